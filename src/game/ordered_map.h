@@ -1,0 +1,71 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+namespace dvl {
+
+// A small map that remembers insertion order. The game walks some maps in the order their
+// entries arrived (contracts in signing order, the stock as it was filled), and a handful of
+// entries makes a linear search cheaper than any tree or hash.
+template <class K, class V>
+class OrderedMap {
+public:
+    using value_type = std::pair<K, V>;
+    using iterator = typename std::vector<value_type>::iterator;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear() { items_.clear(); }
+
+    V* find(const K& key) {
+        auto it = locate(key);
+        return it == items_.end() ? nullptr : &it->second;
+    }
+    const V* find(const K& key) const {
+        auto it = locate(key);
+        return it == items_.end() ? nullptr : &it->second;
+    }
+    bool contains(const K& key) const { return find(key) != nullptr; }
+
+    // The entry of the key, appended with a default value when it is new.
+    V& operator[](const K& key) {
+        if (V* v = find(key)) return *v;
+        items_.emplace_back(key, V{});
+        return items_.back().second;
+    }
+
+    // A new key goes to the end; an existing key keeps its place.
+    void insert_or_assign(const K& key, V value) { (*this)[key] = std::move(value); }
+
+    bool erase(const K& key) {
+        auto it = locate(key);
+        if (it == items_.end()) return false;
+        items_.erase(it);
+        return true;
+    }
+
+    bool operator==(const OrderedMap&) const = default;
+
+private:
+    const_iterator locate(const K& key) const {
+        return std::find_if(items_.begin(), items_.end(),
+                            [&](const value_type& e) { return e.first == key; });
+    }
+    iterator locate(const K& key) {
+        return std::find_if(items_.begin(), items_.end(),
+                            [&](const value_type& e) { return e.first == key; });
+    }
+
+    std::vector<value_type> items_;
+};
+
+}  // namespace dvl
