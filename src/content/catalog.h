@@ -21,11 +21,11 @@ namespace dvl {
 // - category: a shared empty record (empty id);
 // - event, random_event: an empty record (empty id);
 // - products_in_category, techs_in_branch: an empty list;
-// - the category queries and branch_title, branch_icon: the fallback each one documents.
+// - the category queries and branch_title, branch_icon: the fallback noted at each one.
 // References and pointers into the tables stay valid for the whole run. Competitors and
 // events are handed out as copies, which callers may keep and change.
 class Catalog {
-public:
+  public:
     Catalog() = delete;
 
     static constexpr std::array<std::string_view, 6> CATEGORY_ORDER = {

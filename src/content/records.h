@@ -138,6 +138,7 @@ struct CompetitorEntry {
     std::string color;
     std::string strategy;
     std::string strategy_title;
+    // The values a competitor record without them is read with.
     double share = 0.25;
     double aggression = 0.5;
     std::string description;
