@@ -26,15 +26,21 @@ public:
     bool empty() const { return items_.empty(); }
     void clear() { items_.clear(); }
 
-    V* find(const K& key) {
+    // Any key type that compares with K will do, so a string_view finds a string key.
+    template <class Q>
+    V* find(const Q& key) {
         auto it = locate(key);
         return it == items_.end() ? nullptr : &it->second;
     }
-    const V* find(const K& key) const {
+    template <class Q>
+    const V* find(const Q& key) const {
         auto it = locate(key);
         return it == items_.end() ? nullptr : &it->second;
     }
-    bool contains(const K& key) const { return find(key) != nullptr; }
+    template <class Q>
+    bool contains(const Q& key) const {
+        return find(key) != nullptr;
+    }
 
     // The entry of the key, appended with a default value when it is new.
     V& operator[](const K& key) {
@@ -46,7 +52,8 @@ public:
     // A new key goes to the end; an existing key keeps its place.
     void insert_or_assign(const K& key, V value) { (*this)[key] = std::move(value); }
 
-    bool erase(const K& key) {
+    template <class Q>
+    bool erase(const Q& key) {
         auto it = locate(key);
         if (it == items_.end()) return false;
         items_.erase(it);
@@ -56,11 +63,13 @@ public:
     bool operator==(const OrderedMap&) const = default;
 
 private:
-    const_iterator locate(const K& key) const {
+    template <class Q>
+    const_iterator locate(const Q& key) const {
         return std::find_if(items_.begin(), items_.end(),
                             [&](const value_type& e) { return e.first == key; });
     }
-    iterator locate(const K& key) {
+    template <class Q>
+    iterator locate(const Q& key) {
         return std::find_if(items_.begin(), items_.end(),
                             [&](const value_type& e) { return e.first == key; });
     }

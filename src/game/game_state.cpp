@@ -1,0 +1,214 @@
+#include "game/game_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "content/catalog.h"
+#include "core/round.h"
+
+namespace dvl {
+
+namespace {
+
+// Amounts this close to zero change nothing and announce nothing.
+constexpr double NEGLIGIBLE = 0.00001;
+// Cash within this much of the price still pays it, so float dust never refuses a purchase.
+constexpr double AFFORD_SLACK = 0.0001;
+
+constexpr std::string_view FIRST_EMPLOYEE_NAME = "Анна Смирнова";
+constexpr double FIRST_EMPLOYEE_SALARY = 30.0;
+constexpr int FIRST_EMPLOYEE_SKILL = 2;
+
+struct StartShelf {
+    std::string_view tier;
+    std::vector<std::string_view> products;
+};
+
+struct StartStock {
+    std::string_view product_id;
+    int qty;
+};
+
+const std::vector<StartShelf>& start_shelves() {
+    static const std::vector<StartShelf> shelves = {
+        {"basic", {"milk", "bread", "apples"}},
+        {"basic", {"chips", "water", "juice"}},
+        {"basic", {"potatoes"}},
+    };
+    return shelves;
+}
+
+constexpr std::array<StartStock, 7> START_STOCK = {{{"milk", 20},
+                                                    {"bread", 24},
+                                                    {"apples", 18},
+                                                    {"chips", 14},
+                                                    {"water", 22},
+                                                    {"juice", 14},
+                                                    {"potatoes", 22}}};
+
+int64_t read_clock(const std::function<int64_t()>& clock) { return clock ? clock() : 0; }
+
+}  // namespace
+
+GameState::GameState(TimeSource time) : time_(std::move(time)) {
+    // A state without shelves is no game yet; one must exist before any screen opens.
+    if (shelves.empty()) new_game(0);
+}
+
+void GameState::new_game(int64_t seed) {
+    rng_seed = seed != 0 ? seed : (read_clock(time_.unix_ms) ^ read_clock(time_.uptime_ms));
+    rng.seed(static_cast<uint64_t>(rng_seed));
+
+    money = Econ::START_MONEY;
+    day = Econ::START_DAY;
+    level = Econ::START_LEVEL;
+    xp = Econ::START_XP;
+    reputation = Econ::START_REPUTATION;
+    phase = Phase::MORNING;
+    store_name = std::string(STORE_NAME);
+    inflation = 0.0;
+    campaign_days = 0;
+    campaign_boost = 0.0;
+    player_market_share = Econ::START_MARKET_SHARE;
+    last_interstitial_day = NEVER_USED_DAY;
+    ads_watched_total = 0;
+    next_order_id = 1;
+    next_employee_id = 2;
+    return_scene = std::string(DEFAULT_SCENE);
+    branches.clear();
+    promos.clear();
+    rewarded_usage.clear();
+    day_report.reset();
+
+    shelves.clear();
+    for (const StartShelf& s : start_shelves()) shelves.push_back(_make_shelf(s.tier, s.products));
+
+    prices.clear();
+    for (const ProductData& p : Catalog::products()) prices[p.id] = round_to(p.base_price, 1);
+
+    stock.clear();
+    for (const StartStock& s : START_STOCK) {
+        const ProductData* p = Catalog::product(s.product_id);
+        if (!p) continue;
+        stock[p->id].push_back(StockBatch{s.qty, Econ::START_DAY + p->shelf_life,
+                                          round_to(p->base_cost * Econ::PURCHASE_PRICE_MULT, 1)});
+    }
+
+    staff.clear();
+    staff.push_back(EmployeeRecord{"emp_1", std::string(FIRST_EMPLOYEE_NAME),
+                                   std::string(Econ::ROLE_SELLER), FIRST_EMPLOYEE_SKILL,
+                                   FIRST_EMPLOYEE_SALARY, 0.0, 0, Econ::START_DAY});
+
+    supplier_contracts.clear();
+    for (std::string_view id : Econ::START_SUPPLIERS) supplier_contracts[std::string(id)] = true;
+    orders.clear();
+    researched.clear();
+    research_queue.clear();
+
+    competitors.clear();
+    MarketSnapshot opening{Econ::START_DAY, Econ::START_MARKET_SHARE, {}, nlohmann::json::object()};
+    for (const CompetitorEntry& entry : Catalog::competitors()) {
+        CompetitorRecord record;
+        static_cast<CompetitorEntry&>(record) = entry;
+        opening.shares[entry.id] = entry.share;
+        competitors.insert_or_assign(entry.id, std::move(record));
+    }
+    active_events.clear();
+    event_history.clear();
+
+    market_history.clear();
+    market_history.push_back(std::move(opening));
+
+    stats = StatsTotals{};
+
+    // A new game keeps the player's look and preferences but shows the tutorial again.
+    settings = clean_settings(settings);
+    settings.tutorial_seen = false;
+
+    _announce_full_state();
+    new_game_started.emit();
+    notify("Добро пожаловать в «Дворлавка»!", "good");
+}
+
+void GameState::_announce_full_state() {
+    state_changed.emit();
+    money_changed.emit(money);
+    reputation_changed.emit(reputation);
+    level_changed.emit(level);
+    day_changed.emit(day);
+    phase_changed.emit(static_cast<int>(phase));
+}
+
+bool GameState::can_afford(double amount) const { return money + AFFORD_SLACK >= amount; }
+
+void GameState::add_money(double amount, [[maybe_unused]] std::string_view reason) {
+    if (std::fabs(amount) <= NEGLIGIBLE) return;
+    money += amount;
+    money_changed.emit(money);
+    state_changed.emit();
+}
+
+bool GameState::spend(double amount, [[maybe_unused]] std::string_view reason) {
+    amount = std::max(0.0, amount);
+    if (amount > 0.0 && !can_afford(amount)) {
+        notify(fmt::format("Недостаточно денег: нужно {}", Econ::format_money(amount)), "bad");
+        return false;
+    }
+    money -= amount;
+    money_changed.emit(money);
+    state_changed.emit();
+    return true;
+}
+
+void GameState::add_reputation(double delta, [[maybe_unused]] std::string_view reason) {
+    if (std::fabs(delta) <= NEGLIGIBLE) return;
+    reputation = std::clamp(reputation + delta, 0.0, 100.0);
+    reputation_changed.emit(reputation);
+    state_changed.emit();
+}
+
+void GameState::add_xp(double amount) {
+    if (!(amount > 0.0)) return;
+    xp += amount;
+    const int reached = Econ::level_for_xp(xp);
+    if (reached <= level) return;
+    while (level < reached) {
+        ++level;
+        const double premium = Econ::LEVELUP_MONEY_BASE + Econ::LEVELUP_MONEY_PER_LEVEL * level;
+        money += premium;
+        reputation = std::min(100.0, reputation + Econ::LEVELUP_REPUTATION);
+        notify(fmt::format("Уровень {}! Премия {}", level, Econ::format_money(premium)), "good");
+    }
+    level_changed.emit(level);
+    money_changed.emit(money);
+    reputation_changed.emit(reputation);
+    state_changed.emit();
+}
+
+void GameState::notify(const std::string& text, const std::string& tone) {
+    notification.emit(text, tone);
+}
+
+void GameState::add_ad_watched() {
+    ++ads_watched_total;
+    ++stats.ads_watched;
+    add_xp(Econ::XP_PER_REWARDED_AD);
+}
+
+bool GameState::reward_used_today(std::string_view reason) const {
+    const auto it = rewarded_usage.find(reason);
+    return (it == rewarded_usage.end() ? NEVER_USED_DAY : it->second) == day;
+}
+
+void GameState::mark_reward_used(std::string_view reason) {
+    rewarded_usage.insert_or_assign(std::string(reason), day);
+    state_changed.emit();
+}
+
+void GameState::mark_interstitial_shown() {
+    last_interstitial_day = day;
+    state_changed.emit();
+}
+
+}  // namespace dvl

@@ -1,0 +1,227 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "content/records.h"
+#include "core/action_result.h"
+#include "core/econ.h"
+#include "core/rng.h"
+#include "core/signal.h"
+#include "game/day_report.h"
+#include "game/ordered_map.h"
+#include "game/records.h"
+#include "game/time_source.h"
+
+namespace dvl {
+
+// The cheapest contracted source for an order of one product.
+struct SupplierPrice {
+    std::string supplier_id;
+    double unit = 0.0;
+    double total = 0.0;
+};
+
+// Whether the next branch can be opened now, and for how much.
+struct BranchOffer {
+    bool ok = false;
+    double cost = 0.0;
+    std::string reason;
+};
+
+// The one mutable game: every fact of the running store and the game's random generator.
+// The services read and change the fields directly and then emit the matching signal; the
+// operations here check, pay and announce for themselves. Player actions check everything
+// before they change anything, so a refusal leaves the state as it was.
+class GameState {
+public:
+    // What nearest_expiry_day answers for a product without stock.
+    static constexpr int NO_EXPIRY_DAY = 999999;
+    // What the rewarded-usage map reads for a bonus never used.
+    static constexpr int NEVER_USED_DAY = -99;
+    // Extra demand while a festival runs.
+    static constexpr double FESTIVAL_DEMAND_BONUS = 0.3;
+    static constexpr std::string_view STORE_NAME = "Дворлавка";
+    static constexpr std::string_view DEFAULT_SCENE = "scenes/store";
+
+    // Starts a new game at once, with a seed from the time source.
+    explicit GameState(TimeSource time = TimeSource::system());
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
+
+    // --- Signals ---
+    Signal<> state_changed;
+    Signal<double> money_changed;
+    Signal<int> day_changed;
+    Signal<int> level_changed;
+    Signal<double> reputation_changed;
+    Signal<int> phase_changed;
+    // Text and tone: "good", "bad" or "info".
+    Signal<std::string, std::string> notification;
+    Signal<ActiveEvent> event_started;
+    Signal<std::string> event_finished;
+    Signal<> game_loaded;
+    Signal<> new_game_started;
+
+    // --- Fields ---
+    double money = Econ::START_MONEY;
+    int day = Econ::START_DAY;
+    int level = Econ::START_LEVEL;
+    double xp = Econ::START_XP;
+    double reputation = Econ::START_REPUTATION;
+    Phase phase = Phase::MORNING;
+    std::string store_name{STORE_NAME};
+    std::vector<ShelfState> shelves;
+    OrderedMap<std::string, std::vector<StockBatch>> stock;
+    std::map<std::string, double, std::less<>> prices;
+    std::map<std::string, PromoRecord, std::less<>> promos;
+    int campaign_days = 0;
+    double campaign_boost = 0.0;
+    std::vector<BranchRecord> branches;
+    std::vector<EmployeeRecord> staff;
+    OrderedMap<std::string, bool> supplier_contracts;
+    std::vector<SupplierOrder> orders;
+    int next_order_id = 1;
+    int next_employee_id = 2;
+    std::vector<std::string> researched;
+    std::vector<ResearchProject> research_queue;
+    OrderedMap<std::string, CompetitorRecord> competitors;
+    double player_market_share = Econ::START_MARKET_SHARE;
+    std::vector<ActiveEvent> active_events;
+    std::vector<EventHistoryEntry> event_history;
+    std::optional<DayReport> day_report;
+    StatsTotals stats;
+    double inflation = 0.0;
+    std::vector<MarketSnapshot> market_history;
+    SettingsRecord settings;
+    int last_interstitial_day = NEVER_USED_DAY;
+    std::map<std::string, int, std::less<>> rewarded_usage;
+    int ads_watched_total = 0;
+    std::string return_scene{DEFAULT_SCENE};
+    Rng rng;
+    int64_t rng_seed = 0;
+    double last_saved_at = 0.0;
+
+    void set_time_source(TimeSource time) { time_ = std::move(time); }
+
+    // --- Core: new game, money, reputation, experience, notifications, adverts ---
+
+    // Replaces the whole state by a new game; seed 0 takes one from the clock.
+    void new_game(int64_t seed = 0);
+    bool can_afford(double amount) const;
+    // No check: the day's results may take the balance below zero.
+    void add_money(double amount, std::string_view reason = "");
+    bool spend(double amount, std::string_view reason = "");
+    void add_reputation(double delta, std::string_view reason = "");
+    void add_xp(double amount);
+    void notify(const std::string& text, const std::string& tone = "info");
+    void add_ad_watched();
+    bool reward_used_today(std::string_view reason) const;
+    void mark_reward_used(std::string_view reason);
+    void mark_interstitial_shown();
+
+    // --- Prices ---
+
+    double get_price(std::string_view product_id) const;
+    double get_sale_price(std::string_view product_id) const;
+    // True when the value had to be clamped into the bounds.
+    bool set_price(std::string_view product_id, double value);
+    std::pair<double, double> price_bounds(std::string_view product_id) const;
+    double supplier_buy_price(std::string_view product_id, std::string_view supplier_id) const;
+    // An empty supplier means the best contracted one.
+    double get_buy_price(std::string_view product_id, std::string_view supplier_id = "") const;
+    std::string best_supplier_for(std::string_view product_id) const;
+    SupplierPrice best_supplier_for_order(std::string_view product_id, int quantity) const;
+    int get_shelf_life(std::string_view product_id, double supplier_quality = 1.0) const;
+
+    // --- What the player may stock ---
+
+    bool is_product_unlocked(std::string_view product_id) const;
+    bool is_category_unlocked(std::string_view category_id) const;
+    // Category display order, then title.
+    std::vector<const ProductData*> unlocked_products() const;
+
+    // --- Shelves and slots ---
+
+    int shelf_count() const;
+    ShelfState get_shelf(int index) const;
+    int shelf_slot_count(int index) const;
+    std::vector<std::string> shelf_slots(int index) const;
+    std::string shelf_product_at(int index, int slot) const;
+    // (shelf, slot) of the product, or (-1, -1).
+    std::pair<int, int> find_product_slot(std::string_view product_id) const;
+    ActionResult assign_product(int shelf, int slot, std::string_view product_id);
+    bool remove_from_slot(int shelf, int slot);
+    ActionResult buy_shelf(std::string_view tier);
+    ActionResult buy_extra_slot(int shelf);
+    // Share of all slots that hold a product, 0..1.
+    double shelf_capacity_score() const;
+
+    // --- Stock (read only; the inventory service keeps the batches) ---
+
+    int stock_count(std::string_view product_id) const;
+    double stock_value(std::string_view product_id) const;
+    int total_stock_units() const;
+    double total_stock_value() const;
+    int nearest_expiry_day(std::string_view product_id) const;
+    int days_until_expiry(std::string_view product_id) const;
+    std::vector<std::string> expiring_soon(int days = 2) const;
+
+    // --- Promotions and campaign ---
+
+    bool is_promo_active(std::string_view product_id) const;
+    int promo_days(std::string_view product_id) const;
+    ActionResult start_promo(std::string_view product_id);
+    ActionResult start_campaign();
+    double campaign_multiplier() const;
+
+    // --- Branches ---
+
+    // Points of sale, the main store included.
+    int branch_count() const;
+    double next_branch_cost() const;
+    BranchOffer branch_offer() const;
+    ActionResult open_branch();
+    double branch_daily_revenue() const;
+    double branch_daily_cost() const;
+
+    // --- Technologies and research ---
+
+    bool has_tech(std::string_view tech_id) const;
+    double get_effect(std::string_view key, double fallback = 0.0) const;
+    double get_category_demand_bonus(std::string_view category_id) const;
+    bool research_in_progress(std::string_view tech_id) const;
+    int research_days_left(std::string_view tech_id) const;
+    bool is_tech_available(std::string_view tech_id) const;
+
+    // --- Events ---
+
+    void add_event(const EventEntry& record);
+    bool has_event_id(std::string_view event_id) const;
+    bool has_event_kind(std::string_view kind) const;
+    // The live record, which the events service may change; nullptr without one.
+    ActiveEvent* get_event_by_kind(std::string_view kind);
+    bool remove_event(std::string_view event_id);
+    double event_demand_bonus() const;
+    double event_buy_premium() const;
+
+private:
+    void _announce_full_state();
+    // Slots of a tier; SHELF_SLOT_COUNT for a tier not in the catalog.
+    static int _tier_slots(std::string_view tier);
+    // A shelf of the tier with no extra slots, the products in its first slots.
+    static ShelfState _make_shelf(std::string_view tier,
+                                  const std::vector<std::string_view>& products = {});
+    ShelfState* _shelf_at(int index);
+    const ShelfState* _shelf_at(int index) const;
+
+    TimeSource time_;
+};
+
+}  // namespace dvl

@@ -1,0 +1,209 @@
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "content/catalog.h"
+#include "core/round.h"
+#include "game/game_state.h"
+
+namespace dvl {
+
+namespace {
+
+// A branch earns 80% of its base at reputation 0 and 130% at reputation 100.
+constexpr double BRANCH_REPUTATION_BASE = 0.8;
+constexpr double BRANCH_REPUTATION_SCALE = 200.0;
+
+constexpr std::string_view FESTIVAL_KIND = "festival";
+constexpr std::string_view PRICE_SPIKE_KIND = "price_spike";
+
+}  // namespace
+
+// --- Promotions and campaign ---
+
+bool GameState::is_promo_active(std::string_view product_id) const {
+    const auto it = promos.find(product_id);
+    return it != promos.end() && it->second.days > 0;
+}
+
+int GameState::promo_days(std::string_view product_id) const {
+    const auto it = promos.find(product_id);
+    return it == promos.end() ? 0 : it->second.days;
+}
+
+ActionResult GameState::start_promo(std::string_view product_id) {
+    if (is_promo_active(product_id)) return ActionResult::failure("Акция уже идёт");
+    if (!is_product_unlocked(product_id)) return ActionResult::failure("Товар не открыт");
+    if (!can_afford(Econ::PROMO_COST)) return ActionResult::failure("Не хватает денег");
+    spend(Econ::PROMO_COST, "promo");
+    promos.insert_or_assign(std::string(product_id),
+                            PromoRecord{Econ::PROMO_DAYS, 1.0 - Econ::PROMO_PRICE_MULT});
+    state_changed.emit();
+    return ActionResult::success(fmt::format("Акция запущена на {} дня", Econ::PROMO_DAYS));
+}
+
+ActionResult GameState::start_campaign() {
+    if (campaign_days > 0) return ActionResult::failure("Кампания уже идёт");
+    if (!can_afford(Econ::CAMPAIGN_COST)) return ActionResult::failure("Не хватает денег");
+    spend(Econ::CAMPAIGN_COST, "campaign");
+    campaign_days = Econ::CAMPAIGN_DAYS;
+    campaign_boost = Econ::CAMPAIGN_DEMAND_BOOST;
+    state_changed.emit();
+    return ActionResult::success("Кампания запущена: +10% спроса");
+}
+
+double GameState::campaign_multiplier() const {
+    return campaign_days > 0 ? 1.0 + campaign_boost : 1.0;
+}
+
+// --- Branches ---
+
+int GameState::branch_count() const { return 1 + static_cast<int>(branches.size()); }
+
+double GameState::next_branch_cost() const {
+    return round_to(Econ::BRANCH_BASE_COST *
+                        std::pow(Econ::BRANCH_COST_GROWTH, static_cast<double>(branches.size())),
+                    1);
+}
+
+BranchOffer GameState::branch_offer() const {
+    if (level < Econ::BRANCH_UNLOCK_LEVEL) {
+        return {false, next_branch_cost(), fmt::format("Нужен уровень {}", Econ::BRANCH_UNLOCK_LEVEL)};
+    }
+    if (branches.size() >= static_cast<std::size_t>(Econ::BRANCH_MAX_EXTRA)) {
+        return {false, 0.0, "Сеть уже максимального размера"};
+    }
+    const double cost = next_branch_cost();
+    if (!can_afford(cost)) {
+        return {false, cost, fmt::format("Не хватает {}", Econ::format_money(cost - money))};
+    }
+    return {true, cost, ""};
+}
+
+ActionResult GameState::open_branch() {
+    const BranchOffer offer = branch_offer();
+    if (!offer.ok) {
+        return ActionResult::failure(offer.reason.empty() ? "Филиал недоступен" : offer.reason);
+    }
+    if (!spend(offer.cost, "branch")) return ActionResult::failure("Не удалось оплатить филиал");
+    const std::size_t index = branches.size();
+    const std::string name(Econ::BRANCH_NAMES[index % Econ::BRANCH_NAMES.size()]);
+    branches.push_back(BranchRecord{static_cast<int>(index) + 1, name, day});
+    add_reputation(1.0, "branch");
+    notify(fmt::format("Открыт филиал: {}", name), "good");
+    state_changed.emit();
+    return ActionResult::success(fmt::format("Филиал открыт. Теперь точек: {}", branch_count()));
+}
+
+double GameState::branch_daily_revenue() const {
+    if (branches.empty()) return 0.0;
+    const double per_branch = Econ::BRANCH_BASE_REVENUE + Econ::BRANCH_REVENUE_PER_LEVEL * level;
+    const double standing = BRANCH_REPUTATION_BASE + reputation / BRANCH_REPUTATION_SCALE;
+    return round_to(per_branch * standing * static_cast<double>(branches.size()), 1);
+}
+
+double GameState::branch_daily_cost() const {
+    return round_to(Econ::BRANCH_DAILY_COST * static_cast<double>(branches.size()), 1);
+}
+
+// --- Technologies and research ---
+
+bool GameState::has_tech(std::string_view tech_id) const {
+    return std::find(researched.begin(), researched.end(), tech_id) != researched.end();
+}
+
+double GameState::get_effect(std::string_view key, double fallback) const {
+    const std::string name(key);
+    double sum = 0.0;
+    bool found = false;
+    for (const std::string& id : researched) {
+        const TechData* tech = Catalog::tech(id);
+        if (!tech) continue;
+        // Only numbers add up: unlock_category holds a category and category_demand a map.
+        const auto it = tech->effects.find(name);
+        if (it == tech->effects.end() || !it->is_number()) continue;
+        sum += it->get<double>();
+        found = true;
+    }
+    return found ? sum : fallback;
+}
+
+double GameState::get_category_demand_bonus(std::string_view category_id) const {
+    double sum = 0.0;
+    for (const std::string& id : researched) {
+        if (const TechData* tech = Catalog::tech(id)) sum += tech->category_demand(category_id);
+    }
+    return sum;
+}
+
+bool GameState::research_in_progress(std::string_view tech_id) const {
+    return std::any_of(research_queue.begin(), research_queue.end(),
+                       [&](const ResearchProject& r) { return r.id == tech_id; });
+}
+
+int GameState::research_days_left(std::string_view tech_id) const {
+    const auto it = std::find_if(research_queue.begin(), research_queue.end(),
+                                 [&](const ResearchProject& r) { return r.id == tech_id; });
+    return it == research_queue.end() ? -1 : it->days_left;
+}
+
+bool GameState::is_tech_available(std::string_view tech_id) const {
+    const TechData* tech = Catalog::tech(tech_id);
+    if (!tech || has_tech(tech_id) || research_in_progress(tech_id)) return false;
+    if (research_queue.size() >= static_cast<std::size_t>(Econ::RESEARCH_MAX_QUEUE)) return false;
+    return std::all_of(tech->requires_.begin(), tech->requires_.end(),
+                       [&](const std::string& required) { return has_tech(required); });
+}
+
+// --- Events ---
+
+void GameState::add_event(const EventEntry& record) {
+    ActiveEvent event;
+    static_cast<EventEntry&>(event) = record;
+    event.days_left = record.duration;
+    active_events.push_back(event);
+    // The day cycle announces the state change once the morning is set up.
+    event_started.emit(event);
+    notify(fmt::format("Событие: {}", event.title.empty() ? "—" : event.title),
+           event.danger ? "bad" : "good");
+}
+
+bool GameState::has_event_id(std::string_view event_id) const {
+    return std::any_of(active_events.begin(), active_events.end(),
+                       [&](const ActiveEvent& e) { return e.id == event_id; });
+}
+
+bool GameState::has_event_kind(std::string_view kind) const {
+    return std::any_of(active_events.begin(), active_events.end(),
+                       [&](const ActiveEvent& e) { return e.kind == kind; });
+}
+
+ActiveEvent* GameState::get_event_by_kind(std::string_view kind) {
+    const auto it = std::find_if(active_events.begin(), active_events.end(),
+                                 [&](const ActiveEvent& e) { return e.kind == kind; });
+    return it == active_events.end() ? nullptr : &*it;
+}
+
+bool GameState::remove_event(std::string_view event_id) {
+    const auto it = std::find_if(active_events.begin(), active_events.end(),
+                                 [&](const ActiveEvent& e) { return e.id == event_id; });
+    if (it == active_events.end()) return false;
+    const std::string id = it->id;
+    event_history.push_back(EventHistoryEntry{day, id, it->title, nlohmann::json::object()});
+    active_events.erase(it);
+    const auto excess = static_cast<std::ptrdiff_t>(event_history.size()) - Econ::EVENT_HISTORY_MAX;
+    if (excess > 0) event_history.erase(event_history.begin(), event_history.begin() + excess);
+    event_finished.emit(id);
+    state_changed.emit();
+    return true;
+}
+
+double GameState::event_demand_bonus() const {
+    return has_event_kind(FESTIVAL_KIND) ? FESTIVAL_DEMAND_BONUS : 0.0;
+}
+
+double GameState::event_buy_premium() const {
+    return has_event_kind(PRICE_SPIKE_KIND) ? Econ::EVENT_PRICE_SPIKE_BUY_MULT : 0.0;
+}
+
+}  // namespace dvl
