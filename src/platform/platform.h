@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/scheduler.h"
+
+namespace dvl {
+
+class AdSdk;
+
+// What the core needs from the device, handed in by the application or a tool.
+struct Platform {
+    Clock& clock;
+    Scheduler& scheduler;
+    Log& log;
+    // The application's private data directory, where the saves live.
+    std::filesystem::path data_dir;
+    // Debug builds may fall back to the advertising network's demo units.
+    bool debug_build = false;
+    // The advertising SDK when the device has one; without it adverts run on timed stubs.
+    AdSdk* ad_sdk = nullptr;
+};
+
+}  // namespace dvl
