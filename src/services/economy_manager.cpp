@@ -1,0 +1,231 @@
+#include "services/economy_manager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "core/econ.h"
+#include "core/round.h"
+#include "game/game_state.h"
+#include "platform/log.h"
+#include "services/competitor_ai.h"
+#include "services/inventory_manager.h"
+#include "services/services.h"
+#include "services/staff_manager.h"
+#include "services/supplier_manager.h"
+
+namespace dvl {
+
+namespace {
+
+double round2(double v) {
+    return round_to(v, 2);
+}
+
+// Each extra branch brings this many customers a day of its own.
+constexpr int CUSTOMERS_PER_BRANCH = 12;
+
+// Bounds of the share of expired stock that is written off and hurts reputation: even the
+// best management keeps some loss, and bad technology choices cannot make it unbounded.
+constexpr double LOSS_MULT_MIN = 0.05;
+constexpr double LOSS_MULT_MAX = 1.5;
+
+}  // namespace
+
+EconomyManager::EconomyManager(Services& s) : services_(s) {
+    on_new_game_ = _state().new_game_started.connect([this] { _reset(); });
+    on_loaded_ = _state().game_loaded.connect([this] { _reset(); });
+}
+
+GameState& EconomyManager::_state() const {
+    return *services_.state;
+}
+
+void EconomyManager::_reset() {
+    last_report_.reset();
+    day_started_for_ = -1;
+    extra_demand_bonus_ = 0.0;
+}
+
+void EconomyManager::_warn(std::string_view line) const {
+    if (services_.log) services_.log->warn(line);
+}
+
+std::optional<DayReport> EconomyManager::simulate_day() {
+    GameState& g = _state();
+    if (g.phase != Phase::MORNING) {
+        _warn("[EconomyManager] simulate_day вызван вне фазы MORNING");
+        return std::nullopt;
+    }
+    const int day = g.day;
+    const double reputation_before = g.reputation;
+    const int level_before = g.level;
+
+    // Goods that arrive today are on the shelves before anything expires or is sold.
+    const DeliveryResult deliveries = services_.suppliers->process_deliveries();
+    const StockLoss expired = services_.inventory->expire_stock();
+
+    const double loss_mult = std::clamp(
+        (1.0 - services_.staff->manager_loss_reduction()) * (1.0 + g.get_effect("spoilage_mult")),
+        LOSS_MULT_MIN, LOSS_MULT_MAX);
+    const double spoilage = round2(expired.value * Econ::SPOILAGE_WRITE_OFF_MULT * loss_mult);
+    const double rep_penalty = std::min(Econ::SPOILAGE_REP_MAX_PER_DAY,
+                                        expired.units * Econ::SPOILAGE_REP_PER_UNIT * loss_mult);
+    if (rep_penalty > 0.0) g.add_reputation(-rep_penalty, "spoilage");
+
+    // Fatigue grows before today's service factor is read by the sales.
+    services_.staff->update_daily();
+    const MarketTick market = services_.competitors->daily_tick();
+    // A project finishing today already works on today's customers.
+    process_research();
+
+    const SalesResult sales = _simulate_sales();
+    const double branch_revenue = round2(g.branch_daily_revenue());
+    const double branch_opex = round2(g.branch_daily_cost());
+    const int branch_count = static_cast<int>(g.branches.size());
+
+    DayReport r;
+    r.day = day;
+    r.revenue = round2(sales.revenue + branch_revenue);
+    r.cogs = sales.cogs;
+    r.units_sold = sales.units_sold;
+    r.customers = sales.customers + CUSTOMERS_PER_BRANCH * branch_count;
+    r.online_revenue = sales.online_revenue;
+    r.per_product = sales.per_product;
+    r.branch_revenue = branch_revenue;
+    r.branch_opex = branch_opex;
+    r.branches = branch_count;
+
+    r.rent = rent();
+    r.utilities = utilities();
+    r.salaries = round2(services_.staff->payroll());
+    r.tax = tax(r.revenue);
+    r.opex = round2(r.rent + r.utilities + r.salaries + r.tax + branch_opex);
+
+    r.spoilage = spoilage;
+    r.spoilage_units = expired.units;
+    r.expired = expired.items;
+
+    EventOutcome events = _process_events(expired.units);
+    r.event_loss = round2(events.loss);
+    r.event = std::move(events.main);
+
+    r.profit = round2(r.revenue - r.cogs - r.spoilage - r.opex - r.event_loss);
+    // The goods were paid for when ordered, so only the running costs leave the till today.
+    r.cash_flow = round2(r.revenue - r.opex - r.event_loss);
+    g.add_money(r.cash_flow, "day");
+
+    r.xp = round2(r.revenue * Econ::XP_PER_REVENUE + std::max(0.0, r.profit) * Econ::XP_PER_PROFIT);
+    g.add_xp(r.xp);
+    r.leveled_up = g.level > level_before;
+
+    r.rep_delta = round2(g.reputation - reputation_before);
+    r.avg_check = round2(r.revenue / std::max(1, r.customers));
+    r.delivered = deliveries.delivered;
+    r.failed = deliveries.failed;
+    r.pressure = market.pressure;
+
+    last_report_ = r;
+    g.day_report = r;
+    _update_stats(r);
+
+    g.phase = Phase::REPORT;
+    g.phase_changed.emit(static_cast<int>(Phase::REPORT));
+    g.state_changed.emit();
+
+    _notify_day_result(r);
+    report_ready.emit(r);
+    return r;
+}
+
+void EconomyManager::_update_stats(const DayReport& r) {
+    StatsTotals& s = _state().stats;
+    s.total_revenue = round2(s.total_revenue + r.revenue);
+    s.total_profit = round2(s.total_profit + r.profit);
+    s.total_spoilage = round2(s.total_spoilage + r.spoilage);
+    s.total_units += r.units_sold;
+    s.total_customers += r.customers;
+    s.days_played += 1;
+    // A day that loses money never becomes the best one, even before any profitable day.
+    if (r.profit > s.best_day_profit) {
+        s.best_day_profit = r.profit;
+        s.best_day = r.day;
+    }
+    StatsHistoryEntry entry;
+    entry.day = r.day;
+    entry.revenue = r.revenue;
+    entry.profit = r.profit;
+    entry.units = r.units_sold;
+    entry.customers = r.customers;
+    entry.spoilage = r.spoilage;
+    s.history.push_back(std::move(entry));
+    const auto excess = static_cast<std::ptrdiff_t>(s.history.size()) - Econ::MAX_STATS_HISTORY;
+    if (excess > 0) s.history.erase(s.history.begin(), s.history.begin() + excess);
+}
+
+void EconomyManager::_notify_day_result(const DayReport& r) {
+    GameState& g = _state();
+    if (r.profit >= 0.0) {
+        g.notify(fmt::format("День {}: прибыль {}", r.day, Econ::format_money(r.profit)), "good");
+    } else {
+        g.notify(fmt::format("День {} в убыток: {}", r.day, Econ::format_money(r.profit)), "bad");
+    }
+    if (g.money < 0.0) {
+        g.notify(fmt::format("Магазин в долгах: {}", Econ::format_money(g.money)), "bad");
+    }
+}
+
+ActionResult EconomyManager::next_day() {
+    GameState& g = _state();
+    if (g.phase == Phase::MORNING) {
+        ActionResult refused = ActionResult::failure("Сначала завершите день");
+        refused.extra["day"] = g.day;
+        return refused;
+    }
+    g.day += 1;
+    g.phase = Phase::MORNING;
+    extra_demand_bonus_ = 0.0;
+
+    _tick_promos();
+    if (g.campaign_days > 0) {
+        g.campaign_days -= 1;
+        if (g.campaign_days <= 0) {
+            g.campaign_days = 0;
+            g.campaign_boost = 0.0;
+        }
+    }
+    g.inflation = std::max(0.0, std::min(Econ::INFLATION_MAX, g.inflation + Econ::INFLATION_DAILY));
+    const std::optional<EventEntry> started = _tick_and_roll_events();
+
+    g.day_changed.emit(g.day);
+    g.phase_changed.emit(static_cast<int>(Phase::MORNING));
+    g.state_changed.emit();
+
+    day_started_for_ = g.day;
+    day_started.emit(g.day);
+
+    std::string message = fmt::format("День {}, {}", g.day, Econ::weekday_title(g.day));
+    nlohmann::json event = nullptr;
+    if (started) {
+        message += fmt::format(" — {}", started->title.empty() ? "событие" : started->title);
+        event = *started;
+    }
+    return ActionResult::success(std::move(message), {{"day", g.day}, {"event", event}});
+}
+
+std::optional<DayReport> EconomyManager::current_report() const {
+    const GameState& g = _state();
+    if (g.day_report) return g.day_report;
+    return last_report_;
+}
+
+void EconomyManager::begin_day() {
+    GameState& g = _state();
+    if (g.phase != Phase::MORNING || day_started_for_ == g.day) return;
+    day_started_for_ = g.day;
+    day_started.emit(g.day);
+}
+
+}  // namespace dvl

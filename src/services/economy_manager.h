@@ -1,0 +1,172 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "content/records.h"
+#include "core/action_result.h"
+#include "core/signal.h"
+#include "game/day_report.h"
+#include "game/records.h"
+
+namespace dvl {
+
+struct Services;
+class GameState;
+
+// Today's demand factors, for the store screen's explanation of the forecast.
+struct DemandBreakdown {
+    std::string season;
+    std::string season_id;
+    double season_mult = 1.0;
+    std::string weekday;
+    double weekday_mult = 1.0;
+    int weekday_index = 0;
+    double pressure = 0.0;
+    double reputation = 0.0;
+    double reputation_mult = 1.0;
+    double event_bonus = 0.0;
+    double campaign = 0.0;
+    double service = 1.0;
+    double loader = 1.0;
+    double online = 0.0;
+    int promo_count = 0;
+};
+
+// The running research project, or an inactive summary when the lab is idle.
+struct ResearchProgress {
+    bool active = false;
+    std::string id;
+    std::string title;
+    int days_left = 0;
+    int days_total = 0;
+    double progress = 0.0;
+    double percent = 0.0;
+    std::vector<ResearchProject> queue;
+};
+
+// What the store sold in one day, before branches, costs and events are added.
+struct SalesResult {
+    double revenue = 0.0;
+    double cogs = 0.0;
+    int units_sold = 0;
+    int customers = 1;
+    double online_revenue = 0.0;
+    std::vector<ProductLine> per_product;
+};
+
+void to_json(nlohmann::json& j, const DemandBreakdown& d);
+void to_json(nlohmann::json& j, const ResearchProgress& p);
+void to_json(nlohmann::json& j, const SalesResult& s);
+
+// Runs the day loop: turns the morning's arrangement into one business day (deliveries,
+// expiry, staff, competitors, research, sales, branches, costs, events, cash, experience),
+// writes the report and the statistics, and opens the next morning. Also owns the demand
+// model, the running costs, research and the random events with their rewards.
+//
+// Everything that must survive a restart lives in GameState; the service only remembers the
+// last report, the day it last announced and a one-day demand bonus, all three forgotten
+// whenever a new game starts or a game is loaded.
+class EconomyManager {
+  public:
+    // The one-day demand bonus that the extra-day reward grants.
+    static constexpr double EXTRA_BOOST_BONUS = 0.15;
+
+    explicit EconomyManager(Services& s);
+    EconomyManager(const EconomyManager&) = delete;
+    EconomyManager& operator=(const EconomyManager&) = delete;
+
+    // --- Signals ---
+    Signal<int> day_started;
+    Signal<DayReport> report_ready;
+    Signal<std::string> research_completed;
+
+    // --- Day cycle (economy_manager.cpp) ---
+
+    // Runs today in MORNING and moves the game to REPORT; outside MORNING it logs a warning
+    // and answers nothing, changing nothing.
+    std::optional<DayReport> simulate_day();
+    // Opens the next morning. Extra fields: `day` (the day after the call) and, on success,
+    // `event` (the event that started this morning, or null).
+    ActionResult next_day();
+    // The stored report of the state (so a loaded game shows its own), else the last one of
+    // this run; nothing before the first simulated day.
+    std::optional<DayReport> current_report() const;
+    // Announces the morning once per day, and only in MORNING.
+    void begin_day();
+
+    // --- Demand, sales and running costs (economy_sales.cpp) ---
+
+    // 0 for a product not in the catalog.
+    double demand_multiplier(std::string_view product_id) const;
+    // Units a day, before the stock cap; 0 for a product not in the catalog.
+    double daily_demand(std::string_view product_id) const;
+    // Today's revenue if all demand were served, branches included.
+    double forecast_revenue() const;
+    double estimated_daily_costs() const;
+    DemandBreakdown demand_breakdown() const;
+    std::string price_advice(std::string_view product_id) const;
+
+    double rent() const;
+    double utilities() const;
+    double tax(double revenue) const;
+    // The fixed per-product, per-day factor 0.92..1.08 that keeps days from looking alike;
+    // drawn from a hash, never from the game's generator, so forecasts cost nothing.
+    double demand_variance(std::string_view product_id) const;
+
+    // --- Research (economy_research.cpp) ---
+
+    ActionResult start_research(std::string_view tech_id);
+    ResearchProgress research_progress() const;
+    // One day of progress; the ids finished today, in queue order.
+    std::vector<std::string> process_research();
+
+    // --- Events and rewards (economy_events.cpp) ---
+  public:
+    ActionResult apply_reward(std::string_view reason);
+    ActionResult resolve_event(std::string_view action);
+    // Today's extra demand bonus from the reward; added to each product's technology term.
+    double extra_demand_bonus() const { return extra_demand_bonus_; }
+
+  private:
+    struct EventOutcome {
+        double loss = 0.0;
+        std::optional<ActiveEvent> main;
+    };
+    // The day's event effects, given today's expired units (after the sales).
+    EventOutcome _process_events(int expired_units);
+    // next_day: ticks the running events and may start one; returns the started event.
+    std::optional<EventEntry> _tick_and_roll_events();
+    // next_day: promotions count down and end.
+    void _tick_promos();
+    double extra_demand_bonus_ = 0.0;
+    // --- End of events and rewards ---
+
+  private:
+    GameState& _state() const;
+    void _reset();
+    void _warn(std::string_view line) const;
+    SalesResult _simulate_sales();
+    void _update_stats(const DayReport& report);
+    void _notify_day_result(const DayReport& report);
+    // Shelf walk shared by the sales and the forecast: each known product once, in shelf
+    // order, with the index of the shelf where it was met first.
+    std::vector<std::pair<const ProductData*, int>> _shelved_products() const;
+    double _shelf_bonus(std::string_view category_id) const;
+    double _assortment_bonus() const;
+    double _pressure() const;
+    double _service_factor() const;
+    double _loader_factor() const;
+
+    Services& services_;
+    std::optional<DayReport> last_report_;
+    int day_started_for_ = -1;
+    Connection on_new_game_;
+    Connection on_loaded_;
+};
+
+}  // namespace dvl

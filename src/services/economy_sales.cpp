@@ -1,0 +1,317 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "content/catalog.h"
+#include "core/econ.h"
+#include "core/hash.h"
+#include "core/round.h"
+#include "game/game_state.h"
+#include "services/competitor_ai.h"
+#include "services/economy_manager.h"
+#include "services/inventory_manager.h"
+#include "services/services.h"
+#include "services/staff_manager.h"
+
+namespace dvl {
+
+namespace {
+
+double round2(double v) {
+    return round_to(v, 2);
+}
+
+// A fraction as a whole percentage for the advice texts.
+long long percent(double fraction) {
+    return std::llround(fraction * 100.0);
+}
+
+// Price advice thresholds: how far from the base price a price may stray before the advice
+// calls it out, and the margin below which the purchase is worth a second look.
+constexpr double ADVICE_EXPENSIVE_RATIO = 1.15;
+constexpr double ADVICE_CHEAP_RATIO = 0.9;
+constexpr double ADVICE_THIN_MARGIN = 0.2;
+
+// The variance hash is spread over this many steps between its two ends.
+constexpr uint64_t VARIANCE_STEPS = 10000;
+constexpr double VARIANCE_MIN = 0.92;
+constexpr double VARIANCE_SPAN = 0.16;
+
+constexpr std::string_view DEFAULT_TIER = "basic";
+constexpr std::string_view ALL_CATEGORIES = "all";
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const DemandBreakdown& d) {
+    j = nlohmann::json{{"season", d.season},
+                       {"season_id", d.season_id},
+                       {"season_mult", d.season_mult},
+                       {"weekday", d.weekday},
+                       {"weekday_mult", d.weekday_mult},
+                       {"weekday_index", d.weekday_index},
+                       {"pressure", d.pressure},
+                       {"reputation", d.reputation},
+                       {"reputation_mult", d.reputation_mult},
+                       {"event_bonus", d.event_bonus},
+                       {"campaign", d.campaign},
+                       {"service", d.service},
+                       {"loader", d.loader},
+                       {"online", d.online},
+                       {"promo_count", d.promo_count}};
+}
+
+void to_json(nlohmann::json& j, const SalesResult& s) {
+    j = nlohmann::json{{"revenue", s.revenue},
+                       {"cogs", s.cogs},
+                       {"units_sold", s.units_sold},
+                       {"customers", s.customers},
+                       {"online_revenue", s.online_revenue},
+                       {"per_product", s.per_product}};
+}
+
+// --- Factors from the other services ---
+
+double EconomyManager::_pressure() const {
+    return services_.competitors ? services_.competitors->market_pressure() : 0.0;
+}
+
+double EconomyManager::_service_factor() const {
+    return services_.staff ? services_.staff->service_factor() : 1.0;
+}
+
+double EconomyManager::_loader_factor() const {
+    return services_.staff ? services_.staff->loader_factor() : 1.0;
+}
+
+// --- Store layout ---
+
+std::vector<std::pair<const ProductData*, int>> EconomyManager::_shelved_products() const {
+    const GameState& g = _state();
+    std::vector<std::pair<const ProductData*, int>> out;
+    for (std::size_t shelf = 0; shelf < g.shelves.size(); ++shelf) {
+        for (const std::string& id : g.shelves[shelf].slots) {
+            if (id.empty()) continue;
+            const ProductData* product = Catalog::product(id);
+            if (!product) continue;
+            const bool seen = std::any_of(
+                out.begin(), out.end(), [&](const auto& entry) { return entry.first == product; });
+            if (!seen) out.emplace_back(product, static_cast<int>(shelf));
+        }
+    }
+    return out;
+}
+
+double EconomyManager::_shelf_bonus(std::string_view category_id) const {
+    double bonus = 1.0;
+    for (const ShelfState& shelf : _state().shelves) {
+        const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
+        if (!tier || tier->bonus_pct <= 0.0) continue;
+        if (tier->category_bonus == category_id || tier->category_bonus == ALL_CATEGORIES) {
+            bonus += tier->bonus_pct;
+        }
+    }
+    return bonus;
+}
+
+double EconomyManager::_assortment_bonus() const {
+    int filled = 0;
+    for (const ShelfState& shelf : _state().shelves) {
+        filled +=
+            static_cast<int>(std::count_if(shelf.slots.begin(), shelf.slots.end(),
+                                           [](const std::string& id) { return !id.empty(); }));
+    }
+    const double extra =
+        std::max(0, filled - Econ::START_SHELVES) * Econ::ASSORTMENT_BONUS_PER_SLOT;
+    return 1.0 + std::min(Econ::ASSORTMENT_BONUS_MAX, extra);
+}
+
+// --- Demand ---
+
+double EconomyManager::demand_variance(std::string_view product_id) const {
+    const GameState& g = _state();
+    const std::string key = fmt::format("{}|{}|{}", product_id, g.day, g.rng_seed);
+    const uint64_t steps = fnv1a_64(key) % VARIANCE_STEPS;
+    return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
+}
+
+double EconomyManager::demand_multiplier(std::string_view product_id) const {
+    const ProductData* product = Catalog::product(product_id);
+    if (!product) return 0.0;
+    const GameState& g = _state();
+    const std::string& category = product->category;
+    const int day = g.day;
+
+    const double day_parts =
+        std::accumulate(Econ::DAY_PART_FACTORS.begin(), Econ::DAY_PART_FACTORS.end(), 0.0);
+    const double promo = g.is_promo_active(product->id) ? Econ::PROMO_DEMAND_BOOST : 0.0;
+    const double competition = _pressure();
+    const double reputation = g.reputation / 100.0;
+    const double event = g.event_demand_bonus();
+    const double campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
+    const double technology = g.get_effect("demand_mult") + g.get_category_demand_bonus(category) +
+                              campaign + extra_demand_bonus_;
+    const double online = g.get_effect("online_share");
+
+    return Catalog::category_base_demand(category) * day_parts * Econ::weekday_mult(day) *
+           Econ::season_base_mult(day) *
+           Catalog::category_season_mult(category, Econ::season_for_day(day)) * (1.0 + promo) *
+           (1.0 - competition) * (1.0 + reputation) * (1.0 + event) * (1.0 + technology) *
+           _shelf_bonus(category) * _assortment_bonus() * _service_factor() * _loader_factor() *
+           (1.0 + online) * demand_variance(product->id);
+}
+
+double EconomyManager::daily_demand(std::string_view product_id) const {
+    const ProductData* product = Catalog::product(product_id);
+    if (!product) return 0.0;
+    return std::max(0.0, product->base_units * demand_multiplier(product_id));
+}
+
+// --- Sales ---
+
+SalesResult EconomyManager::_simulate_sales() {
+    GameState& g = _state();
+    SalesResult result;
+    double revenue = 0.0;
+    double cogs = 0.0;
+    for (const auto& [product, shelf] : _shelved_products()) {
+        const double demand = daily_demand(product->id);
+        const int available = services_.inventory->stock_count(product->id);
+        const int wanted = std::min(static_cast<int>(round_half_away(demand)), available);
+
+        ProductLine line;
+        line.product_id = product->id;
+        line.title = product->title;
+        line.category = product->category;
+        line.demand = round2(demand);
+        line.price = g.get_sale_price(product->id);
+        line.promo = g.is_promo_active(product->id);
+        line.shelf = shelf;
+        line.stock_left = std::max(0, available);
+        if (wanted > 0) {
+            const ConsumeResult taken = services_.inventory->consume(product->id, wanted);
+            line.units = taken.units;
+            line.cost = round2(taken.cost);
+            line.revenue = round2(line.price * taken.units);
+            line.stock_left = std::max(0, available - taken.units);
+            revenue += line.revenue;
+            cogs += taken.cost;
+            result.units_sold += taken.units;
+        }
+        result.per_product.push_back(std::move(line));
+    }
+
+    result.customers = std::max(
+        1, static_cast<int>(round_half_away(result.units_sold / Econ::UNITS_PER_CUSTOMER)));
+    result.revenue = round2(revenue);
+    result.cogs = round2(cogs);
+    // The online channel's part of the revenue, already inside it: what the (1 + share)
+    // factor of the demand added.
+    const double online = g.get_effect("online_share");
+    result.online_revenue = online > 0.0 ? round2(result.revenue * online / (1.0 + online)) : 0.0;
+    return result;
+}
+
+// --- Running costs ---
+
+double EconomyManager::rent() const {
+    const GameState& g = _state();
+    const int extra_shelves = std::max(0, g.shelf_count() - Econ::START_SHELVES);
+    return round2(Econ::RENT_BASE + extra_shelves * Econ::RENT_PER_EXTRA_SHELF +
+                  std::max(0, g.level - 1) * Econ::RENT_PER_LEVEL);
+}
+
+double EconomyManager::utilities() const {
+    const GameState& g = _state();
+    // The technology, not the refrigerated shelf tier, is what runs a cold room.
+    const double fridge = g.has_tech("fridge") ? Econ::ELECTRICITY_PER_FRIDGE : 0.0;
+    return round2(Econ::ELECTRICITY_BASE + g.shelf_count() * Econ::ELECTRICITY_PER_SHELF + fridge);
+}
+
+double EconomyManager::tax(double revenue) const {
+    const double taxable = std::max(0.0, revenue - Econ::TAX_MIN_FREE);
+    const double due = taxable * Econ::TAX_RATE * (1.0 + _state().get_effect("tax_mult"));
+    return round2(std::max(0.0, due));
+}
+
+// --- Forecasts and advice ---
+
+double EconomyManager::forecast_revenue() const {
+    const GameState& g = _state();
+    double total = 0.0;
+    for (const auto& [product, shelf] : _shelved_products()) {
+        total += daily_demand(product->id) * g.get_sale_price(product->id);
+    }
+    return round2(total + g.branch_daily_revenue());
+}
+
+double EconomyManager::estimated_daily_costs() const {
+    const GameState& g = _state();
+    const double payroll = services_.staff ? services_.staff->payroll() : 0.0;
+    const double taxable = std::max(0.0, forecast_revenue() - Econ::TAX_MIN_FREE);
+    const double expected_tax =
+        std::max(0.0, taxable * Econ::TAX_RATE * (1.0 + g.get_effect("tax_mult")));
+    return round2(rent() + utilities() + payroll + expected_tax + g.branch_daily_cost());
+}
+
+DemandBreakdown EconomyManager::demand_breakdown() const {
+    const GameState& g = _state();
+    DemandBreakdown d;
+    d.season = std::string(Econ::season_title(g.day));
+    d.season_id = std::string(Econ::season_for_day(g.day));
+    d.season_mult = Econ::season_base_mult(g.day);
+    d.weekday = std::string(Econ::weekday_title(g.day));
+    d.weekday_mult = Econ::weekday_mult(g.day);
+    d.weekday_index = Econ::weekday_index(g.day);
+    d.pressure = _pressure();
+    d.reputation = g.reputation;
+    d.reputation_mult = 1.0 + g.reputation / 100.0;
+    d.event_bonus = g.event_demand_bonus();
+    d.campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
+    d.service = _service_factor();
+    d.loader = _loader_factor();
+    d.online = g.get_effect("online_share");
+    d.promo_count =
+        static_cast<int>(std::count_if(g.promos.begin(), g.promos.end(), [&](const auto& entry) {
+            return g.is_promo_active(entry.first);
+        }));
+    return d;
+}
+
+std::string EconomyManager::price_advice(std::string_view product_id) const {
+    const ProductData* product = Catalog::product(product_id);
+    if (!product) return "Товар не найден";
+    if (product->base_price <= 0.0) return "Некорректная базовая цена";
+    const GameState& g = _state();
+    const double price = g.get_sale_price(product->id);
+    const double ratio = price / product->base_price;
+    const double buy = g.get_buy_price(product->id);
+    const double margin = (price - buy) / std::max(0.01, price);
+
+    if (g.is_promo_active(product->id)) {
+        return fmt::format("Идёт акция: цена ниже базовой на {}%, спрос выше на {}%.",
+                           percent(1.0 - Econ::PROMO_PRICE_MULT),
+                           percent(Econ::PROMO_DEMAND_BOOST));
+    }
+    if (ratio > ADVICE_EXPENSIVE_RATIO) {
+        return fmt::format(
+            "Дороже базовой на {}%: конкуренты забирают покупателей. Снижение цены поднимет "
+            "спрос.",
+            percent(ratio - 1.0));
+    }
+    if (ratio < ADVICE_CHEAP_RATIO) {
+        return fmt::format("Дешевле базовой на {}%: спрос высокий, но маржа всего {}%.",
+                           percent(1.0 - ratio), percent(margin));
+    }
+    if (margin < ADVICE_THIN_MARGIN) {
+        return fmt::format("Наценка всего {}%: проверьте закупку у поставщика с меньшей ценой.",
+                           percent(margin));
+    }
+    return fmt::format("Цена в норме: {} при закупке {} (маржа {}%).", Econ::format_money(price),
+                       Econ::format_money(buy), percent(margin));
+}
+
+}  // namespace dvl

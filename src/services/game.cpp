@@ -1,0 +1,38 @@
+#include "services/game.h"
+
+#include <utility>
+
+#include "game/game_state.h"
+#include "services/competitor_ai.h"
+#include "services/economy_manager.h"
+#include "services/inventory_manager.h"
+#include "services/staff_manager.h"
+#include "services/supplier_manager.h"
+
+namespace dvl {
+
+Game::Game() : Game(null_log_) {}
+
+Game::Game(Log& log, TimeSource time) {
+    // Each service may subscribe to the ones created before it, never to later ones, so the
+    // order here is the order of dependence.
+    services_.log = &log;
+    state_ = std::make_unique<GameState>(std::move(time));
+    services_.state = state_.get();
+    economy_ = std::make_unique<EconomyManager>(services_);
+    services_.economy = economy_.get();
+    inventory_ = std::make_unique<InventoryManager>(services_);
+    services_.inventory = inventory_.get();
+    suppliers_ = std::make_unique<SupplierManager>(services_);
+    services_.suppliers = suppliers_.get();
+    staff_ = std::make_unique<StaffManager>(services_);
+    services_.staff = staff_.get();
+    competitors_ = std::make_unique<CompetitorAI>(services_);
+    services_.competitors = competitors_.get();
+}
+
+// Members go in reverse order of declaration: the services before the state their
+// connections point into.
+Game::~Game() = default;
+
+}  // namespace dvl

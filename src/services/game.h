@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/time_source.h"
+#include "platform/log.h"
+#include "services/services.h"
+
+namespace dvl {
+
+// One running game: the state and the simulation services around it, created in the order in
+// which they depend on each other (GameState first, then economy, inventory, suppliers, staff,
+// competitors) and destroyed in reverse. The services find each other through the hub, which
+// fills up as they are created; tools, tests and the interface all start a game this way.
+class Game {
+  public:
+    // Logs nowhere.
+    Game();
+    explicit Game(Log& log, TimeSource time = TimeSource::system());
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    GameState& state() { return *state_; }
+    const GameState& state() const { return *state_; }
+    EconomyManager& economy() { return *economy_; }
+    InventoryManager& inventory() { return *inventory_; }
+    SupplierManager& suppliers() { return *suppliers_; }
+    StaffManager& staff() { return *staff_; }
+    CompetitorAI& competitors() { return *competitors_; }
+    Services& services() { return services_; }
+    Log& log() { return *services_.log; }
+
+  private:
+    NullLog null_log_;
+    Services services_;
+    std::unique_ptr<GameState> state_;
+    std::unique_ptr<EconomyManager> economy_;
+    std::unique_ptr<InventoryManager> inventory_;
+    std::unique_ptr<SupplierManager> suppliers_;
+    std::unique_ptr<StaffManager> staff_;
+    std::unique_ptr<CompetitorAI> competitors_;
+};
+
+}  // namespace dvl

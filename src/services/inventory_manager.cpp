@@ -1,0 +1,232 @@
+#include "services/inventory_manager.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "content/catalog.h"
+#include "core/econ.h"
+#include "core/round.h"
+#include "game/game_state.h"
+#include "platform/log.h"
+
+namespace dvl {
+
+namespace {
+
+// Unit costs this close count as one price, so a delivery tops up a batch it matches.
+constexpr double SAME_COST_TOLERANCE = 0.01 + 1e-9;
+
+bool batch_before(const StockBatch& a, const StockBatch& b) {
+    if (a.expires_day != b.expires_day) return a.expires_day < b.expires_day;
+    return a.unit_cost < b.unit_cost;
+}
+
+void sort_batches(std::vector<StockBatch>& batches) {
+    std::stable_sort(batches.begin(), batches.end(), batch_before);
+}
+
+int saturate(int64_t v) {
+    return static_cast<int>(
+        std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const ConsumeResult& r) {
+    j = {{"units", r.units}, {"cost", r.cost}, {"product_id", r.product_id}};
+}
+
+void to_json(nlohmann::json& j, const StockLoss& l) {
+    j = {{"units", l.units}, {"value", l.value}, {"items", l.items}};
+    if (l.product_id) j["product_id"] = *l.product_id;
+}
+
+InventoryManager::InventoryManager(Services& s) : services_(s) {}
+
+void InventoryManager::add_batch(std::string_view product_id, int qty, double unit_cost,
+                                 int shelf_life_days) {
+    if (product_id.empty() || qty <= 0) return;
+    const ProductData* product = Catalog::product(product_id);
+    if (!product) {
+        if (services_.log) {
+            services_.log->warn(
+                fmt::format("[InventoryManager] Неизвестный товар: {}", product_id));
+        }
+        return;
+    }
+    GameState& g = *services_.state;
+    const int free_space = Econ::MAX_STOCK_PER_PRODUCT - g.stock_count(product->id);
+    if (free_space <= 0) return;
+    const int amount = std::min(qty, free_space);
+    const int expires_day = saturate(static_cast<int64_t>(g.day) + std::max(1, shelf_life_days));
+    const double cost = std::max(0.0, unit_cost);
+
+    std::vector<StockBatch> batches = get_batches(product->id);
+    auto same = std::find_if(batches.begin(), batches.end(), [&](const StockBatch& b) {
+        return b.expires_day == expires_day && std::fabs(b.unit_cost - cost) <= SAME_COST_TOLERANCE;
+    });
+    if (same != batches.end()) {
+        same->qty += amount;
+    } else {
+        batches.push_back(StockBatch{amount, expires_day, cost});
+    }
+    _store(product->id, std::move(batches));
+}
+
+ConsumeResult InventoryManager::consume(std::string_view product_id, int qty) {
+    ConsumeResult result;
+    result.product_id = std::string(product_id);
+    if (product_id.empty() || qty <= 0) return result;
+
+    std::vector<StockBatch> kept;
+    int wanted = qty;
+    double cost = 0.0;
+    for (StockBatch b : get_batches(product_id)) {
+        if (b.qty <= 0) continue;
+        if (wanted > 0) {
+            const int taken = std::min(b.qty, wanted);
+            wanted -= taken;
+            cost += taken * b.unit_cost;
+            b.qty -= taken;
+            if (b.qty <= 0) continue;
+        }
+        kept.push_back(b);
+    }
+    result.units = qty - wanted;
+    result.cost = round_to(cost, 2);
+    if (result.units > 0) _store(result.product_id, std::move(kept));
+    return result;
+}
+
+StockLoss InventoryManager::expire_stock() {
+    GameState& g = *services_.state;
+    const int today = g.day;
+    // The ids first: a listener of the change may touch the stock while we walk it.
+    std::vector<std::string> ids;
+    for (const auto& entry : g.stock) ids.push_back(entry.first);
+
+    StockLoss loss;
+    double total_value = 0.0;
+    for (const std::string& id : ids) {
+        std::vector<StockBatch> kept;
+        int units = 0;
+        double value = 0.0;
+        for (const StockBatch& b : get_batches(id)) {
+            if (b.qty <= 0) continue;
+            if (b.expires_day <= today) {
+                units += b.qty;
+                value += b.qty * b.unit_cost;
+            } else {
+                kept.push_back(b);
+            }
+        }
+        if (units <= 0) continue;
+        _store(id, std::move(kept));
+        loss.items.push_back(LossItem{id, units, round_to(value, 2)});
+        loss.units += units;
+        total_value += value;
+    }
+    loss.value = round_to(total_value, 2);
+    return loss;
+}
+
+StockLoss InventoryManager::apply_category_loss(std::string_view category_id, double percent) {
+    StockLoss loss;
+    loss.product_id = std::string(category_id);
+    const double ratio = std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 1.0);
+    if (ratio <= 0.0 || category_id.empty()) return loss;
+
+    std::vector<std::string> ids;
+    for (const auto& entry : services_.state->stock) {
+        const ProductData* p = Catalog::product(entry.first);
+        if (p && p->category == category_id) ids.push_back(entry.first);
+    }
+    double total_value = 0.0;
+    for (const std::string& id : ids) {
+        const int units = stock_count(id);
+        if (units <= 0) continue;
+        const int share = static_cast<int>(round_half_away(units * ratio));
+        const int amount = std::min(units, std::max(1, share));
+        const ConsumeResult taken = consume(id, amount);
+        if (taken.units <= 0) continue;
+        loss.items.push_back(LossItem{id, taken.units, taken.cost});
+        loss.units += taken.units;
+        total_value += taken.cost;
+    }
+    loss.value = round_to(total_value, 2);
+    return loss;
+}
+
+void InventoryManager::restore_value(std::string_view product_id, int qty, double unit_cost) {
+    if (qty <= 0) return;
+    add_batch(product_id, qty, unit_cost, services_.state->get_shelf_life(product_id, 1.0));
+}
+
+int InventoryManager::stock_count(std::string_view product_id) const {
+    return services_.state->stock_count(product_id);
+}
+
+double InventoryManager::stock_value(std::string_view product_id) const {
+    return services_.state->stock_value(product_id);
+}
+
+double InventoryManager::expiring_value(int days) const {
+    const GameState& g = *services_.state;
+    double value = 0.0;
+    for (const auto& [id, batches] : g.stock) {
+        for (const StockBatch& b : batches) {
+            if (b.qty <= 0) continue;
+            if (static_cast<int64_t>(b.expires_day) - g.day <= days) value += b.qty * b.unit_cost;
+        }
+    }
+    return round_to(value, 2);
+}
+
+std::string InventoryManager::stock_health(std::string_view product_id) const {
+    const GameState& g = *services_.state;
+    const int units = g.stock_count(product_id);
+    if (units <= 0) return "empty";
+    const int left = g.days_until_expiry(product_id);
+    if (left >= 0 && left <= EXPIRING_DAYS) return "expiring";
+    if (units <= LOW_STOCK_THRESHOLD) return "low";
+    return "ok";
+}
+
+std::vector<StockBatch> InventoryManager::get_batches(std::string_view product_id) const {
+    const auto* stored = services_.state->stock.find(product_id);
+    if (!stored) return {};
+    std::vector<StockBatch> batches = *stored;
+    sort_batches(batches);
+    return batches;
+}
+
+int InventoryManager::clear_stock(std::string_view product_id) {
+    // An entry under an empty id would only be junk in the save.
+    if (product_id.empty()) return 0;
+    GameState& g = *services_.state;
+    const std::string id(product_id);
+    const int units = g.stock_count(id);
+    if (units <= 0) {
+        if (g.stock.contains(id)) return 0;
+        _store(id, {});
+        return 0;
+    }
+    _store(id, {});
+    return units;
+}
+
+void InventoryManager::_store(const std::string& product_id, std::vector<StockBatch> batches) {
+    sort_batches(batches);
+    services_.state->stock.insert_or_assign(product_id, std::move(batches));
+    _emit(product_id);
+}
+
+void InventoryManager::_emit(const std::string& product_id) {
+    stock_changed.emit(product_id, stock_count(product_id));
+    services_.state->state_changed.emit();
+}
+
+}  // namespace dvl

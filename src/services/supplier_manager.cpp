@@ -1,0 +1,404 @@
+#include "services/supplier_manager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "content/catalog.h"
+#include "core/round.h"
+#include "game/game_state.h"
+#include "platform/log.h"
+#include "services/inventory_manager.h"
+
+namespace dvl {
+
+using json = nlohmann::json;
+
+void to_json(json& j, const ContractOffer& o) {
+    j = json{{"ok", o.ok}, {"cost", o.cost}, {"reason", o.reason}};
+}
+
+void to_json(json& j, const OrderQuote& q) {
+    j = json{{"ok", q.ok},
+             {"reason", q.reason},
+             {"subtotal", q.subtotal},
+             {"discount", q.discount},
+             {"total", q.total},
+             {"delivery_days", q.delivery_days},
+             {"min_order", q.min_order}};
+}
+
+void to_json(json& j, const BestOffer& b) {
+    j = json{{"ok", b.ok},
+             {"reason", b.reason},
+             {"supplier_id", b.supplier_id},
+             {"title", b.title},
+             {"unit", b.unit},
+             {"total", b.total},
+             {"delivery_days", b.delivery_days}};
+}
+
+void to_json(json& j, const DelayedOrder& d) {
+    j = json{{"id", d.id},
+             {"supplier_id", d.supplier_id},
+             {"arrives_day", d.arrives_day},
+             {"attempts", d.attempts}};
+}
+
+void to_json(json& j, const DeliveryResult& r) {
+    j = json{{"delivered", r.delivered},
+             {"delayed", r.delayed},
+             {"failed", r.failed},
+             {"value", r.value}};
+}
+
+namespace {
+
+ActionResult order_refusal(std::string message) {
+    ActionResult r = ActionResult::failure(std::move(message));
+    r.extra = json{{"order", json::object()}, {"total", 0.0}};
+    return r;
+}
+
+std::string supplier_title(std::string_view supplier_id) {
+    const SupplierData* s = Catalog::supplier(supplier_id);
+    return s ? s->title : std::string(supplier_id);
+}
+
+}  // namespace
+
+SupplierManager::SupplierManager(Services& s) : services_(s) {}
+
+std::vector<const SupplierData*> SupplierManager::get_all() const {
+    std::vector<const SupplierData*> all;
+    for (const SupplierData& s : Catalog::suppliers()) all.push_back(&s);
+    std::stable_sort(all.begin(), all.end(), [](const SupplierData* a, const SupplierData* b) {
+        return a->unlock_level != b->unlock_level ? a->unlock_level < b->unlock_level
+                                                  : a->id < b->id;
+    });
+    return all;
+}
+
+bool SupplierManager::is_contracted(std::string_view supplier_id) const {
+    const bool* signed_up = services_.state->supplier_contracts.find(supplier_id);
+    return signed_up && *signed_up;
+}
+
+ContractOffer SupplierManager::contract_offer(std::string_view supplier_id) const {
+    const GameState& gs = *services_.state;
+    const SupplierData* s = Catalog::supplier(supplier_id);
+    if (!s) return {false, 0.0, "Поставщик не найден"};
+    const double cost = s->contract_cost;
+    if (is_contracted(supplier_id)) return {false, cost, "Договор уже подписан"};
+    if (gs.level < s->unlock_level) {
+        return {false, cost, fmt::format("Договор доступен с {} уровня", s->unlock_level)};
+    }
+    if (cost > 0.0 && !gs.can_afford(cost)) {
+        return {false, cost, fmt::format("Не хватает {}", Econ::format_money(cost - gs.money))};
+    }
+    return {true, cost, "Можно подписать"};
+}
+
+ActionResult SupplierManager::sign_contract(std::string_view supplier_id) {
+    GameState& gs = *services_.state;
+    const ContractOffer offer = contract_offer(supplier_id);
+    if (!offer.ok) {
+        return ActionResult::failure(offer.reason.empty() ? "Договор недоступен" : offer.reason);
+    }
+    if (offer.cost > 0.0 && !gs.spend(offer.cost, "contract")) {
+        return ActionResult::failure("Не удалось оплатить договор");
+    }
+    gs.supplier_contracts.insert_or_assign(std::string(supplier_id), true);
+    _announce();
+    const std::string title = supplier_title(supplier_id);
+    gs.notify(fmt::format("Договор с «{}» подписан", title), "good");
+    _log(fmt::format("contract signed with {} for {}", supplier_id, offer.cost));
+    return ActionResult::success("Договор подписан");
+}
+
+bool SupplierManager::can_supply(std::string_view supplier_id, std::string_view product_id) const {
+    const SupplierData* s = Catalog::supplier(supplier_id);
+    const ProductData* p = Catalog::product(product_id);
+    if (!s || !p) return false;
+    if (!p->supplier_ids.empty() && std::find(p->supplier_ids.begin(), p->supplier_ids.end(),
+                                              supplier_id) == p->supplier_ids.end()) {
+        return false;
+    }
+    return s->sells_category(p->category);
+}
+
+double SupplierManager::unit_price(std::string_view supplier_id,
+                                   std::string_view product_id) const {
+    if (!can_supply(supplier_id, product_id)) return 0.0;
+    return services_.state->supplier_buy_price(product_id, supplier_id);
+}
+
+OrderedMap<std::string, int> SupplierManager::normalize_items(const OrderLines& items) {
+    OrderedMap<std::string, int> merged;
+    for (const auto& [product_id, qty] : items) {
+        if (product_id.empty() || qty <= 0 || !Catalog::product(product_id)) continue;
+        int& sum = merged[product_id];
+        // A scripted order must not wrap around into a negative count.
+        sum = qty > std::numeric_limits<int>::max() - sum ? std::numeric_limits<int>::max()
+                                                          : sum + qty;
+    }
+    return merged;
+}
+
+OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines& items) const {
+    const GameState& gs = *services_.state;
+    OrderQuote q;
+    const SupplierData* s = Catalog::supplier(supplier_id);
+    if (!s) {
+        q.reason = "Поставщик не найден";
+        return q;
+    }
+    q.delivery_days = std::max(1, s->delivery_days);
+    q.min_order = s->min_order;
+
+    const OrderedMap<std::string, int> lines = normalize_items(items);
+    if (lines.empty()) {
+        q.reason = "Добавьте товары в заказ";
+        return q;
+    }
+    for (const auto& [product_id, qty] : lines) {
+        const ProductData* p = Catalog::product(product_id);
+        if (!can_supply(supplier_id, product_id)) {
+            q.reason = fmt::format("«{}» не возит «{}»", s->title, p->title);
+            return q;
+        }
+        if (!gs.is_product_unlocked(product_id)) {
+            q.reason = fmt::format("«{}» ещё не открыт", p->title);
+            return q;
+        }
+    }
+    if (!is_contracted(supplier_id)) {
+        q.reason = fmt::format("Сначала подпишите договор с «{}»", s->title);
+        return q;
+    }
+
+    double subtotal = 0.0;
+    for (const auto& [product_id, qty] : lines)
+        subtotal += unit_price(supplier_id, product_id) * qty;
+    q.subtotal = round_to(subtotal, 2);
+    q.discount = s->bulk_threshold > 0.0 && q.subtotal >= s->bulk_threshold
+                     ? round_to(q.subtotal * s->bulk_discount, 2)
+                     : 0.0;
+    q.total = round_to(q.subtotal - q.discount, 2);
+
+    if (q.total < s->min_order) {
+        q.reason = fmt::format("Минимальный заказ «{}» — {}, сейчас {}", s->title,
+                               Econ::format_money(s->min_order), Econ::format_money(q.total));
+        return q;
+    }
+    if (!gs.can_afford(q.total)) {
+        q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.money));
+        return q;
+    }
+    q.ok = true;
+    return q;
+}
+
+ActionResult SupplierManager::place_order(std::string_view supplier_id, const OrderLines& items) {
+    GameState& gs = *services_.state;
+    const OrderQuote q = quote(supplier_id, items);
+    if (!q.ok) return order_refusal(q.reason.empty() ? "Заказ недоступен" : q.reason);
+    if (!gs.spend(q.total, "order")) return order_refusal("Недостаточно денег");
+
+    const SupplierData* s = Catalog::supplier(supplier_id);
+    SupplierOrder order;
+    order.id = gs.next_order_id;
+    order.supplier_id = std::string(supplier_id);
+    order.items = normalize_items(items);
+    order.total = q.total;
+    order.arrives_day = gs.day + q.delivery_days;
+    order.status = std::string(TRANSIT);
+    order.quality = s ? s->quality : 1.0;
+    order.attempts = 0;
+    gs.next_order_id += 1;
+    gs.orders.push_back(order);
+    gs.stats.total_orders += 1;
+
+    _announce();
+    gs.notify(
+        fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id), Econ::format_money(q.total)),
+        "info");
+    _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
+                     order.arrives_day));
+    return ActionResult::success(
+        fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day),
+        json{{"order", order}, {"total", q.total}});
+}
+
+ActionResult SupplierManager::quick_order(std::string_view product_id, int qty,
+                                          std::string_view supplier_id) {
+    if (!Catalog::product(product_id)) return order_refusal("Товар не найден");
+    const int units = std::max(1, qty);
+    std::string source(supplier_id);
+    if (source.empty()) {
+        const BestOffer offer = best_offer(product_id, units);
+        if (!offer.ok) {
+            return order_refusal(offer.reason.empty() ? "Нет доступного поставщика" : offer.reason);
+        }
+        source = offer.supplier_id;
+    }
+    return place_order(source, OrderLines{{std::string(product_id), units}});
+}
+
+BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) const {
+    const GameState& gs = *services_.state;
+    BestOffer best;
+    if (!Catalog::product(product_id)) {
+        best.reason = "Товар не найден";
+        return best;
+    }
+    best.reason = "Нет подходящего поставщика";
+    if (!gs.is_product_unlocked(product_id)) return best;
+    const OrderLines lines{{std::string(product_id), qty}};
+    double best_score = 0.0;
+    for (const SupplierData* s : get_all()) {
+        if (s->unlock_level > gs.level || !is_contracted(s->id) || !can_supply(s->id, product_id)) {
+            continue;
+        }
+        const OrderQuote q = quote(s->id, lines);
+        if (!q.ok) continue;
+        // Unreliable suppliers pay for their risk in the score, slow ones for each day of wait.
+        const double score =
+            q.total * (1.0 + (1.0 - s->reliability)) + std::max(1, s->delivery_days) * 2.0;
+        if (best.ok && score >= best_score) continue;
+        best_score = score;
+        best = BestOffer{
+            true, "", s->id, s->title, unit_price(s->id, product_id), q.total, q.delivery_days};
+    }
+    return best;
+}
+
+std::vector<SupplierOrder> SupplierManager::pending_orders() const {
+    std::vector<SupplierOrder> pending;
+    for (const SupplierOrder& o : services_.state->orders) {
+        if (o.status == TRANSIT) pending.push_back(o);
+    }
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const SupplierOrder& a, const SupplierOrder& b) {
+                         return a.arrives_day < b.arrives_day;
+                     });
+    return pending;
+}
+
+DeliveryResult SupplierManager::process_deliveries() {
+    GameState& gs = *services_.state;
+    DeliveryResult result;
+    const int today = gs.day;
+    const bool delay_event = gs.has_event_kind(DELAY_EVENT_KIND);
+
+    // Work on a copy: stock listeners that run during add_batch still see the list as it was.
+    std::vector<SupplierOrder> current = gs.orders;
+    std::vector<SupplierOrder> remaining;
+    remaining.reserve(current.size());
+    double total_value = 0.0;
+
+    for (SupplierOrder& order : current) {
+        if (order.status != TRANSIT || order.arrives_day > today) {
+            remaining.push_back(std::move(order));
+            continue;
+        }
+        const SupplierData* s = Catalog::supplier(order.supplier_id);
+        const double reliability = s ? s->reliability : UNKNOWN_RELIABILITY;
+
+        // The event draw comes first and, when it already spoils the day, the supplier's own
+        // reliability is not drawn at all: saves replay the same sequence.
+        bool failed = delay_event && gs.rng.randf() < EVENT_DELAY_CHANCE;
+        if (!failed) failed = gs.rng.randf() > reliability;
+
+        if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
+            order.attempts += 1;
+            order.arrives_day = today + 1;
+            result.delayed.push_back(
+                {order.id, order.supplier_id, order.arrives_day, order.attempts});
+            _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order.id,
+                             order.supplier_id, order.arrives_day, order.attempts));
+            remaining.push_back(std::move(order));
+            continue;
+        }
+
+        double keep_ratio = 1.0;
+        if (failed) keep_ratio = gs.rng.randf() < 0.5 ? 0.5 : 0.75;
+
+        // What was paid, spread over today's prices: carries the bulk discount and any price
+        // change since ordering into the cost of each unit.
+        double list_value = 0.0;
+        for (const auto& [product_id, qty] : order.items) {
+            list_value += gs.supplier_buy_price(product_id, order.supplier_id) * qty;
+        }
+        double paid_mult = order.total / std::max(0.01, list_value);
+        if (!(paid_mult > 0.0)) paid_mult = 1.0;
+
+        DeliveryEntry entry{order.id, order.supplier_id, {}, 0.0, 0.0};
+        int lost_units = 0;
+        double value = 0.0;
+        double lost_value = 0.0;
+        for (const auto& [product_id, qty] : order.items) {
+            if (qty <= 0) continue;
+            const double unit_cost =
+                std::max(0.01, gs.supplier_buy_price(product_id, order.supplier_id) * paid_mult);
+            const int arrived = keep_ratio < 1.0
+                                    ? std::max(1, static_cast<int>(std::floor(qty * keep_ratio)))
+                                    : qty;
+            const int lost = qty - arrived;
+            services_.inventory->add_batch(product_id, arrived, unit_cost,
+                                           gs.get_shelf_life(product_id, order.quality));
+            entry.items[product_id] = arrived;
+            value += arrived * unit_cost;
+            lost_value += lost * unit_cost;
+            lost_units += lost;
+        }
+        entry.value = round_to(value, 2);
+        entry.lost_value = round_to(lost_value, 2);
+        if (!entry.items.empty()) {
+            total_value += entry.value;
+            result.delivered.push_back(entry);
+        }
+        if (entry.lost_value > 0.0) {
+            result.failed.push_back({order.id, order.supplier_id, lost_units, entry.lost_value,
+                                     std::string(PARTIAL_REASON)});
+            _log(fmt::format("order #{} of {} came in part: {} units lost", order.id,
+                             order.supplier_id, lost_units));
+        }
+    }
+
+    result.value = round_to(total_value, 2);
+    // Delays change orders in place; only a list that lost orders is announced.
+    const bool shrank = remaining.size() < current.size();
+    gs.orders = std::move(remaining);
+    if (shrank) _announce();
+    return result;
+}
+
+int SupplierManager::speed_up_all() {
+    GameState& gs = *services_.state;
+    const int tomorrow = gs.day + 1;
+    int count = 0;
+    for (SupplierOrder& order : gs.orders) {
+        if (order.status != TRANSIT) continue;
+        ++count;
+        order.arrives_day = std::min(order.arrives_day, tomorrow);
+    }
+    if (count > 0) {
+        _announce();
+        gs.notify(fmt::format("Доставка ускорена: {} заказ(ов) приедут завтра", count), "good");
+    }
+    return count;
+}
+
+void SupplierManager::_announce() {
+    orders_changed.emit();
+    services_.state->state_changed.emit();
+}
+
+void SupplierManager::_log(const std::string& line) const {
+    if (services_.log) services_.log->info("[SupplierManager] " + line);
+}
+
+}  // namespace dvl

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "content/records.h"
+#include "core/action_result.h"
+#include "core/econ.h"
+#include "core/signal.h"
+#include "game/day_report.h"
+#include "game/ordered_map.h"
+#include "game/records.h"
+#include "services/services.h"
+
+namespace dvl {
+
+// What an order asks for: product id and units, in the player's order. The same product may
+// come more than once; entries are merged before anything is priced.
+using OrderLines = std::vector<std::pair<std::string, int>>;
+
+// Whether a contract with a supplier can be signed now, and for how much.
+struct ContractOffer {
+    bool ok = false;
+    double cost = 0.0;
+    std::string reason;
+};
+
+// The price of an order at one supplier. The amounts are filled in once every item has been
+// accepted, so a refusal on the minimum order or on cash still shows what the order costs.
+struct OrderQuote {
+    bool ok = false;
+    // Empty when ok.
+    std::string reason;
+    double subtotal = 0.0;
+    double discount = 0.0;
+    double total = 0.0;
+    int delivery_days = 1;
+    double min_order = Econ::ORDER_MIN_DEFAULT;
+};
+
+// The contracted supplier that serves one product best, weighing price, reliability and speed.
+struct BestOffer {
+    bool ok = false;
+    std::string reason;
+    std::string supplier_id;
+    std::string title;
+    double unit = 0.0;
+    double total = 0.0;
+    int delivery_days = 0;
+};
+
+// An order the supplier failed to bring today; it comes again on `arrives_day`.
+struct DelayedOrder {
+    int id = 0;
+    std::string supplier_id;
+    int arrives_day = 0;
+    // Failed attempts so far, this one included.
+    int attempts = 0;
+
+    bool operator==(const DelayedOrder&) const = default;
+};
+
+// What one day's deliveries did. The day report takes `delivered` and `failed`.
+struct DeliveryResult {
+    std::vector<DeliveryEntry> delivered;
+    std::vector<DelayedOrder> delayed;
+    std::vector<DeliveryFailure> failed;
+    // Value of everything delivered, rounded to 2 decimals.
+    double value = 0.0;
+};
+
+void to_json(nlohmann::json& j, const ContractOffer& o);
+void to_json(nlohmann::json& j, const OrderQuote& q);
+void to_json(nlohmann::json& j, const BestOffer& b);
+void to_json(nlohmann::json& j, const DelayedOrder& d);
+void to_json(nlohmann::json& j, const DeliveryResult& r);
+
+// The way goods come into the store: contracts with wholesale suppliers, quotes, orders paid
+// at once, and the daily arrival of what is due. Orders and contracts live in GameState; the
+// service keeps nothing of its own.
+class SupplierManager {
+  public:
+    // A due order may slip by a day this many times; the next failure delivers only part.
+    static constexpr int MAX_DELAY_ATTEMPTS = 2;
+    // Extra chance that a due order slips while a delivery-delay event runs.
+    static constexpr double EVENT_DELAY_CHANCE = 0.25;
+    // Reliability of a supplier that the catalog no longer knows.
+    static constexpr double UNKNOWN_RELIABILITY = 0.95;
+    static constexpr std::string_view PARTIAL_REASON = "Срыв поставки: товар пришёл частично";
+    static constexpr std::string_view DELAY_EVENT_KIND = "delivery_delay";
+    static constexpr std::string_view TRANSIT = "transit";
+
+    explicit SupplierManager(Services& s);
+
+    Signal<> orders_changed;
+
+    // Every catalog supplier, by unlock level, then by id.
+    std::vector<const SupplierData*> get_all() const;
+    bool is_contracted(std::string_view supplier_id) const;
+    ContractOffer contract_offer(std::string_view supplier_id) const;
+    ActionResult sign_contract(std::string_view supplier_id);
+
+    bool can_supply(std::string_view supplier_id, std::string_view product_id) const;
+    // Today's purchase price at the supplier; 0 when it cannot supply the product.
+    double unit_price(std::string_view supplier_id, std::string_view product_id) const;
+    OrderQuote quote(std::string_view supplier_id, const OrderLines& items) const;
+
+    // Extra fields: `order` (the new SupplierOrder, {} on refusal) and `total` (0 on refusal).
+    ActionResult place_order(std::string_view supplier_id, const OrderLines& items);
+    // An empty supplier takes the best offer for that quantity.
+    ActionResult quick_order(std::string_view product_id, int qty,
+                             std::string_view supplier_id = "");
+    BestOffer best_offer(std::string_view product_id, int qty) const;
+
+    // Copies of the orders in transit, soonest first.
+    std::vector<SupplierOrder> pending_orders() const;
+    // Brings in what is due today; called once per simulated day, before expiry and sales.
+    DeliveryResult process_deliveries();
+    // Every order in transit arrives tomorrow at the latest; returns how many are in transit.
+    int speed_up_all();
+
+    // Product ids merged in first-seen order, without empty ids, unknown products or
+    // quantities of 0 or less.
+    static OrderedMap<std::string, int> normalize_items(const OrderLines& items);
+
+  private:
+    void _announce();
+    void _log(const std::string& line) const;
+
+    Services& services_;
+};
+
+}  // namespace dvl

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/catalog.h"
+#include "core/round.h"
+#include "economy_test_support.h"
+#include "services/competitor_ai.h"
+
+namespace dvl::test {
+namespace {
+
+const ProductLine* line_for(const DayReport& r, const std::string& id) {
+    for (const ProductLine& line : r.per_product)
+        if (line.product_id == id) return &line;
+    return nullptr;
+}
+
+// The opening Monday: milk among the seven starting products, after the competitors' move.
+TEST(EconomyDemand, FirstDayMilkMatchesTheWorkedNumbers) {
+    EconomyGame t;
+    t.game->competitors().daily_tick();
+    EXPECT_NEAR(t.game->competitors().market_pressure(), 0.1854, 1e-4);
+
+    const double before_variance =
+        t.eco().demand_multiplier("milk") / t.eco().demand_variance("milk");
+    EXPECT_NEAR(before_variance, 1.4184, 1e-4);
+    const double demand = t.eco().daily_demand("milk");
+    EXPECT_GE(demand, 5.48);
+    EXPECT_LE(demand, 6.43);
+}
+
+TEST(EconomyDemand, FirstDaySellsFiveOrSixMilk) {
+    EconomyGame t;
+    const auto report = t.eco().simulate_day();
+    ASSERT_TRUE(report);
+    const ProductLine* milk = line_for(*report, "milk");
+    ASSERT_NE(milk, nullptr);
+    EXPECT_GE(milk->demand, 5.48);
+    EXPECT_LE(milk->demand, 6.43);
+    EXPECT_TRUE(milk->units == 5 || milk->units == 6) << milk->units;
+    EXPECT_EQ(milk->stock_left, 20 - milk->units);
+    EXPECT_EQ(milk->shelf, 0);
+}
+
+TEST(EconomyDemand, UnknownProductHasNoDemand) {
+    EconomyGame t;
+    EXPECT_EQ(t.eco().demand_multiplier("caviar"), 0.0);
+    EXPECT_EQ(t.eco().daily_demand("caviar"), 0.0);
+}
+
+// The variance is a pure function of product, day and seed: forecasts may be asked any
+// number of times without moving the game's random sequence.
+TEST(EconomyDemand, VarianceIsFixedPerProductDayAndSeedAndDrawsNothing) {
+    EconomyGame t;
+    const uint64_t rng_before = t.g().rng.state();
+    const double milk_day1 = t.eco().demand_variance("milk");
+    t.eco().forecast_revenue();
+    t.eco().estimated_daily_costs();
+    t.eco().demand_breakdown();
+    t.eco().price_advice("milk");
+    EXPECT_EQ(t.g().rng.state(), rng_before);
+    EXPECT_EQ(t.eco().demand_variance("milk"), milk_day1);
+
+    bool differs = false;
+    for (int day = 1; day <= 60; ++day) {
+        t.g().day = day;
+        for (const ProductData& p : Catalog::products()) {
+            const double v = t.eco().demand_variance(p.id);
+            ASSERT_GE(v, 0.92);
+            ASSERT_LE(v, 1.08);
+            differs = differs || v != milk_day1;
+        }
+    }
+    EXPECT_TRUE(differs);
+
+    EconomyGame other_seed(ECONOMY_SEED + 1);
+    EconomyGame same_seed;
+    EXPECT_EQ(same_seed.eco().demand_variance("milk"), milk_day1);
+    EXPECT_NE(other_seed.eco().demand_variance("milk"), milk_day1);
+}
+
+// Filled slots beyond the first three add 2% each, up to 22%.
+TEST(EconomyDemand, AssortmentBonusGrowsWithFilledSlotsUpToTheCap) {
+    const std::vector<std::string> many = {
+        "milk",   "bread",  "apples", "chips",  "water",    "juice",     "potatoes", "kefir",
+        "cheese", "yogurt", "buns",   "lavash", "tomatoes", "cucumbers", "chocolate"};
+    struct Case {
+        int filled;
+        double bonus;
+    };
+    for (const Case c : {Case{3, 1.0}, Case{9, 1.12}, Case{14, 1.22}, Case{15, 1.22}}) {
+        EconomyGame t;
+        std::vector<std::string> slots(many.begin(), many.begin() + 3);
+        t.g().shelves = {ShelfState{"basic", 0, slots}};
+        const double base = t.eco().demand_multiplier("milk");
+        std::vector<std::string> filled(many.begin(), many.begin() + c.filled);
+        t.g().shelves = {ShelfState{"basic", 0, filled}};
+        EXPECT_NEAR(t.eco().demand_multiplier("milk") / base, c.bonus, 1e-9) << c.filled;
+    }
+}
+
+// Every shelf of a bonus tier counts, its own category or "all" only.
+TEST(EconomyDemand, ShelfBonusAddsPerShelfOfTheCategory) {
+    EconomyGame t;
+    const std::vector<std::string> three = {"milk", "chips", "bread"};
+    t.g().shelves = {ShelfState{"basic", 0, three}};
+    const double milk = t.eco().demand_multiplier("milk");
+    const double chips = t.eco().demand_multiplier("chips");
+    t.g().shelves = {ShelfState{"basic", 0, three}, ShelfState{"fridge", 0, {}},
+                     ShelfState{"fridge", 0, {}}, ShelfState{"premium", 0, {}},
+                     ShelfState{"unknown_tier", 0, {}}};
+    EXPECT_NEAR(t.eco().demand_multiplier("milk") / milk, 1.0 + 0.08 + 0.08 + 0.05, 1e-9);
+    EXPECT_NEAR(t.eco().demand_multiplier("chips") / chips, 1.05, 1e-9);
+}
+
+TEST(EconomyDemand, BreakdownDescribesTheOpeningMonday) {
+    EconomyGame t;
+    t.g().promos["milk"] = PromoRecord{2, 0.15};
+    t.g().promos["bread"] = PromoRecord{0, 0.15};
+    const DemandBreakdown d = t.eco().demand_breakdown();
+    EXPECT_EQ(d.season, "Весна");
+    EXPECT_EQ(d.season_id, "spring");
+    EXPECT_EQ(d.weekday, "Понедельник");
+    EXPECT_EQ(d.weekday_index, 0);
+    EXPECT_DOUBLE_EQ(d.weekday_mult, 0.85);
+    EXPECT_DOUBLE_EQ(d.reputation_mult, 1.58);
+    EXPECT_EQ(d.promo_count, 1);
+    EXPECT_EQ(d.campaign, 0.0);
+    const nlohmann::json j = d;
+    EXPECT_EQ(j.size(), 15u);
+    EXPECT_EQ(j["season_id"], "spring");
+}
+
+// --- Sales ---
+
+// Stock caps the sale; a product without stock keeps its line with nothing sold.
+TEST(EconomySales, StockCapsUnitsAndEveryShelvedProductGetsALine) {
+    EconomyGame t;
+    t.only_shelf({"milk", "bread", ""});
+    t.set_stock("milk", 3, 20.0);
+    t.flood_demand();
+    const auto report = t.eco().simulate_day();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->per_product.size(), 2u);
+
+    const ProductLine& milk = report->per_product[0];
+    EXPECT_EQ(milk.units, 3);
+    EXPECT_GT(milk.demand, 3.0);
+    EXPECT_EQ(milk.stock_left, 0);
+    EXPECT_DOUBLE_EQ(milk.cost, 60.0);
+    EXPECT_DOUBLE_EQ(milk.revenue, round_to(milk.price * 3, 2));
+
+    const ProductLine& bread = report->per_product[1];
+    EXPECT_EQ(bread.units, 0);
+    EXPECT_EQ(bread.cost, 0.0);
+    EXPECT_EQ(bread.revenue, 0.0);
+    EXPECT_EQ(bread.stock_left, 0);
+
+    EXPECT_EQ(report->units_sold, 3);
+    EXPECT_DOUBLE_EQ(report->cogs, 60.0);
+    EXPECT_EQ(t.g().stock_count("milk"), 0);
+}
+
+// A product in two slots is sold once, under the first shelf where it stands.
+TEST(EconomySales, ProductInTwoSlotsSellsOnceUnderItsFirstShelf) {
+    EconomyGame t;
+    t.g().shelves = {ShelfState{"basic", 0, {"", "bread", ""}},
+                     ShelfState{"basic", 0, {"milk", "bread", "ghost_product"}},
+                     ShelfState{"basic", 0, {"milk"}}};
+    t.g().stock.clear();
+    t.set_stock("milk", 40);
+    const double demand = t.eco().daily_demand("milk");
+    const auto report = t.eco().simulate_day();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->per_product.size(), 2u);
+    EXPECT_EQ(report->per_product[0].product_id, "bread");
+    EXPECT_EQ(report->per_product[0].shelf, 0);
+    EXPECT_EQ(report->per_product[1].product_id, "milk");
+    EXPECT_EQ(report->per_product[1].shelf, 1);
+    EXPECT_EQ(report->per_product[1].units, static_cast<int>(round_half_away(demand)));
+}
+
+// Customers are units over 2.2, rounded, but never fewer than one.
+TEST(EconomySales, CustomersFollowUnitsSold) {
+    struct Case {
+        int units;
+        int customers;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{11, 5}, Case{12, 5}, Case{13, 6}}) {
+        EconomyGame t;
+        t.only_shelf({"milk"});
+        if (c.units > 0) t.set_stock("milk", c.units);
+        t.flood_demand();
+        const auto report = t.eco().simulate_day();
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->units_sold, c.units);
+        EXPECT_EQ(report->customers, c.customers) << c.units;
+    }
+}
+
+TEST(EconomySales, OnlineRevenueIsTheOnlineShareOfRevenue) {
+    EconomyGame t;
+    t.g().researched.push_back("delivery");
+    const auto report = t.eco().simulate_day();
+    ASSERT_TRUE(report);
+    ASSERT_GT(report->revenue, 0.0);
+    EXPECT_NEAR(report->online_revenue, report->revenue * 0.12 / 1.12, 0.006);
+
+    EconomyGame plain;
+    EXPECT_EQ(plain.eco().simulate_day()->online_revenue, 0.0);
+}
+
+// --- Running costs ---
+
+TEST(EconomyCosts, RentAndUtilitiesFollowShelvesLevelAndFridge) {
+    EconomyGame t;
+    EXPECT_DOUBLE_EQ(t.eco().rent(), 28.0);
+    EXPECT_DOUBLE_EQ(t.eco().utilities(), 17.0);
+    t.g().researched.push_back("fridge");
+    EXPECT_DOUBLE_EQ(t.eco().utilities(), 26.0);
+
+    t.g().shelves.push_back(ShelfState{"basic", 0, {}});
+    t.g().shelves.push_back(ShelfState{"fridge", 0, {}});
+    t.g().level = 4;
+    EXPECT_DOUBLE_EQ(t.eco().rent(), 64.0);
+    EXPECT_DOUBLE_EQ(t.eco().utilities(), 8.0 + 15.0 + 9.0);
+}
+
+TEST(EconomyCosts, TaxIsChargedAboveTheFreeAllowance) {
+    EconomyGame t;
+    struct Case {
+        double revenue;
+        double tax;
+    };
+    for (const Case c : {Case{620.0, 30.0}, Case{100.0, 0.0}, Case{120.0, 0.0}, Case{0.0, 0.0}})
+        EXPECT_DOUBLE_EQ(t.eco().tax(c.revenue), c.tax) << c.revenue;
+    t.g().researched.push_back("tax_opt");
+    EXPECT_DOUBLE_EQ(t.eco().tax(620.0), 24.0);
+}
+
+// --- Forecasts and advice ---
+
+TEST(EconomyForecast, RevenueIsUncappedDemandTimesPricePlusBranches) {
+    EconomyGame t;
+    t.only_shelf({"milk", "bread", "milk"});
+    double expected = 0.0;
+    for (const char* id : {"milk", "bread"})
+        expected += t.eco().daily_demand(id) * t.g().get_sale_price(id);
+    // No stock at all: the forecast still counts every unit of demand.
+    EXPECT_NEAR(t.eco().forecast_revenue(), expected, 0.006);
+
+    t.g().branches.push_back(BranchRecord{1, "Филиал на Садовой", 1});
+    EXPECT_NEAR(t.eco().forecast_revenue(), expected + t.g().branch_daily_revenue(), 0.006);
+}
+
+TEST(EconomyForecast, EstimatedCostsOfTheOpeningDay) {
+    EconomyGame t;
+    const double forecast = t.eco().forecast_revenue();
+    const double tax = std::max(0.0, forecast - 120.0) * 0.06;
+    EXPECT_NEAR(t.eco().estimated_daily_costs(), 28.0 + 17.0 + 30.0 + tax, 0.006);
+}
+
+TEST(EconomyAdvice, FirstMatchingRuleGivesTheText) {
+    EconomyGame t;
+    EXPECT_EQ(t.eco().price_advice("caviar"), "Товар не найден");
+
+    const ProductData& milk = *Catalog::product("milk");
+    t.g().prices["milk"] = round_to(milk.base_price * 1.2, 1);
+    const double ratio = t.g().get_sale_price("milk") / milk.base_price;
+    EXPECT_EQ(t.eco().price_advice("milk"),
+              fmt::format("Дороже базовой на {}%: конкуренты забирают покупателей. Снижение "
+                          "цены поднимет спрос.",
+                          std::llround((ratio - 1.0) * 100.0)));
+
+    t.g().promos["milk"] = PromoRecord{2, 0.15};
+    EXPECT_EQ(t.eco().price_advice("milk"),
+              "Идёт акция: цена ниже базовой на 15%, спрос выше на 35%.");
+    t.g().promos.clear();
+
+    t.g().prices["milk"] = milk.base_price;
+    const double buy = t.g().get_buy_price("milk");
+    const double price = t.g().get_sale_price("milk");
+    const long long margin = std::llround((price - buy) / price * 100.0);
+    ASSERT_GE(margin, 20);
+    EXPECT_EQ(t.eco().price_advice("milk"),
+              fmt::format("Цена в норме: {} при закупке {} (маржа {}%).", Econ::format_money(price),
+                          Econ::format_money(buy), margin));
+
+    t.g().prices["milk"] = round_to(milk.base_price * 0.8, 1);
+    const double cheap = t.g().get_sale_price("milk");
+    EXPECT_EQ(t.eco().price_advice("milk"),
+              fmt::format("Дешевле базовой на {}%: спрос высокий, но маржа всего {}%.",
+                          std::llround((1.0 - cheap / milk.base_price) * 100.0),
+                          std::llround((cheap - buy) / cheap * 100.0)));
+
+    // Inflation and a price spike bring the purchase price close to a normal sale price.
+    t.g().prices["milk"] = round_to(milk.base_price * 0.92, 1);
+    t.g().inflation = 0.3;
+    t.g().active_events.push_back(ActiveEvent{});
+    t.g().active_events.back().kind = "price_spike";
+    const double dear_buy = t.g().get_buy_price("milk");
+    const double low = t.g().get_sale_price("milk");
+    ASSERT_GE(low / milk.base_price, 0.9);
+    const double thin = (low - dear_buy) / low;
+    ASSERT_LT(thin, 0.2);
+    EXPECT_EQ(t.eco().price_advice("milk"),
+              fmt::format("Наценка всего {}%: проверьте закупку у поставщика с меньшей ценой.",
+                          std::llround(thin * 100.0)));
+}
+
+}  // namespace
+}  // namespace dvl::test
