@@ -1,7 +1,9 @@
 #include "content/catalog.h"
 
 #include <fmt/format.h>
-#include <map>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "content/tables.h"
 
@@ -9,8 +11,13 @@ namespace dvl {
 
 namespace {
 
-// Id to position in a table, for lookups that do not walk the list.
-using Index = std::map<std::string, std::size_t, std::less<>>;
+// Id to position in a table, for lookups that do not walk the list. Only ever searched, never
+// iterated, so its order cannot leak into the game.
+struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+};
+using Index = std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>>;
 
 template <class Row, class Key>
 Index index_of(const std::vector<Row>& rows, Key key) {

@@ -161,6 +161,22 @@ class EconomyManager {
     double _pressure() const;
     double _service_factor() const;
     double _loader_factor() const;
+    // The factors of today's demand that are the same for every product, worked out once per
+    // sales run or forecast rather than once per product.
+    struct DayFactors {
+        double calendar = 1.0;
+        double competition = 0.0;
+        double reputation = 0.0;
+        double event = 0.0;
+        // Technology, campaign and the reward bonus, before the product's category bonus.
+        double boost = 0.0;
+        double assortment = 1.0;
+        double staff = 1.0;
+        double online = 0.0;
+    };
+    DayFactors _day_factors() const;
+    double _demand_multiplier(const ProductData& product, const DayFactors& f) const;
+    double _daily_demand(const ProductData& product, const DayFactors& f) const;
 
     Services& services_;
     std::optional<DayReport> last_report_;

@@ -133,41 +133,57 @@ double EconomyManager::_assortment_bonus() const {
 
 double EconomyManager::demand_variance(std::string_view product_id) const {
     const GameState& g = _state();
-    const std::string key = fmt::format("{}|{}|{}", product_id, g.day, g.rng_seed);
+    // "id|day|seed": built by hand, as this runs for every product of every day.
+    std::string key;
+    key.reserve(product_id.size() + 24);
+    key.append(product_id).append("|").append(std::to_string(g.day)).append("|").append(
+        std::to_string(g.rng_seed));
     const uint64_t steps = fnv1a_64(key) % VARIANCE_STEPS;
     return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
 }
 
-double EconomyManager::demand_multiplier(std::string_view product_id) const {
-    const ProductData* product = Catalog::product(product_id);
-    if (!product) return 0.0;
+EconomyManager::DayFactors EconomyManager::_day_factors() const {
     const GameState& g = _state();
-    const std::string& category = product->category;
     const int day = g.day;
-
+    DayFactors f;
     const double day_parts =
         std::accumulate(Econ::DAY_PART_FACTORS.begin(), Econ::DAY_PART_FACTORS.end(), 0.0);
-    const double promo = g.is_promo_active(product->id) ? Econ::PROMO_DEMAND_BOOST : 0.0;
-    const double competition = _pressure();
-    const double reputation = g.reputation / 100.0;
-    const double event = g.event_demand_bonus();
+    f.calendar = day_parts * Econ::weekday_mult(day) * Econ::season_base_mult(day);
+    f.competition = _pressure();
+    f.reputation = g.reputation / 100.0;
+    f.event = g.event_demand_bonus();
     const double campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
-    const double technology = g.get_effect("demand_mult") + g.get_category_demand_bonus(category) +
-                              campaign + extra_demand_bonus_;
-    const double online = g.get_effect("online_share");
+    f.boost = g.get_effect("demand_mult") + campaign + extra_demand_bonus_;
+    f.assortment = _assortment_bonus();
+    f.staff = _service_factor() * _loader_factor();
+    f.online = g.get_effect("online_share");
+    return f;
+}
 
-    return Catalog::category_base_demand(category) * day_parts * Econ::weekday_mult(day) *
-           Econ::season_base_mult(day) *
-           Catalog::category_season_mult(category, Econ::season_for_day(day)) * (1.0 + promo) *
-           (1.0 - competition) * (1.0 + reputation) * (1.0 + event) * (1.0 + technology) *
-           _shelf_bonus(category) * _assortment_bonus() * _service_factor() * _loader_factor() *
-           (1.0 + online) * demand_variance(product->id);
+double EconomyManager::_demand_multiplier(const ProductData& product, const DayFactors& f) const {
+    const GameState& g = _state();
+    const std::string& category = product.category;
+    const double promo = g.is_promo_active(product.id) ? Econ::PROMO_DEMAND_BOOST : 0.0;
+    const double technology = f.boost + g.get_category_demand_bonus(category);
+    return Catalog::category_base_demand(category) * f.calendar *
+           Catalog::category_season_mult(category, Econ::season_for_day(g.day)) * (1.0 + promo) *
+           (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) * (1.0 + technology) *
+           _shelf_bonus(category) * f.assortment * f.staff * (1.0 + f.online) *
+           demand_variance(product.id);
+}
+
+double EconomyManager::_daily_demand(const ProductData& product, const DayFactors& f) const {
+    return std::max(0.0, product.base_units * _demand_multiplier(product, f));
+}
+
+double EconomyManager::demand_multiplier(std::string_view product_id) const {
+    const ProductData* product = Catalog::product(product_id);
+    return product ? _demand_multiplier(*product, _day_factors()) : 0.0;
 }
 
 double EconomyManager::daily_demand(std::string_view product_id) const {
     const ProductData* product = Catalog::product(product_id);
-    if (!product) return 0.0;
-    return std::max(0.0, product->base_units * demand_multiplier(product_id));
+    return product ? _daily_demand(*product, _day_factors()) : 0.0;
 }
 
 // --- Sales ---
@@ -177,8 +193,9 @@ SalesResult EconomyManager::_simulate_sales() {
     SalesResult result;
     double revenue = 0.0;
     double cogs = 0.0;
+    const DayFactors factors = _day_factors();
     for (const auto& [product, shelf] : _shelved_products()) {
-        const double demand = daily_demand(product->id);
+        const double demand = _daily_demand(*product, factors);
         const int available = services_.inventory->stock_count(product->id);
         const int wanted = std::min(static_cast<int>(round_half_away(demand)), available);
 
@@ -242,8 +259,9 @@ double EconomyManager::tax(double revenue) const {
 double EconomyManager::forecast_revenue() const {
     const GameState& g = _state();
     double total = 0.0;
+    const DayFactors factors = _day_factors();
     for (const auto& [product, shelf] : _shelved_products()) {
-        total += daily_demand(product->id) * g.get_sale_price(product->id);
+        total += _daily_demand(*product, factors) * g.get_sale_price(product->id);
     }
     return round2(total + g.branch_daily_revenue());
 }

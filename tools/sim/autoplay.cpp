@@ -1,0 +1,345 @@
+#include "sim/autoplay.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/catalog.h"
+#include "core/round.h"
+#include "game/game_state.h"
+#include "services/competitor_ai.h"
+#include "services/economy_manager.h"
+#include "services/game.h"
+#include "services/inventory_manager.h"
+#include "services/staff_manager.h"
+#include "services/supplier_manager.h"
+
+namespace dvl::sim {
+
+namespace {
+
+// Days of demand a product is stocked for, and the level under which it is reordered.
+constexpr double STOCK_TARGET_DAYS = 5.0;
+constexpr double REORDER_BELOW_DAYS = 2.5;
+// Cash kept back for the running costs before any spending but restocking.
+constexpr double RESERVE_BASE = 150.0;
+constexpr double RESERVE_PAYROLL_DAYS = 3.0;
+// Restocking keeps the store selling, so it may spend all but this.
+constexpr double ORDER_RESERVE = 30.0;
+// Days of results the staffing decisions look back on.
+constexpr std::size_t RECENT_DAYS = 7;
+// A new hand is hired only while the recent profit pays this many of its salaries, and the
+// spare cash this many days of them.
+constexpr double HIRE_PROFIT_SALARIES = 1.5;
+constexpr double HIRE_SALARY_DAYS = 10.0;
+// Shares of the spare cash the bigger decisions may take.
+constexpr double RESEARCH_SHARE = 0.5;
+constexpr double BRANCH_SHARE = 0.6;
+constexpr double SHELF_SHARE = 0.6;
+constexpr double TRAIN_SHARE = 0.1;
+// An order too small for a supplier's minimum is grown up to this factor.
+constexpr int ORDER_GROWTH_MAX = 4;
+constexpr double PRICE_TOLERANCE = 0.05;
+
+class Strategy {
+  public:
+    explicit Strategy(Game& game) : g_(game), s_(game.state()) {}
+
+    void record_day(const DayReport& report) {
+        recent_profit_.push_back(report.profit);
+        if (recent_profit_.size() > RECENT_DAYS) recent_profit_.erase(recent_profit_.begin());
+    }
+
+    void plan_morning() {
+        set_prices();
+        fill_shelves();
+        reorder();
+        care_for_staff();
+        research();
+        expand();
+    }
+
+  private:
+    double spare_cash() const {
+        const double reserve =
+            RESERVE_BASE + RESERVE_PAYROLL_DAYS * g_.staff().payroll() + s_.branch_daily_cost();
+        return s_.money - reserve;
+    }
+
+    std::vector<std::string> shelved() const {
+        std::vector<std::string> ids;
+        for (int i = 0; i < s_.shelf_count(); ++i) {
+            for (const std::string& id : s_.shelf_slots(i)) {
+                if (!id.empty()) ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    void set_prices() {
+        for (const std::string& id : shelved()) {
+            const ProductData* p = Catalog::product(id);
+            if (!p) continue;
+            const double target = round_to(p->base_price * (1.0 + s_.inflation), 1);
+            if (std::fabs(s_.get_price(id) - target) > PRICE_TOLERANCE) s_.set_price(id, target);
+        }
+    }
+
+    void fill_shelves() {
+        std::vector<std::string> placed = shelved();
+        const std::vector<const ProductData*> open = s_.unlocked_products();
+        for (int i = 0; i < s_.shelf_count(); ++i) {
+            for (int slot = 0; slot < s_.shelf_slot_count(i); ++slot) {
+                if (!s_.shelf_product_at(i, slot).empty()) continue;
+                for (const ProductData* p : open) {
+                    if (std::find(placed.begin(), placed.end(), p->id) != placed.end()) continue;
+                    if (s_.assign_product(i, slot, p->id).ok) {
+                        placed.push_back(p->id);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    int pending_units(const std::vector<SupplierOrder>& orders, const std::string& id) const {
+        int units = 0;
+        for (const SupplierOrder& o : orders) {
+            if (const int* qty = o.items.find(id)) units += *qty;
+        }
+        return units;
+    }
+
+    // Yesterday's demand from the report when the product sold then; the forecast otherwise.
+    // Asking the forecast for every product every morning would cost as much as the day.
+    double expected_demand(const std::string& id) const {
+        if (const std::optional<DayReport>& report = s_.day_report) {
+            for (const ProductLine& line : report->per_product) {
+                if (line.product_id == id) return line.demand;
+            }
+        }
+        return g_.economy().daily_demand(id);
+    }
+
+    // Products that run low, grouped by the supplier that serves them best, so each supplier
+    // gets one order a morning and small lines together reach its minimum.
+    void reorder() {
+        SupplierManager& suppliers = g_.suppliers();
+        const std::vector<SupplierOrder> pending = suppliers.pending_orders();
+        std::vector<std::pair<std::string, OrderLines>> groups;
+        for (const std::string& id : shelved()) {
+            const ProductData* p = Catalog::product(id);
+            if (!p) continue;
+            const double demand = std::max(1.0, expected_demand(id));
+            const int have = s_.stock_count(id) + pending_units(pending, id);
+            if (have >= demand * REORDER_BELOW_DAYS) continue;
+            // Never more than sells before it spoils.
+            const double days = std::min(STOCK_TARGET_DAYS, std::max(1.0, p->shelf_life - 1.0));
+            const int qty = static_cast<int>(std::ceil(demand * days)) - have;
+            if (qty <= 0) continue;
+            const BestOffer best = suppliers.best_offer(id, qty);
+            const std::string supplier = best.ok ? best.supplier_id : s_.best_supplier_for(id);
+            if (supplier.empty()) continue;
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const auto& gr) { return gr.first == supplier; });
+            if (group == groups.end()) {
+                groups.emplace_back(supplier, OrderLines{});
+                group = groups.end() - 1;
+            }
+            group->second.emplace_back(id, qty);
+        }
+        for (auto& [supplier, lines] : groups) order_from(supplier, lines);
+    }
+
+    void order_from(const std::string& supplier, OrderLines lines) {
+        SupplierManager& suppliers = g_.suppliers();
+        OrderQuote q = suppliers.quote(supplier, lines);
+        if (!q.ok && q.total > 0.0 && q.total < q.min_order) {
+            const int factor =
+                std::min(ORDER_GROWTH_MAX, static_cast<int>(std::ceil(q.min_order / q.total)));
+            for (auto& line : lines) line.second *= factor;
+            q = suppliers.quote(supplier, lines);
+        }
+        if (q.ok && q.total <= s_.money - ORDER_RESERVE) suppliers.place_order(supplier, lines);
+    }
+
+    void care_for_staff() {
+        StaffManager& staff = g_.staff();
+        for (const EmployeeRecord& e : std::vector<EmployeeRecord>(s_.staff)) {
+            if (e.fatigue > Econ::STAFF_FATIGUE_EFFICIENCY &&
+                spare_cash() > StaffManager::REST_COST) {
+                staff.rest(e.id);
+            }
+        }
+        if (s_.staff.size() > 1 && recent_profit_.size() == RECENT_DAYS && average_profit() < 0.0) {
+            // A losing week: the newest hand goes first, and the next week is watched afresh.
+            staff.fire(std::string(s_.staff.back().id));
+            recent_profit_.clear();
+            return;
+        }
+        hire();
+        if (average_profit() > 0.0) train();
+    }
+
+    double average_profit() const {
+        if (recent_profit_.empty()) return 0.0;
+        double sum = 0.0;
+        for (double p : recent_profit_) sum += p;
+        return sum / static_cast<double>(recent_profit_.size());
+    }
+
+    // The role the crew lacks most: half sellers, the rest loaders and managers alike.
+    std::string wanted_role() const {
+        const StaffManager& staff = g_.staff();
+        const int sellers = staff.role_count(Econ::ROLE_SELLER);
+        const int loaders = staff.role_count(Econ::ROLE_LOADER);
+        const int managers = staff.role_count(Econ::ROLE_MANAGER);
+        if (sellers <= loaders + managers) return std::string(Econ::ROLE_SELLER);
+        return std::string(loaders <= managers ? Econ::ROLE_LOADER : Econ::ROLE_MANAGER);
+    }
+
+    void hire() {
+        StaffManager& staff = g_.staff();
+        const int crew = std::min(Econ::STAFF_MAX, 1 + s_.level / 2 + s_.branch_count() - 1);
+        if (static_cast<int>(s_.staff.size()) >= crew) return;
+        const std::string role = wanted_role();
+        const std::vector<CandidateRecord> candidates = staff.get_candidates();
+        const CandidateRecord* pick = nullptr;
+        for (const CandidateRecord& c : candidates) {
+            const bool better = !pick || (c.role == role && pick->role != role) ||
+                                (c.role == pick->role && c.skill > pick->skill);
+            if (better) pick = &c;
+        }
+        if (!pick || average_profit() < pick->salary * HIRE_PROFIT_SALARIES) return;
+        if (spare_cash() > pick->salary * HIRE_SALARY_DAYS) staff.hire(pick->id);
+    }
+
+    void train() {
+        const EmployeeRecord* pick = nullptr;
+        for (const EmployeeRecord& e : s_.staff) {
+            if (e.skill < Econ::STAFF_MAX_SKILL && (!pick || e.skill < pick->skill)) pick = &e;
+        }
+        if (!pick) return;
+        const double cost = StaffManager::train_cost(pick->skill);
+        if (cost <= spare_cash() * TRAIN_SHARE) g_.staff().train(std::string(pick->id));
+    }
+
+    void research() {
+        if (g_.economy().research_progress().active) return;
+        for (const TechData& tech : Catalog::techs()) {
+            if (!s_.is_tech_available(tech.id)) continue;
+            if (tech.cost > spare_cash() * RESEARCH_SHARE) continue;
+            if (g_.economy().start_research(tech.id).ok) return;
+        }
+    }
+
+    void expand() {
+        const BranchOffer offer = s_.branch_offer();
+        if (offer.ok && offer.cost <= spare_cash() * BRANCH_SHARE) s_.open_branch();
+        if (!shelves_full() || !more_products_than_slots()) return;
+        const ShelfData* cheapest = nullptr;
+        for (const ShelfData& tier : Catalog::shelves()) {
+            if (tier.unlock_level > s_.level) continue;
+            if (!cheapest || tier.price < cheapest->price) cheapest = &tier;
+        }
+        if (cheapest && cheapest->price <= spare_cash() * SHELF_SHARE) s_.buy_shelf(cheapest->id);
+    }
+
+    bool shelves_full() const { return s_.shelf_capacity_score() >= 1.0; }
+
+    bool more_products_than_slots() const {
+        int slots = 0;
+        for (int i = 0; i < s_.shelf_count(); ++i) slots += s_.shelf_slot_count(i);
+        return static_cast<int>(s_.unlocked_products().size()) > slots;
+    }
+
+    Game& g_;
+    GameState& s_;
+    std::vector<double> recent_profit_;
+};
+
+struct DayLine {
+    int day = 0;
+    double money = 0.0;
+    double revenue = 0.0;
+    double profit = 0.0;
+    int level = 1;
+    double reputation = 0.0;
+    double market_share = 0.0;
+    double spoilage = 0.0;
+};
+
+constexpr const char* CSV_HEADER =
+    "day,money,revenue,profit,level,reputation,market_share,spoilage";
+
+void print_day(std::ostream& out, AutoplayFormat format, const DayLine& d) {
+    if (format == AutoplayFormat::CSV) {
+        out << fmt::format("{},{:.2f},{:.2f},{:.2f},{},{:.2f},{:.4f},{:.2f}\n", d.day, d.money,
+                           d.revenue, d.profit, d.level, d.reputation, d.market_share, d.spoilage);
+        return;
+    }
+    const nlohmann::json line = {{"day", d.day},
+                                 {"money", round_to(d.money, 2)},
+                                 {"revenue", round_to(d.revenue, 2)},
+                                 {"profit", round_to(d.profit, 2)},
+                                 {"level", d.level},
+                                 {"reputation", round_to(d.reputation, 2)},
+                                 {"market_share", round_to(d.market_share, 4)},
+                                 {"spoilage", round_to(d.spoilage, 2)}};
+    out << line.dump() << '\n';
+}
+
+}  // namespace
+
+void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, Log& log) {
+    Game game(log);
+    GameState& state = game.state();
+    state.new_game(seed);
+    Strategy strategy(game);
+    if (format == AutoplayFormat::CSV) out << CSV_HEADER << '\n';
+
+    int played = 0;
+    for (int i = 0; i < days; ++i) {
+        strategy.plan_morning();
+        const std::optional<DayReport> report = game.economy().simulate_day();
+        if (!report) break;
+        ++played;
+        strategy.record_day(*report);
+        print_day(out, format,
+                  DayLine{report->day, state.money, report->revenue, report->profit, state.level,
+                          state.reputation, state.player_market_share, report->spoilage});
+        game.economy().next_day();
+    }
+
+    const StatsTotals& stats = state.stats;
+    if (format == AutoplayFormat::CSV) {
+        out << fmt::format("summary,{:.2f},{:.2f},{:.2f},{},{:.2f},{:.4f},{:.2f}\n", state.money,
+                           stats.total_revenue, stats.total_profit, state.level, state.reputation,
+                           state.player_market_share, stats.total_spoilage);
+    } else {
+        const nlohmann::json summary = {{"summary", true},
+                                        {"seed", seed},
+                                        {"days", played},
+                                        {"money", round_to(state.money, 2)},
+                                        {"revenue", round_to(stats.total_revenue, 2)},
+                                        {"profit", round_to(stats.total_profit, 2)},
+                                        {"level", state.level},
+                                        {"reputation", round_to(state.reputation, 2)},
+                                        {"market_share", round_to(state.player_market_share, 4)},
+                                        {"spoilage", round_to(stats.total_spoilage, 2)},
+                                        {"branches", static_cast<int>(state.branches.size())},
+                                        {"staff", static_cast<int>(state.staff.size())},
+                                        {"researched", static_cast<int>(state.researched.size())},
+                                        {"orders", stats.total_orders}};
+        out << summary.dump() << '\n';
+    }
+    out.flush();
+}
+
+}  // namespace dvl::sim

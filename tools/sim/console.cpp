@@ -1,0 +1,191 @@
+#include "sim/console.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <initializer_list>
+#include <istream>
+#include <ostream>
+
+#include "sim/fields.h"
+#include "sim/op_table.h"
+
+namespace dvl::sim {
+
+using nlohmann::json;
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+// Services of the game that this console does not drive yet.
+constexpr std::array<std::string_view, 2> SERVICES_NOT_YET = {"SaveManager", "AdManager"};
+constexpr std::string_view COMMANDS = "call, get, new_game, ops, serialize";
+// No command needs more; deeper input is refused before it is parsed, so neither the parser
+// nor printing the value back in an error message can exhaust the stack.
+constexpr int MAX_NESTING = 64;
+
+// The deepest nesting of arrays and objects in a JSON text, strings skipped.
+int nesting_depth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::string join(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+// Rejects keys a command does not take, so a typo ("sed" for "seed") is not silently ignored.
+void check_keys(const ojson& command, std::string_view cmd,
+                std::initializer_list<std::string_view> allowed) {
+    for (auto it = command.begin(); it != command.end(); ++it) {
+        if (it.key() == "cmd") continue;
+        bool known = false;
+        for (std::string_view a : allowed) known = known || it.key() == a;
+        if (!known) throw CallError(fmt::format("{}: unknown key \"{}\"", cmd, it.key()));
+    }
+}
+
+const std::string& text_key(const ojson& command, std::string_view cmd, const char* key) {
+    auto it = command.find(key);
+    if (it == command.end()) throw CallError(fmt::format("{}: missing \"{}\"", cmd, key));
+    if (!it->is_string()) {
+        throw CallError(
+            fmt::format("{}: \"{}\" must be a text, got {}", cmd, key, show_value(*it)));
+    }
+    return it->get_ref<const std::string&>();
+}
+
+const OpTable& table_for(std::string_view service) {
+    if (const OpTable* table = find_table(service)) return *table;
+    for (std::string_view later : SERVICES_NOT_YET) {
+        if (service == later) {
+            throw CallError(
+                fmt::format("service \"{}\" is not available in this console yet", service));
+        }
+    }
+    throw CallError(fmt::format("unknown service \"{}\"; known: {}", service, join(table_names())));
+}
+
+json ops_listing(const OpTable& table) {
+    json list = json::array();
+    for (const auto& [name, op] : table.ops()) list.push_back(op.signature());
+    return list;
+}
+
+}  // namespace
+
+std::optional<std::string> Console::handle(std::string_view line) {
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
+    json answer;
+    try {
+        if (nesting_depth(line) > MAX_NESTING) {
+            throw CallError(fmt::format("bad JSON: nested deeper than {} levels", MAX_NESTING));
+        }
+        ojson command;
+        try {
+            command = ojson::parse(line);
+        } catch (const ojson::exception& e) {
+            // A syntax error or a number too large for a double.
+            // Keep the parser's position and reason, without its internal error number.
+            std::string what = e.what();
+            if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+            throw CallError("bad JSON: " + what);
+        }
+        if (!command.is_object()) {
+            throw CallError(
+                fmt::format("a command must be a JSON object, got {}", show_value(command)));
+        }
+        const std::string cmd = text_key(command, "command", "cmd");
+        if (cmd == "new_game") {
+            check_keys(command, cmd, {"seed"});
+            int64_t seed = 0;
+            if (auto it = command.find("seed"); it != command.end()) {
+                try {
+                    seed = ArgReader<int64_t>::read(*it);
+                } catch (const ArgError& e) {
+                    throw CallError(
+                        fmt::format("new_game: \"seed\" {}, got {}", e.what(), show_value(*it)));
+                }
+            }
+            session_.new_game(seed);
+            answer = {{"ok", true}};
+        } else if (cmd == "call") {
+            check_keys(command, cmd, {"service", "op", "args"});
+            const OpTable& table = table_for(text_key(command, cmd, "service"));
+            const std::string& name = text_key(command, cmd, "op");
+            const Op* op = table.find(name);
+            if (!op) {
+                throw CallError(fmt::format("{} has no operation \"{}\"", table.service(), name));
+            }
+            auto it = command.find("args");
+            const ojson args = it == command.end() ? ojson::array() : *it;
+            answer = {{"ok", true}, {"result", op->run(session_, args)}};
+        } else if (cmd == "get") {
+            check_keys(command, cmd, {"field"});
+            const std::string& field = text_key(command, cmd, "field");
+            std::optional<json> value = field_value(session_.state(), field);
+            if (!value) {
+                throw CallError(fmt::format("get: GameState has no saved field \"{}\"; known: {}",
+                                            field, join(field_keys())));
+            }
+            answer = {{"ok", true}, {"value", std::move(*value)}};
+        } else if (cmd == "serialize") {
+            check_keys(command, cmd, {});
+            answer = {{"ok", true}, {"result", game_record(session_.state())}};
+        } else if (cmd == "ops") {
+            check_keys(command, cmd, {"service"});
+            json listing = json::object();
+            if (command.contains("service")) {
+                const OpTable& table = table_for(text_key(command, cmd, "service"));
+                listing[table.service()] = ops_listing(table);
+            } else {
+                for (const std::string& name : table_names()) {
+                    listing[name] = ops_listing(*find_table(name));
+                }
+            }
+            answer = {{"ok", true}, {"result", std::move(listing)}};
+        } else {
+            throw CallError(fmt::format("unknown command \"{}\"; known: {}", cmd, COMMANDS));
+        }
+    } catch (const CallError& e) {
+        answer = {{"ok", false}, {"error", e.what()}};
+    } catch (const std::exception& e) {
+        // A fault inside a service; the session goes on, the script learns what happened.
+        answer = {{"ok", false}, {"error", fmt::format("internal error: {}", e.what())}};
+    }
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void Console::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (std::optional<std::string> answer = handle(line)) {
+            out << *answer << '\n';
+            out.flush();
+        }
+    }
+}
+
+}  // namespace dvl::sim
