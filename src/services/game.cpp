@@ -6,6 +6,7 @@
 #include "services/competitor_ai.h"
 #include "services/economy_manager.h"
 #include "services/inventory_manager.h"
+#include "services/save_manager.h"
 #include "services/staff_manager.h"
 #include "services/supplier_manager.h"
 
@@ -29,6 +30,14 @@ Game::Game(Log& log, TimeSource time) {
     services_.staff = staff_.get();
     competitors_ = std::make_unique<CompetitorAI>(services_);
     services_.competitors = competitors_.get();
+}
+
+Game::Game(Platform& platform, TimeSource time, AdSettings ad_settings)
+    : Game(platform.log, std::move(time)) {
+    // The save service reads the interface settings file at once, so the theme and the tutorial
+    // flag are known before the first screen.
+    save_ = std::make_unique<SaveManager>(*state_, platform);
+    ads_ = std::make_unique<AdManager>(*state_, platform, std::move(ad_settings));
 }
 
 // Members go in reverse order of declaration: the services before the state their

@@ -5,19 +5,28 @@
 
 #include "game/time_source.h"
 #include "platform/log.h"
+#include "platform/platform.h"
+#include "services/ad_manager.h"
 #include "services/services.h"
 
 namespace dvl {
 
-// One running game: the state and the simulation services around it, created in the order in
-// which they depend on each other (GameState first, then economy, inventory, suppliers, staff,
-// competitors) and destroyed in reverse. The services find each other through the hub, which
-// fills up as they are created; tools, tests and the interface all start a game this way.
+class SaveManager;
+
+// One running game: the state and the services around it, created in the order in which they
+// depend on each other (GameState first, then economy, inventory, suppliers, staff,
+// competitors, and with a platform the save files and the adverts) and destroyed in reverse.
+// The services find each other through the hub, which fills up as they are created; tools,
+// tests and the interface all start a game this way.
 class Game {
   public:
     // Logs nowhere.
     Game();
     explicit Game(Log& log, TimeSource time = TimeSource::system());
+    // The whole application's set: the simulation, then the save files in the platform's data
+    // directory and the adverts (through the platform's SDK, or on timed stubs without one).
+    explicit Game(Platform& platform, TimeSource time = TimeSource::system(),
+                  AdSettings ad_settings = {});
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -31,6 +40,9 @@ class Game {
     CompetitorAI& competitors() { return *competitors_; }
     Services& services() { return services_; }
     Log& log() { return *services_.log; }
+    // Only a game made with a platform has these; nullptr otherwise.
+    SaveManager* save() { return save_.get(); }
+    AdManager* ads() { return ads_.get(); }
 
   private:
     NullLog null_log_;
@@ -41,6 +53,8 @@ class Game {
     std::unique_ptr<SupplierManager> suppliers_;
     std::unique_ptr<StaffManager> staff_;
     std::unique_ptr<CompetitorAI> competitors_;
+    std::unique_ptr<SaveManager> save_;
+    std::unique_ptr<AdManager> ads_;
 };
 
 }  // namespace dvl

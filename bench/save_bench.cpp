@@ -1,0 +1,151 @@
+// Saving and loading a long game in a large store: a year of daily history, every shelf full,
+// every product in stock in many batches.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/catalog.h"
+#include "game/game_state.h"
+#include "game/serialize.h"
+#include "platform/log.h"
+#include "platform/manual.h"
+#include "platform/platform.h"
+#include "services/save_manager.h"
+
+namespace dvl {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int DAYS = 365;
+constexpr int SHELVES = 24;
+constexpr int BATCHES_PER_PRODUCT = 30;
+
+void grow_long_game(GameState& g) {
+    g.new_game(365);
+    g.day = DAYS;
+    g.xp = 20000.0;
+    g.level = Econ::MAX_LEVEL;
+    const auto& products = Catalog::products();
+    g.shelves.clear();
+    std::size_t next = 0;
+    for (int s = 0; s < SHELVES; ++s) {
+        ShelfState shelf{"premium", 0, {}};
+        for (int slot = 0; slot < Catalog::shelf("premium")->slots; ++slot) {
+            shelf.slots.push_back(next < products.size() ? products[next++].id : "");
+        }
+        g.shelves.push_back(shelf);
+    }
+    g.stock.clear();
+    for (const ProductData& p : products) {
+        for (int b = 0; b < BATCHES_PER_PRODUCT; ++b) {
+            g.stock[p.id].push_back(StockBatch{10 + b, DAYS + b % 9, p.base_cost * 0.87});
+        }
+    }
+    for (int e = 0; e < Econ::STAFF_MAX; ++e) {
+        g.staff.push_back(EmployeeRecord{"emp_" + std::to_string(e + 2), "Анна Смирнова",
+                                         std::string(Econ::ROLES[e % 3]), 3, 48.5, 33.0, 20, 10});
+    }
+    for (int b = 0; b < Econ::BRANCH_MAX_EXTRA; ++b) {
+        g.branches.push_back(
+            BranchRecord{b + 1, std::string(Econ::BRANCH_NAMES[static_cast<std::size_t>(b)]), 100});
+    }
+    for (int o = 0; o < 20; ++o) {
+        SupplierOrder order;
+        order.id = o + 1;
+        for (int i = 0; i < 6; ++i) order.items[products[(o * 6 + i) % products.size()].id] = 25;
+        order.arrives_day = DAYS + 1;
+        g.orders.push_back(order);
+    }
+    for (const TechData& t : Catalog::techs()) g.researched.push_back(t.id);
+    DayReport report;
+    report.day = DAYS;
+    for (const ProductData& p : products) {
+        report.per_product.push_back(ProductLine{p.id, p.title, p.category, 7, 8.5, p.base_price,
+                                                 70.0, 40.0, 100, false, 1});
+    }
+    g.day_report = report;
+    for (int d = 1; d <= DAYS; ++d) {
+        g.stats.history.push_back(
+            StatsHistoryEntry{d, 1500.0 + d, 300.5, 120, 80, 12.25, json::object()});
+        g.market_history.push_back(MarketSnapshot{
+            d, 0.2, {{"network", 0.3}, {"gorodok", 0.25}, {"discount24", 0.25}}, json::object()});
+    }
+    for (int e = 0; e < Econ::EVENT_HISTORY_MAX; ++e) {
+        g.event_history.push_back(
+            EventHistoryEntry{DAYS - e, "theft", "Недостача", json::object()});
+    }
+}
+
+std::string encode(const json& j) {
+    return j.dump(1, '\t');
+}
+
+void BM_SerializeLongGame(benchmark::State& st) {
+    GameState g;
+    grow_long_game(g);
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        const std::string text = encode(serialize(g, 1.0));
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    st.counters["save_bytes"] = static_cast<double>(bytes);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
+}
+BENCHMARK(BM_SerializeLongGame)->Unit(benchmark::kMillisecond);
+
+void BM_DeserializeLongGame(benchmark::State& st) {
+    GameState g;
+    grow_long_game(g);
+    const std::string text = encode(serialize(g, 1.0));
+    GameState loaded;
+    for (auto _ : st) {
+        const json data = json::parse(text);
+        benchmark::DoNotOptimize(deserialize(loaded, data));
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * text.size()));
+}
+BENCHMARK(BM_DeserializeLongGame)->Unit(benchmark::kMillisecond);
+
+// The files of the whole service: backup copy, temporary file flushed to the disk, rename.
+class SaveFiles {
+  public:
+    SaveFiles() {
+        std::string pattern = (fs::temp_directory_path() / "dvl_save_bench_XXXXXX").string();
+        platform.data_dir = fs::path(::mkdtemp(pattern.data()));
+        grow_long_game(state);
+        saves = std::make_unique<SaveManager>(state, platform);
+    }
+    ~SaveFiles() {
+        saves.reset();
+        std::error_code ec;
+        fs::remove_all(platform.data_dir, ec);
+    }
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    NullLog log;
+    Platform platform{clock, scheduler, log, fs::path()};
+    GameState state;
+    std::unique_ptr<SaveManager> saves;
+};
+
+void BM_SaveGameToDisk(benchmark::State& st) {
+    SaveFiles files;
+    for (auto _ : st) benchmark::DoNotOptimize(files.saves->save_game());
+}
+BENCHMARK(BM_SaveGameToDisk)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGameFromDisk(benchmark::State& st) {
+    SaveFiles files;
+    files.saves->save_game();
+    for (auto _ : st) benchmark::DoNotOptimize(files.saves->load_game());
+}
+BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dvl

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "core/signal.h"
+
+namespace dvl {
+
+class GameState;
+struct Platform;
+
+// What the menus show of the stored game. An empty record (exists false, written as {}) when
+// there is no readable save.
+struct SaveMeta {
+    bool exists = false;
+    int day = 1;
+    double money = 0.0;
+    int level = 1;
+    double reputation = 50.0;
+    std::string store_name = "Дворлавка";
+    double saved_at = 0.0;
+};
+
+void to_json(nlohmann::json& j, const SaveMeta& m);
+
+// Owns the files in the data directory: the save, its backup, the temporary file a save is
+// written to first, and the interface settings. Saves once a day when the report is ready, on
+// request, loads with a fallback to the backup, summarises and deletes the save.
+//
+// A save never leaves the main file missing or half written: the new text goes to the
+// temporary file, is flushed to the disk and then renamed over the main file in one step.
+class SaveManager {
+  public:
+    static constexpr std::string_view SAVE_FILE = "dvorlavka_save.json";
+    static constexpr std::string_view BACKUP_FILE = "dvorlavka_save.bak.json";
+    static constexpr std::string_view SETTINGS_FILE = "dvorlavka_settings.json";
+    static constexpr std::string_view TEMP_SUFFIX = ".tmp";
+    // Far above any real save; a larger file is not read at all.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 64U << 20U;
+
+    // Reads the interface settings into the fresh game and starts listening for the report.
+    SaveManager(GameState& state, Platform& platform);
+    ~SaveManager();
+    SaveManager(const SaveManager&) = delete;
+    SaveManager& operator=(const SaveManager&) = delete;
+
+    Signal<> saved_successfully;
+    // On a failed load and on a failed save, with the reason.
+    Signal<std::string> load_failed;
+    Signal<> loaded_successfully;
+
+    // Writes the current game to the main save file, or to the given path (a relative one is
+    // taken inside the data directory).
+    bool save_game();
+    bool save_game(const std::filesystem::path& path);
+    // Saves once per day, in the REPORT phase only.
+    void autosave();
+    bool has_save() const;
+    // The main save, or the backup when the main one is unreadable.
+    bool load_game();
+    SaveMeta get_save_meta() const;
+    bool save_ui_settings();
+    void load_ui_settings();
+    // The save, its backup and the temporary file; the interface settings stay.
+    void delete_save();
+
+    std::filesystem::path save_path() const;
+    std::filesystem::path backup_path() const;
+    std::filesystem::path temp_path() const;
+    std::filesystem::path settings_path() const;
+    // The day the last autosave wrote, -1 before any.
+    int autosave_day() const { return autosave_day_; }
+
+    // A file as the save reads it: the JSON object it holds, or an empty object when the file
+    // is missing, unreadable, too large or no JSON object.
+    static nlohmann::json read_json_file(const std::filesystem::path& path);
+
+  private:
+    bool _save(const std::filesystem::path& path);
+    bool _fail_save(const std::string& reason);
+    void _on_phase_changed(int phase);
+
+    GameState& state_;
+    Platform& platform_;
+    int autosave_day_ = -1;
+    bool busy_ = false;
+    // The last load found the main save unreadable and took the backup: until the main file
+    // is written again, it must not be copied over the one good save.
+    bool main_unreadable_ = false;
+    Connection phase_connection_;
+    // Deferred autosaves check it, so that none runs after the service is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace dvl

@@ -1,0 +1,409 @@
+#include "services/save_manager.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/serialize.h"
+#include "platform/log.h"
+#include "platform/manual.h"
+#include "platform/platform.h"
+
+namespace dvl {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+TimeSource fixed_time() {
+    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+json read_json(const fs::path& p) {
+    return json::parse(read_file(p));
+}
+
+// A clock that can run code while the save reads the time, i.e. while a save is under way.
+class HookClock final : public Clock {
+  public:
+    double unix_time() const override {
+        if (hook) hook();
+        return 1'750'000'000.5;
+    }
+    int64_t ticks_msec() const override { return 0; }
+    std::function<void()> hook;
+};
+
+class SaveManagerTest : public ::testing::Test {
+  protected:
+    SaveManagerTest() {
+        std::string pattern = (fs::temp_directory_path() / "dvl_save_test_XXXXXX").string();
+        dir = fs::path(::mkdtemp(pattern.data()));
+    }
+    ~SaveManagerTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    SaveManager& saves() {
+        if (!manager) {
+            manager = std::make_unique<SaveManager>(state, platform);
+            connections.push_back(manager->saved_successfully.connect([this] { ++saved; }));
+            connections.push_back(manager->load_failed.connect(
+                [this](const std::string& r) { failures.push_back(r); }));
+            connections.push_back(manager->loaded_successfully.connect([this] { ++loaded; }));
+        }
+        return *manager;
+    }
+
+    fs::path main_file() const { return dir / "dvorlavka_save.json"; }
+    fs::path backup_file() const { return dir / "dvorlavka_save.bak.json"; }
+    fs::path temp_file() const { return dir / "dvorlavka_save.json.tmp"; }
+    fs::path settings_file() const { return dir / "dvorlavka_settings.json"; }
+
+    // A save of the given day, written by another state, as the file would hold it.
+    std::string save_text(int day, Phase phase = Phase::MORNING) {
+        GameState other{fixed_time()};
+        other.new_game(99);
+        other.day = day;
+        other.phase = phase;
+        return serialize(other, 1'600'000'000.0).dump(1, '\t');
+    }
+
+    fs::path dir;
+    ManualClock clock{1'750'000'000.5};
+    ManualScheduler scheduler{clock};
+    MemoryLog log;
+    Platform platform{clock, scheduler, log, fs::path()};
+    GameState state{fixed_time()};
+    std::unique_ptr<SaveManager> manager;
+    std::vector<Connection> connections;
+    int saved = 0;
+    int loaded = 0;
+    std::vector<std::string> failures;
+
+    void SetUp() override { platform.data_dir = dir; }
+};
+
+// --- Saving ---
+
+TEST_F(SaveManagerTest, ASaveIsSortedTabIndentedJsonOfTheGameAtThatTime) {
+    state.day = 5;
+    ASSERT_TRUE(saves().save_game());
+
+    json expected = serialize(state, clock.unix_time());
+    expected["game"]["last_saved_at"] = clock.unix_time();
+    const std::string text = read_file(main_file());
+    EXPECT_EQ(text, expected.dump(1, '\t'));
+    EXPECT_EQ(text.substr(0, 4), "{\n\t\"");
+    EXPECT_FALSE(fs::exists(temp_file()));
+    EXPECT_FALSE(fs::exists(backup_file()));
+    EXPECT_EQ(state.last_saved_at, clock.unix_time());
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(read_json(settings_file()), json(state.settings));
+    EXPECT_EQ(log.infos,
+              std::vector<std::string>{fmt::format("[SaveManager] Сохранено: {} ({} байт, день 5)",
+                                                   main_file().string(), text.size())});
+}
+
+TEST_F(SaveManagerTest, SavingTwiceKeepsTheFirstSaveAsTheBackup) {
+    state.day = 3;
+    ASSERT_TRUE(saves().save_game());
+    const std::string first = read_file(main_file());
+    state.day = 4;
+    ASSERT_TRUE(saves().save_game());
+
+    EXPECT_EQ(read_file(backup_file()), first);
+    EXPECT_EQ(read_json(main_file())["game"]["day"], 4);
+    EXPECT_FALSE(fs::exists(temp_file()));
+}
+
+TEST_F(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainSave) {
+    write_file(main_file(), save_text(2));
+    fs::create_directory(temp_file());
+    state.day = 9;
+
+    EXPECT_FALSE(saves().save_game());
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].rfind("Не удалось открыть файл: ", 0), 0U) << failures[0];
+    EXPECT_EQ(log.warnings, std::vector<std::string>{"[SaveManager] " + failures[0]});
+    EXPECT_EQ(read_file(main_file()), save_text(2));
+    EXPECT_EQ(read_file(backup_file()), save_text(2));
+    EXPECT_EQ(state.last_saved_at, 0.0);
+    EXPECT_EQ(saved, 0);
+
+    // The busy mark is gone: the next save goes through.
+    fs::remove(temp_file());
+    EXPECT_TRUE(saves().save_game());
+}
+
+TEST_F(SaveManagerTest, ASaveThatCanWriteNowhereIsReportedAsFailed) {
+    // A directory where the save should go: neither the rename nor a direct write can work.
+    const fs::path blocked = dir / "blocked.json";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(saves().save_game(blocked));
+    EXPECT_EQ(failures.size(), 1U);
+    EXPECT_FALSE(fs::exists(dir / "blocked.json.tmp"));
+    EXPECT_EQ(saved, 0);
+}
+
+TEST_F(SaveManagerTest, ASaveStartedDuringASaveIsRefused) {
+    HookClock hook_clock;
+    Platform busy_platform{hook_clock, scheduler, log, dir};
+    SaveManager busy_saves(state, busy_platform);
+    std::vector<bool> inner;
+    hook_clock.hook = [&] {
+        if (inner.empty()) inner.push_back(busy_saves.save_game());
+    };
+    EXPECT_TRUE(busy_saves.save_game());
+    EXPECT_EQ(inner, std::vector<bool>{false});
+}
+
+TEST_F(SaveManagerTest, ARelativePathIsTakenInsideTheDataDirectory) {
+    ASSERT_TRUE(saves().save_game("slot2.json"));
+    EXPECT_TRUE(fs::exists(dir / "slot2.json"));
+    EXPECT_FALSE(fs::exists(main_file()));
+}
+
+// --- Automatic saving ---
+
+TEST_F(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
+    saves();
+    state.day = 6;
+    state.phase = Phase::REPORT;
+    state.phase_changed.emit(1);
+    state.phase_changed.emit(1);
+    EXPECT_FALSE(fs::exists(main_file()));
+
+    scheduler.run_deferred();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(saves().autosave_day(), 6);
+    EXPECT_EQ(read_json(main_file())["game"]["day"], 6);
+
+    state.phase_changed.emit(1);
+    scheduler.run_deferred();
+    EXPECT_EQ(saved, 1);
+
+    // Morning again before the frame ended: nothing to save.
+    state.day = 7;
+    state.phase_changed.emit(1);
+    state.phase = Phase::MORNING;
+    state.phase_changed.emit(0);
+    scheduler.run_deferred();
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(SaveManagerTest, AnAutosaveDueAfterTheServiceIsGoneDoesNothing) {
+    saves();
+    state.phase = Phase::REPORT;
+    state.phase_changed.emit(1);
+    manager.reset();
+    EXPECT_EQ(scheduler.run_deferred(), 1);
+    EXPECT_FALSE(fs::exists(main_file()));
+}
+
+// --- Loading ---
+
+struct LoadCase {
+    const char* name;
+    const char* main;    // nullptr: no file
+    const char* backup;  // nullptr: no file
+    bool ok;
+    const char* reason;
+    int day;
+    // The main save did not read and the backup was tried.
+    bool fell_back;
+};
+
+TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
+    const std::string good = save_text(12);
+    const std::vector<LoadCase> cases = {
+        {"main", good.c_str(), nullptr, true, "", 12, false},
+        {"corrupt main", "{\"game\": {\"day\"", good.c_str(), true, "", 12, true},
+        {"empty main", "{}", good.c_str(), true, "", 12, true},
+        {"list main", "[1, 2]", good.c_str(), true, "", 12, true},
+        {"backup only", nullptr, good.c_str(), true, "", 12, true},
+        {"nothing", nullptr, nullptr, false, "Сохранение не найдено", 1, false},
+        {"both corrupt", "nope", "", false, "Файл сохранения повреждён", 1, true},
+        {"game no record", R"({"meta": {}, "game": [1]})", good.c_str(), false,
+         "Не удалось разобрать сохранение", 1, false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(main_file(), ec);
+        fs::remove(backup_file(), ec);
+        if (c.main) write_file(main_file(), c.main);
+        if (c.backup) write_file(backup_file(), c.backup);
+        state.new_game(1);
+        failures.clear();
+        log.warnings.clear();
+
+        EXPECT_EQ(saves().load_game(), c.ok);
+        EXPECT_EQ(state.day, c.day);
+        EXPECT_EQ(failures, c.ok ? std::vector<std::string>{} : std::vector<std::string>{c.reason});
+        EXPECT_EQ(log.warnings,
+                  c.fell_back ? std::vector<std::string>{"[SaveManager] Основной сейв не читается, "
+                                                         "пробуем .bak"}
+                              : std::vector<std::string>{});
+        // A load never writes: the files stay as they were.
+        if (c.main) {
+            EXPECT_EQ(read_file(main_file()), c.main);
+        }
+        if (c.backup) {
+            EXPECT_EQ(read_file(backup_file()), c.backup);
+        }
+    }
+}
+
+TEST_F(SaveManagerTest, AfterLoadingTheBackupTheNextSaveKeepsItAsTheBackup) {
+    write_file(main_file(), "{\"game\": ");
+    write_file(backup_file(), save_text(12));
+    ASSERT_TRUE(saves().load_game());
+    ASSERT_TRUE(saves().save_game());
+    // The unreadable main file is not copied over the one good save.
+    EXPECT_EQ(read_file(backup_file()), save_text(12));
+    EXPECT_EQ(read_json(main_file())["game"]["day"], 12);
+
+    ASSERT_TRUE(saves().save_game());
+    EXPECT_EQ(read_json(backup_file())["game"]["last_saved_at"], clock.unix_time());
+}
+
+TEST_F(SaveManagerTest, ALoadTakesTheInterfaceSettingsFileOverTheSave) {
+    GameState other{fixed_time()};
+    other.day = 5;
+    other.money = 1234.4;
+    other.settings = SettingsRecord{"dark", true, true, false, false};
+    write_file(main_file(), serialize(other).dump(1, '\t'));
+    saves();
+    write_file(settings_file(), R"({"theme": "light", "tutorial_seen": true})");
+
+    ASSERT_TRUE(saves().load_game());
+    EXPECT_EQ(state.settings, (SettingsRecord{"light", true, true, false, true}));
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(log.infos.back(), "[SaveManager] Загружено: день 5, деньги 1234");
+}
+
+TEST_F(SaveManagerTest, AGameLoadedInItsReportIsSavedAgainAtTheEndOfTheFrame) {
+    saves();
+    state.day = 8;
+    state.phase = Phase::REPORT;
+    state.phase_changed.emit(1);
+    scheduler.run_deferred();
+    ASSERT_EQ(saves().autosave_day(), 8);
+    const std::string stored = read_file(main_file());
+
+    ASSERT_TRUE(saves().load_game());
+    EXPECT_EQ(saves().autosave_day(), -1);
+    EXPECT_EQ(saved, 1);
+    scheduler.run_deferred();
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(read_file(backup_file()), stored);
+    EXPECT_EQ(saves().autosave_day(), 8);
+}
+
+TEST_F(SaveManagerTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHave) {
+    state.new_game(2024);
+    for (int i = 0; i < 3; ++i) state.rng.next_u32();
+    ASSERT_TRUE(saves().save_game());
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 4; ++i) expected.push_back(state.rng.next_u32());
+
+    state.new_game(1);
+    ASSERT_TRUE(saves().load_game());
+    std::vector<uint32_t> drawn;
+    for (int i = 0; i < 4; ++i) drawn.push_back(state.rng.next_u32());
+    EXPECT_EQ(drawn, expected);
+}
+
+// --- Summary, settings, deleting ---
+
+TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
+    EXPECT_EQ(json(saves().get_save_meta()), json::object());
+
+    write_file(backup_file(),
+               R"({"meta": {"saved_at": 77.5}, "game": {"day": 4, "money": "9.5"}})");
+    EXPECT_EQ(json(saves().get_save_meta()), (json{{"exists", true},
+                                                   {"day", 4},
+                                                   {"money", 9.5},
+                                                   {"level", 1},
+                                                   {"reputation", 50.0},
+                                                   {"store_name", "Дворлавка"},
+                                                   {"saved_at", 77.5}}));
+
+    write_file(main_file(), R"({"day": 6, "level": 3, "reputation": 61, "store_name": "Угол",
+                                "last_saved_at": 1000.0})");
+    const SaveMeta meta = saves().get_save_meta();
+    EXPECT_EQ(meta.day, 6);
+    EXPECT_EQ(meta.level, 3);
+    EXPECT_EQ(meta.reputation, 61.0);
+    EXPECT_EQ(meta.store_name, "Угол");
+    EXPECT_EQ(meta.saved_at, 1000.0);
+
+    write_file(main_file(), R"({"game": "broken"})");
+    EXPECT_FALSE(saves().get_save_meta().exists);
+}
+
+TEST_F(SaveManagerTest, TheSummaryOfAFreshSaveCarriesItsOwnTime) {
+    ASSERT_TRUE(saves().save_game());
+    EXPECT_EQ(saves().get_save_meta().saved_at, clock.unix_time());
+}
+
+TEST_F(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
+    state.settings = SettingsRecord{"light", false, false, true, false};
+    write_file(settings_file(),
+               R"({"theme": "sepia", "sound": true, "haptics": "no", "extra": 1})");
+    saves();
+    EXPECT_EQ(state.settings, (SettingsRecord{"dark", true, false, true, false}));
+
+    for (const char* nothing : {"", "garbage", "[]", "{}"}) {
+        write_file(settings_file(), nothing);
+        saves().load_ui_settings();
+        EXPECT_EQ(state.settings, (SettingsRecord{"dark", true, false, true, false})) << nothing;
+    }
+
+    state.settings = SettingsRecord{"light", false, true, false, true};
+    ASSERT_TRUE(saves().save_ui_settings());
+    EXPECT_EQ(read_json(settings_file()), (json{{"theme", "light"},
+                                                {"sound", false},
+                                                {"haptics", true},
+                                                {"reduced_motion", false},
+                                                {"tutorial_seen", true}}));
+}
+
+TEST_F(SaveManagerTest, DeletingRemovesTheSaveFilesButNotTheSettings) {
+    saves();
+    state.phase = Phase::REPORT;
+    state.phase_changed.emit(1);
+    scheduler.run_deferred();
+    ASSERT_TRUE(saves().save_game());
+    write_file(temp_file(), "partial");
+    ASSERT_TRUE(saves().has_save());
+
+    saves().delete_save();
+    EXPECT_FALSE(saves().has_save());
+    EXPECT_FALSE(fs::exists(temp_file()));
+    EXPECT_TRUE(fs::exists(settings_file()));
+    EXPECT_EQ(saves().autosave_day(), -1);
+}
+
+}  // namespace
+}  // namespace dvl
