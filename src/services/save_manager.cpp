@@ -250,6 +250,10 @@ bool SaveManager::load_game() {
         load_failed.emit("Файл сохранения повреждён");
         return false;
     }
+    return load_data(data, from_backup);
+}
+
+bool SaveManager::load_data(const json& data, bool from_backup) {
     bool restored = false;
     try {
         restored = deserialize(state_, data, &platform_.log);

@@ -62,6 +62,9 @@ class SaveManager {
     bool has_save() const;
     // The main save, or the backup when the main one is unreadable.
     bool load_game();
+    // Loads a save object already read (from a file, or handed in by a tool) exactly as
+    // load_game does after reading; from_backup says the main file could not be read.
+    bool load_data(const nlohmann::json& data, bool from_backup = false);
     SaveMeta get_save_meta() const;
     bool save_ui_settings();
     void load_ui_settings();

@@ -94,6 +94,42 @@ TEST_F(ToolTest, ExitsZeroAtTheEndOfAnyInput) {
     for (const std::string& line : lines_of(r.out)) EXPECT_EQ(json::parse(line)["ok"], false);
 }
 
+TEST_F(ToolTest, FlushSavesTheDayInTheDataDirectoryForTheNextRun) {
+    const std::filesystem::path saves = dir / "saves";
+    const std::filesystem::path save_file = saves / "dvorlavka_save.json";
+    const std::string day = write_script(
+        R"({"cmd":"call","service":"SupplierManager","op":"quick_order","args":["milk",50]}
+{"cmd":"call","service":"EconomyManager","op":"simulate_day"}
+{"cmd":"call","service":"SaveManager","op":"has_save"}
+{"cmd":"flush"}
+{"cmd":"call","service":"SaveManager","op":"has_save"}
+{"cmd":"get","field":"money"})");
+    const ToolRun first = run("--data-dir '" + saves.string() + "' --script '" + day + "'");
+    ASSERT_EQ(first.status, 0);
+    const std::vector<std::string> answers = lines_of(first.out);
+    ASSERT_EQ(answers.size(), 6u) << first.out;
+    EXPECT_EQ(json::parse(answers[2])["result"], false);
+    EXPECT_EQ(json::parse(answers[4])["result"], true);
+    ASSERT_TRUE(std::filesystem::exists(save_file));
+    std::ifstream in(save_file);
+    const json on_disk = json::parse(in);
+    EXPECT_EQ(on_disk["game"]["day"], 1);
+    EXPECT_EQ(on_disk["game"]["phase"], 1);
+
+    const std::string load = write_script(
+        R"({"cmd":"call","service":"SaveManager","op":"load_game"}
+{"cmd":"get","field":"money"})");
+    const ToolRun second = run("--data-dir '" + saves.string() + "' < '" + load + "'");
+    const std::vector<std::string> loaded = lines_of(second.out);
+    ASSERT_EQ(loaded.size(), 2u) << second.out;
+    EXPECT_EQ(json::parse(loaded[0])["result"], true);
+    EXPECT_EQ(json::parse(loaded[1]), json::parse(answers[5]));
+
+    // A data directory that cannot be made stops the run before any command.
+    std::ofstream(dir / "plain") << "x";
+    EXPECT_EQ(run("--data-dir '" + (dir / "plain" / "below").string() + "' < /dev/null").status, 1);
+}
+
 TEST_F(ToolTest, AutoplayPrintsOneLinePerDayAndASummary) {
     const ToolRun r = run("--autoplay 12 --seed 3");
     ASSERT_EQ(r.status, 0);
@@ -140,7 +176,8 @@ TEST_F(ToolTest, HelpAndBadFlags) {
     const ToolRun help = run("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* topic :
-         {"--script", "--autoplay", "--seed", "--csv", "new_game", "call", "get", "serialize"}) {
+         {"--script", "--autoplay", "--seed", "--csv", "--data-dir", "new_game", "call", "get",
+          "serialize", "deserialize", "flush", "advance", "finished"}) {
         EXPECT_NE(help.out.find(topic), std::string::npos) << topic;
     }
     const ToolRun bad = run("--frobnicate");

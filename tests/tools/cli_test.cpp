@@ -22,6 +22,11 @@ TEST(CommandLine, ReadsEachMode) {
     EXPECT_EQ(file.options->script, "day.jsonl");
     EXPECT_EQ(file.options->seed, -5);
     EXPECT_TRUE(file.options->log);
+    EXPECT_TRUE(file.options->data_dir.empty());
+
+    const ParsedOptions saves = parse_options({"--data-dir", "saves/run 1"});
+    ASSERT_TRUE(saves.options);
+    EXPECT_EQ(saves.options->data_dir, "saves/run 1");
 
     const ParsedOptions play = parse_options({"--csv", "--autoplay", "3650", "--seed", "9"});
     ASSERT_TRUE(play.options);
@@ -53,6 +58,9 @@ TEST(CommandLine, BadFlagsAreNamed) {
         {{"--seed", "1.5"}, "whole number"},
         {{"--csv"}, "--csv only applies to --autoplay"},
         {{"--autoplay", "3", "--script", "a"}, "cannot be used together"},
+        {{"--data-dir"}, "--data-dir needs a directory"},
+        {{"--data-dir", ""}, "--data-dir needs a directory"},
+        {{"--autoplay", "3", "--data-dir", "d"}, "does not apply to --autoplay"},
     };
     for (const Case& c : cases) {
         const ParsedOptions parsed = parse_options(c.args);

@@ -67,8 +67,25 @@ TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn
         {R"({"cmd":"call","op":"get_price"})", R"(missing \"service\")"},
         {R"({"cmd":"call","service":1,"op":"x"})", R"(\"service\" must be a text)"},
         {R"({"cmd":"call","service":"Nope","op":"x"})", R"(unknown service \"Nope\")"},
-        {R"({"cmd":"call","service":"SaveManager","op":"save_game"})", "not available"},
-        {R"({"cmd":"call","service":"AdManager","op":"show_rewarded"})", "not available"},
+        {R"({"cmd":"call","service":"SaveManager","op":"save_game","args":["../x.json"]})",
+         "must name a file inside the data directory"},
+        {R"({"cmd":"call","service":"SaveManager","op":"save_game","args":["/tmp/x.json"]})",
+         "must name a file inside the data directory"},
+        {R"({"cmd":"call","service":"SaveManager","op":"save_game","args":["a/./b"]})",
+         "must name a file inside the data directory"},
+        {R"({"cmd":"call","service":"AdManager","op":"show_rewarded"})", "takes 1 argument, got 0"},
+        {R"({"cmd":"deserialize"})", R"(missing \"data\")"},
+        {R"({"cmd":"deserialize","data":5})", "deserialize: Не удалось разобрать сохранение"},
+        {R"({"cmd":"deserialize","data":{"meta":{},"game":[1]}})",
+         "deserialize: Не удалось разобрать сохранение"},
+        {R"({"cmd":"deserialize","data":{},"game":{}})", R"(unknown key \"game\")"},
+        {R"({"cmd":"flush","frames":2})", R"(unknown key \"frames\")"},
+        {R"({"cmd":"advance"})", R"(missing \"seconds\")"},
+        {R"({"cmd":"advance","seconds":-0.5})", "must be a number of seconds, 0 or more"},
+        {R"({"cmd":"advance","seconds":"NaN"})", "must be a number of seconds, 0 or more"},
+        {R"({"cmd":"advance","seconds":true})", "must be a number of seconds, 0 or more"},
+        {R"({"cmd":"advance","seconds":[1]})", "must be a number of seconds, 0 or more"},
+        {R"({"cmd":"advance","seconds":NaN})", "bad JSON"},
         {R"({"cmd":"call","service":"GameState"})", R"(missing \"op\")"},
         {R"({"cmd":"call","service":"GameState","op":"fly"})", R"(no operation \"fly\")"},
         {R"({"cmd":"call","service":"GameState","op":"get_price","args":"milk"})",
@@ -164,10 +181,14 @@ TEST_F(ConsoleTest, ScriptPlaysADayAndShowsTheState) {
         result(R"({"cmd":"call","service":"Econ","op":"format_money","args":[-1500]})"),
         result(R"({"cmd":"call","service":"Econ","op":"format_money","args":[-1500,false]})"));
 
-    const json record = result(R"({"cmd":"serialize"})");
-    for (const std::string& key : field_keys()) EXPECT_TRUE(record.contains(key)) << key;
-    EXPECT_EQ(record["money"], field("money"));
-    EXPECT_EQ(record["stock"], field("stock"));
+    // serialize gives the save object; get reads the same game record.
+    const json save = result(R"({"cmd":"serialize"})");
+    EXPECT_EQ(save["meta"]["version"], 1);
+    EXPECT_EQ(save["meta"]["app"], "dvorlavka");
+    const json& record = save["game"];
+    const std::vector<std::string> keys = field_keys(session.state());
+    EXPECT_EQ(keys.size(), record.size());
+    for (const std::string& key : keys) EXPECT_EQ(record[key], field(key)) << key;
 }
 
 TEST_F(ConsoleTest, OrderItemsKeepTheScriptsOrder) {

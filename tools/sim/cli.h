@@ -19,6 +19,8 @@ struct Options {
     bool csv = false;
     // Service log lines go to standard error; otherwise nowhere.
     bool log = false;
+    // Where the script's save files go; empty makes a temporary directory for the run.
+    std::string data_dir;
 };
 
 // The options, or the reason the command line is wrong in `error`.

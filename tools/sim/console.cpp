@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <exception>
 #include <initializer_list>
 #include <istream>
 #include <ostream>
 
+#include "game/serialize.h"
+#include "services/save_manager.h"
 #include "sim/fields.h"
 #include "sim/op_table.h"
 
@@ -19,9 +21,10 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-// Services of the game that this console does not drive yet.
-constexpr std::array<std::string_view, 2> SERVICES_NOT_YET = {"SaveManager", "AdManager"};
-constexpr std::string_view COMMANDS = "call, get, new_game, ops, serialize";
+constexpr std::string_view COMMANDS =
+    "advance, call, deserialize, flush, get, new_game, ops, serialize";
+// What a load that cannot use the data tells the save service's listeners.
+constexpr std::string_view UNUSABLE_SAVE = "Не удалось разобрать сохранение";
 // No command needs more; deeper input is refused before it is parsed, so neither the parser
 // nor printing the value back in an error message can exhaust the stack.
 constexpr int MAX_NESTING = 64;
@@ -79,13 +82,20 @@ const std::string& text_key(const ojson& command, std::string_view cmd, const ch
 
 const OpTable& table_for(std::string_view service) {
     if (const OpTable* table = find_table(service)) return *table;
-    for (std::string_view later : SERVICES_NOT_YET) {
-        if (service == later) {
-            throw CallError(
-                fmt::format("service \"{}\" is not available in this console yet", service));
-        }
-    }
     throw CallError(fmt::format("unknown service \"{}\"; known: {}", service, join(table_names())));
+}
+
+// Seconds for "advance": a number, 0 or more.
+double seconds_key(const ojson& command) {
+    auto it = command.find("seconds");
+    if (it == command.end()) throw CallError("advance: missing \"seconds\"");
+    const double seconds = it->is_number() ? it->get<double>() : -1.0;
+    if (!(seconds >= 0.0) || !std::isfinite(seconds)) {
+        throw CallError(
+            fmt::format("advance: \"seconds\" must be a number of seconds, 0 or more, got {}",
+                        show_value(*it)));
+    }
+    return seconds;
 }
 
 json ops_listing(const OpTable& table) {
@@ -148,12 +158,26 @@ std::optional<std::string> Console::handle(std::string_view line) {
             std::optional<json> value = field_value(session_.state(), field);
             if (!value) {
                 throw CallError(fmt::format("get: GameState has no saved field \"{}\"; known: {}",
-                                            field, join(field_keys())));
+                                            field, join(field_keys(session_.state()))));
             }
             answer = {{"ok", true}, {"value", std::move(*value)}};
         } else if (cmd == "serialize") {
             check_keys(command, cmd, {});
-            answer = {{"ok", true}, {"result", game_record(session_.state())}};
+            // What a save made now would write, before it becomes text.
+            answer = {{"ok", true},
+                      {"result", serialize(session_.state(), session_.clock().unix_time())}};
+        } else if (cmd == "deserialize") {
+            check_keys(command, cmd, {"data"});
+            auto it = command.find("data");
+            if (it == command.end()) throw CallError("deserialize: missing \"data\"");
+            load(json(*it));
+            answer = {{"ok", true}};
+        } else if (cmd == "flush") {
+            check_keys(command, cmd, {});
+            answer = {{"ok", true}, {"ran", session_.scheduler().run_deferred()}};
+        } else if (cmd == "advance") {
+            check_keys(command, cmd, {"seconds"});
+            answer = {{"ok", true}, {"fired", session_.scheduler().advance(seconds_key(command))}};
         } else if (cmd == "ops") {
             check_keys(command, cmd, {"service"});
             json listing = json::object();
@@ -175,7 +199,18 @@ std::optional<std::string> Console::handle(std::string_view line) {
         // A fault inside a service; the session goes on, the script learns what happened.
         answer = {{"ok", false}, {"error", fmt::format("internal error: {}", e.what())}};
     }
+    // Adverts that ended while this command ran, whatever the command was.
+    if (std::vector<json> done = session_.take_finished(); !done.empty()) {
+        answer["finished"] = std::move(done);
+    }
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void Console::load(const json& data) {
+    // Exactly as the save service loads a file once it has read it.
+    if (!session_.save().load_data(data)) {
+        throw CallError(fmt::format("deserialize: {}", UNUSABLE_SAVE));
+    }
 }
 
 void Console::run(std::istream& in, std::ostream& out) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +16,19 @@ namespace dvl::sim {
 //   {"cmd":"call","service":"GameState","op":"get_price","args":["milk"]}
 //                                                             -> {"ok":true,"result":...}
 //   {"cmd":"get","field":"money"}                             -> {"ok":true,"value":...}
-//   {"cmd":"serialize"}                                       -> {"ok":true,"result":{...}}
+//   {"cmd":"serialize"}                                       -> {"ok":true,"result":{meta,game}}
+//   {"cmd":"deserialize","data":{...}}                        -> {"ok":true}
+//   {"cmd":"flush"}                                           -> {"ok":true,"ran":N}
+//   {"cmd":"advance","seconds":1.4}                           -> {"ok":true,"fired":N}
 //   {"cmd":"ops"} or {"cmd":"ops","service":"Econ"}           -> {"ok":true,"result":{...}}
 //
 // Whatever a line holds, the answer is one line; a line that cannot be carried out answers
-// {"ok":false,"error":"..."} and the session goes on.
+// {"ok":false,"error":"..."} and the session goes on. An answer during whose command an
+// advert ended also carries "finished": [{"op", "request", ...}, ...].
+//
+// The interface ends a frame after every event it handles; this console does not, so that a
+// script sees the work that waits for the end of the frame (the day's autosave, above all)
+// and chooses when it runs: "flush" runs it, and "advance" runs it after each timer it fires.
 class Console {
   public:
     explicit Console(Session& session) : session_(session) {}
@@ -30,6 +39,10 @@ class Console {
     void run(std::istream& in, std::ostream& out);
 
   private:
+    // Loads a save object into the game as loading the save file does; throws CallError with
+    // the reason when the data is unusable.
+    void load(const nlohmann::json& data);
+
     Session& session_;
 };
 

@@ -10,14 +10,13 @@
 
 namespace dvl::sim {
 
-// The fields of GameState by their save-file keys, as `get` and `serialize` show them.
-// The generator appears as rng_seed and rng_state, as the save stores it.
+// The fields of GameState by their save-file keys, read from the game record exactly as the
+// save writes it, so `get` and the save file never disagree. The generator appears as
+// rng_seed and rng_state, as the save stores it.
 
 // The field's value, or nothing for a key that is not a saved field.
 std::optional<nlohmann::json> field_value(const GameState& state, std::string_view key);
 // Every saved key, ascending.
-const std::vector<std::string>& field_keys();
-// The game record: one key per saved field.
-nlohmann::json game_record(const GameState& state);
+std::vector<std::string> field_keys(const GameState& state);
 
 }  // namespace dvl::sim

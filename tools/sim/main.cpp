@@ -1,6 +1,8 @@
 // dvorlavka-sim: drives the game without an interface, from a script or by autoplay.
+#include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    Session session(log, o.seed);
-    Console console(session);
+    std::optional<Session> session;
+    try {
+        session.emplace(log, o.seed, o.data_dir);
+    } catch (const std::exception& e) {
+        std::cerr << "dvorlavka-sim: " << e.what() << "\n";
+        return 1;
+    }
+    Console console(*session);
     console.run(o.script.empty() ? std::cin : file, std::cout);
     return 0;
 }
