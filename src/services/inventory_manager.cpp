@@ -24,8 +24,11 @@ bool batch_before(const StockBatch& a, const StockBatch& b) {
     return a.unit_cost < b.unit_cost;
 }
 
+// Stored lists are kept in order, so the check is almost always all the work.
 void sort_batches(std::vector<StockBatch>& batches) {
-    std::stable_sort(batches.begin(), batches.end(), batch_before);
+    if (!std::is_sorted(batches.begin(), batches.end(), batch_before)) {
+        std::stable_sort(batches.begin(), batches.end(), batch_before);
+    }
 }
 
 int saturate(int64_t v) {
@@ -80,24 +83,28 @@ ConsumeResult InventoryManager::consume(std::string_view product_id, int qty) {
     ConsumeResult result;
     result.product_id = std::string(product_id);
     if (product_id.empty() || qty <= 0) return result;
+    std::vector<StockBatch>* stored = services_.state->stock.find(product_id);
+    if (!stored) return result;
 
-    std::vector<StockBatch> kept;
+    // Worked in place: this runs for every product sold on every day.
+    std::vector<StockBatch>& batches = *stored;
+    sort_batches(batches);
     int wanted = qty;
     double cost = 0.0;
-    for (StockBatch b : get_batches(product_id)) {
+    for (StockBatch& b : batches) {
+        if (wanted <= 0) break;
         if (b.qty <= 0) continue;
-        if (wanted > 0) {
-            const int taken = std::min(b.qty, wanted);
-            wanted -= taken;
-            cost += taken * b.unit_cost;
-            b.qty -= taken;
-            if (b.qty <= 0) continue;
-        }
-        kept.push_back(b);
+        const int taken = std::min(b.qty, wanted);
+        wanted -= taken;
+        cost += taken * b.unit_cost;
+        b.qty -= taken;
     }
     result.units = qty - wanted;
     result.cost = round_to(cost, 2);
-    if (result.units > 0) _store(result.product_id, std::move(kept));
+    if (result.units > 0) {
+        std::erase_if(batches, [](const StockBatch& b) { return b.qty <= 0; });
+        _emit(result.product_id);
+    }
     return result;
 }
 
@@ -111,6 +118,12 @@ StockLoss InventoryManager::expire_stock() {
     StockLoss loss;
     double total_value = 0.0;
     for (const std::string& id : ids) {
+        const std::vector<StockBatch>* stored = g.stock.find(id);
+        if (!stored || std::none_of(stored->begin(), stored->end(), [&](const StockBatch& b) {
+                return b.qty > 0 && b.expires_day <= today;
+            })) {
+            continue;
+        }
         std::vector<StockBatch> kept;
         int units = 0;
         double value = 0.0;
