@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "content/tables.h"
+#include "core/hash.h"
 
 namespace dvl {
 
@@ -15,7 +16,10 @@ namespace {
 // iterated, so its order cannot leak into the game.
 struct IdHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>{}(id); }
+    // Ids are a few ASCII letters: an inline FNV-1a beats the library's general-purpose hash.
+    std::size_t operator()(std::string_view id) const {
+        return static_cast<std::size_t>(fnv1a_64(id));
+    }
 };
 using Index = std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>>;
 

@@ -116,6 +116,10 @@ double CompetitorAI::_service_factor() const {
 }
 
 double CompetitorAI::player_target_share() const {
+    return _player_target_share(price_index());
+}
+
+double CompetitorAI::_player_target_share(double prices) const {
     const GameState& gs = *s_.state;
     const double reputation_term = std::clamp(gs.reputation / 100.0, 0.0, 1.0);
     int promos_running = 0;
@@ -123,7 +127,7 @@ double CompetitorAI::player_target_share() const {
         if (gs.is_promo_active(product_id)) ++promos_running;
     }
     double target =
-        TARGET_BASE + TARGET_REPUTATION * reputation_term + TARGET_PRICE * (1.0 - price_index()) +
+        TARGET_BASE + TARGET_REPUTATION * reputation_term + TARGET_PRICE * (1.0 - prices) +
         TARGET_SERVICE * (_service_factor() - 1.0) + TARGET_PER_LEVEL * std::max(0, gs.level - 1) +
         Econ::BRANCH_MARKET_SHARE_BONUS * static_cast<double>(gs.branches.size()) +
         (gs.campaign_days > 0 ? TARGET_CAMPAIGN : 0.0) + TARGET_PER_PROMO * promos_running -
@@ -172,6 +176,10 @@ std::vector<double> CompetitorAI::allocate_shares(std::vector<double> values) {
 
 double CompetitorAI::market_pressure() {
     _ensure_competitors();
+    return _market_pressure(price_index());
+}
+
+double CompetitorAI::_market_pressure(double prices) const {
     const GameState& gs = *s_.state;
     double pressure =
         Econ::COMPETITION_BASE +
@@ -184,7 +192,7 @@ double CompetitorAI::market_pressure() {
             pressure += PRESSURE_MARKETING_WEEKEND;
         }
     }
-    if (price_index() > HIGH_PRICE_INDEX) pressure += PRESSURE_HIGH_PRICES;
+    if (prices > HIGH_PRICE_INDEX) pressure += PRESSURE_HIGH_PRICES;
     return std::clamp(pressure, PRESSURE_MIN, PRESSURE_MAX);
 }
 
@@ -231,11 +239,13 @@ MarketTick CompetitorAI::daily_tick() {
     _ensure_competitors();
     GameState& gs = *s_.state;
     const double speed = drift_speed();
+    // The move changes no price, so the target and the pressure after it share one index.
+    const double prices = price_index();
     const std::vector<std::string> ids = _sorted_ids();
 
     const double old_player = clamp_share(gs.player_market_share);
     const double new_player =
-        clamp_share(old_player + (player_target_share() - old_player) * speed);
+        clamp_share(old_player + (_player_target_share(prices) - old_player) * speed);
 
     // The rest of the market splits by size, with the aggressive chains pulling harder.
     std::vector<double> weights;
@@ -270,7 +280,7 @@ MarketTick CompetitorAI::daily_tick() {
             fmt::format("{}: {}", c.title.empty() ? c.id : c.title, c.last_action));
     }
     tick.player_share = gs.player_market_share;
-    tick.pressure = market_pressure();
+    tick.pressure = _market_pressure(prices);
     _append_snapshot();
 
     market_updated.emit();

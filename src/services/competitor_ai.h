@@ -105,6 +105,9 @@ class CompetitorAI {
     // The chain ids, ascending.
     std::vector<std::string> _sorted_ids() const;
     double _service_factor() const;
+    // The target and the pressure for a price index already worked out.
+    double _player_target_share(double prices) const;
+    double _market_pressure(double prices) const;
     void _append_snapshot();
 
     Services& s_;

@@ -81,7 +81,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     // A project finishing today already works on today's customers.
     process_research();
 
-    const SalesResult sales = _simulate_sales();
+    const SalesResult sales = _simulate_sales(market.pressure);
     const double branch_revenue = round2(g.branch_daily_revenue());
     const double branch_opex = round2(g.branch_daily_cost());
     const int branch_count = static_cast<int>(g.branches.size());

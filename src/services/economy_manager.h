@@ -150,13 +150,13 @@ class EconomyManager {
     GameState& _state() const;
     void _reset();
     void _warn(std::string_view line) const;
-    SalesResult _simulate_sales();
+    // The competition term is the pressure the market's move of the day left.
+    SalesResult _simulate_sales(double pressure);
     void _update_stats(const DayReport& report);
     void _notify_day_result(const DayReport& report);
     // Shelf walk shared by the sales and the forecast: each known product once, in shelf
     // order, with the index of the shelf where it was met first.
     std::vector<std::pair<const ProductData*, int>> _shelved_products() const;
-    double _shelf_bonus(std::string_view category_id) const;
     double _assortment_bonus() const;
     double _pressure() const;
     double _service_factor() const;
@@ -173,8 +173,13 @@ class EconomyManager {
         double assortment = 1.0;
         double staff = 1.0;
         double online = 0.0;
+        // The shelves whose tier lifts some category, in shelf order.
+        std::vector<const ShelfData*> bonus_shelves;
     };
-    DayFactors _day_factors() const;
+    // Without a pressure given, the market is asked for its current one.
+    DayFactors _day_factors(std::optional<double> pressure = std::nullopt) const;
+    std::vector<const ShelfData*> _bonus_shelves() const;
+    double _shelf_bonus(std::string_view category_id, const DayFactors& f) const;
     double _demand_multiplier(const ProductData& product, const DayFactors& f) const;
     double _daily_demand(const ProductData& product, const DayFactors& f) const;
 

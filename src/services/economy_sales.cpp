@@ -105,11 +105,18 @@ std::vector<std::pair<const ProductData*, int>> EconomyManager::_shelved_product
     return out;
 }
 
-double EconomyManager::_shelf_bonus(std::string_view category_id) const {
-    double bonus = 1.0;
+std::vector<const ShelfData*> EconomyManager::_bonus_shelves() const {
+    std::vector<const ShelfData*> out;
     for (const ShelfState& shelf : _state().shelves) {
         const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
-        if (!tier || tier->bonus_pct <= 0.0) continue;
+        if (tier && tier->bonus_pct > 0.0) out.push_back(tier);
+    }
+    return out;
+}
+
+double EconomyManager::_shelf_bonus(std::string_view category_id, const DayFactors& f) const {
+    double bonus = 1.0;
+    for (const ShelfData* tier : f.bonus_shelves) {
         if (tier->category_bonus == category_id || tier->category_bonus == ALL_CATEGORIES) {
             bonus += tier->bonus_pct;
         }
@@ -142,19 +149,20 @@ double EconomyManager::demand_variance(std::string_view product_id) const {
     return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
 }
 
-EconomyManager::DayFactors EconomyManager::_day_factors() const {
+EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pressure) const {
     const GameState& g = _state();
     const int day = g.day;
     DayFactors f;
     const double day_parts =
         std::accumulate(Econ::DAY_PART_FACTORS.begin(), Econ::DAY_PART_FACTORS.end(), 0.0);
     f.calendar = day_parts * Econ::weekday_mult(day) * Econ::season_base_mult(day);
-    f.competition = _pressure();
+    f.competition = pressure ? *pressure : _pressure();
     f.reputation = g.reputation / 100.0;
     f.event = g.event_demand_bonus();
     const double campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
     f.boost = g.get_effect("demand_mult") + campaign + extra_demand_bonus_;
     f.assortment = _assortment_bonus();
+    f.bonus_shelves = _bonus_shelves();
     f.staff = _service_factor() * _loader_factor();
     f.online = g.get_effect("online_share");
     return f;
@@ -168,7 +176,7 @@ double EconomyManager::_demand_multiplier(const ProductData& product, const DayF
     return Catalog::category_base_demand(category) * f.calendar *
            Catalog::category_season_mult(category, Econ::season_for_day(g.day)) * (1.0 + promo) *
            (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) * (1.0 + technology) *
-           _shelf_bonus(category) * f.assortment * f.staff * (1.0 + f.online) *
+           _shelf_bonus(category, f) * f.assortment * f.staff * (1.0 + f.online) *
            demand_variance(product.id);
 }
 
@@ -188,12 +196,12 @@ double EconomyManager::daily_demand(std::string_view product_id) const {
 
 // --- Sales ---
 
-SalesResult EconomyManager::_simulate_sales() {
+SalesResult EconomyManager::_simulate_sales(double pressure) {
     GameState& g = _state();
     SalesResult result;
     double revenue = 0.0;
     double cogs = 0.0;
-    const DayFactors factors = _day_factors();
+    const DayFactors factors = _day_factors(pressure);
     for (const auto& [product, shelf] : _shelved_products()) {
         const double demand = _daily_demand(*product, factors);
         const int available = services_.inventory->stock_count(product->id);

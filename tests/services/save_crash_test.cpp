@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -68,8 +67,9 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheLastCompletedSaveOrANewerOne) {
     int completed = 0;
     int rounds = 0;
     int rounds_with_saves = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (rounds < 400 && std::chrono::steady_clock::now() < deadline) {
+    // Counted in rounds that saw saves, not in seconds: on a busy machine a save with its
+    // flushes to disk can outlast the kill delay, and such rounds prove nothing.
+    while (rounds < 400 && rounds_with_saves < 60) {
         ++rounds;
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
