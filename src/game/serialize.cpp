@@ -326,8 +326,8 @@ void read_shelves(GameState& g, const json* stored) {
             data = Catalog::shelf(tier);
         }
         const int tier_slots = data ? data->slots : Econ::SHELF_SLOT_COUNT;
-        // No shelf ever holds more slots than the rules allow; a larger count in a file would
-        // only make the slot list as long as that.
+        // Purchases stop at SHELF_EXTRA_SLOT_MAX slots in all, so no real save holds more extra
+        // slots than that; a larger count in a file would only make the slot list that long.
         const int extra = std::clamp(int_or(r, "extra_slots", 0), 0, Econ::SHELF_EXTRA_SLOT_MAX);
         const json& slots = list_or_empty(member(r, "slots"));
         ShelfState shelf{tier, extra, {}};
@@ -491,11 +491,14 @@ void read_adverts(GameState& g, const json& game) {
     g.ads_watched_total = std::max(0, int_or(game, "ads_watched_total", 0));
 }
 
+// Without a stored state the generator stays where the new game behind the load left it,
+// draws of its listeners included; seeding it again would replay those draws.
 void read_generator(GameState& g, const json& game) {
+    const json* state = member(game, "rng_state");
+    const auto bits = state ? bits64(*state) : std::nullopt;
+    if (!bits) return;
     g.rng.seed(static_cast<uint64_t>(g.rng_seed));
-    if (const json* state = member(game, "rng_state")) {
-        if (const auto bits = bits64(*state)) g.rng.set_state(*bits);
-    }
+    g.rng.set_state(*bits);
 }
 
 void announce_loaded(GameState& g) {

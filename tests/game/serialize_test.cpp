@@ -565,13 +565,26 @@ TEST_F(Serialize, RewardedUsageBecomesDaysByReason) {
 }
 
 TEST_F(Serialize, WithoutAStoredGeneratorTheNewGamesOneStays) {
-    ASSERT_TRUE(load(R"({})"));
-    EXPECT_EQ(loaded.rng_seed, 42 ^ 0);
-    EXPECT_EQ(loaded.rng.state(), Rng(42).state());
+    // The staff service draws its candidates when a new game starts, also the one behind a load.
+    const Connection drawer = loaded.new_game_started.connect([this] { loaded.rng.next_u32(); });
+    const auto after_one_draw = [](uint64_t seed) {
+        Rng rng(seed);
+        rng.next_u32();
+        return rng.state();
+    };
+    for (const char* game : {R"({})", R"({"rng_state": "none"})"}) {
+        ASSERT_TRUE(load(game));
+        EXPECT_EQ(loaded.rng_seed, 42 ^ 0) << game;
+        EXPECT_EQ(loaded.rng.state(), after_one_draw(42)) << game;
+    }
 
     ASSERT_TRUE(load(R"({"rng_seed": 5})"));
     EXPECT_EQ(loaded.rng_seed, 5);
-    EXPECT_EQ(loaded.rng.state(), Rng(5).state());
+    EXPECT_EQ(loaded.rng.state(), after_one_draw(5));
+
+    // A stored state wins over whatever the new game's listeners drew.
+    ASSERT_TRUE(load(R"({"rng_seed": 5, "rng_state": 77})"));
+    EXPECT_EQ(loaded.rng.state(), 77U);
 }
 
 TEST_F(Serialize, DeeplyNestedUnknownValuesAreDroppedNotFollowed) {
