@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "content/catalog.h"
@@ -336,7 +337,8 @@ DeliveryResult SupplierManager::process_deliveries() {
         if (!(paid_mult > 0.0)) paid_mult = 1.0;
 
         DeliveryEntry entry{order.id, order.supplier_id, {}, 0.0, 0.0};
-        int lost_units = 0;
+        // Counted wide: a save may hold orders of up to the int maximum per product.
+        int64_t lost_units = 0;
         double value = 0.0;
         double lost_value = 0.0;
         for (const auto& [product_id, qty] : order.items) {
@@ -361,7 +363,9 @@ DeliveryResult SupplierManager::process_deliveries() {
             result.delivered.push_back(entry);
         }
         if (entry.lost_value > 0.0) {
-            result.failed.push_back({order.id, order.supplier_id, lost_units, entry.lost_value,
+            const int lost_reported =
+                static_cast<int>(std::min<int64_t>(lost_units, std::numeric_limits<int>::max()));
+            result.failed.push_back({order.id, order.supplier_id, lost_reported, entry.lost_value,
                                      std::string(PARTIAL_REASON)});
             _log(fmt::format("order #{} of {} came in part: {} units lost", order.id,
                              order.supplier_id, lost_units));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -455,6 +456,24 @@ TEST_F(SupplierManagerTest, ThirdFailureDeliversPart) {
         EXPECT_EQ(gs.stock_count("bread"), c.bread);
         EXPECT_TRUE(gs.orders.empty());
     }
+}
+
+// A save may hold orders as large as an int; losing half of two of them must not wrap the
+// count of lost units.
+TEST_F(SupplierManagerTest, PartialDeliveryOfHugeOrderCapsLostUnits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    add_order(5, "farm", items({{"milk", kMax}, {"bread", kMax}}), 1e9, 1, 2);
+    gs.rng.seed(seed_where([](Rng& r) {
+        const bool failed = r.randf() > 0.9;
+        return failed && r.randf() < 0.5;
+    }));
+    const DeliveryResult r = suppliers.process_deliveries();
+    ASSERT_EQ(r.failed.size(), 1u);
+    EXPECT_EQ(r.failed[0].lost_units, kMax);
+    EXPECT_GT(r.failed[0].lost_value, 0.0);
+    ASSERT_EQ(r.delivered.size(), 1u);
+    EXPECT_EQ(r.delivered[0].items, items({{"milk", kMax / 2}, {"bread", kMax / 2}}));
+    EXPECT_EQ(gs.stock_count("milk"), 999);
 }
 
 TEST_F(SupplierManagerTest, DelayEventDrawsFirstAndSkipsReliabilityWhenItFails) {
