@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +102,7 @@ TEST_F(GameStateWorld, ThreeBranchesOpenInNameOrderThenTheChainIsFull) {
     for (std::size_t i = 0; i < costs.size(); ++i) {
         EXPECT_DOUBLE_EQ(g.next_branch_cost(), costs[i]);
         const double before = g.money;
+        const double reputation_before = g.reputation;
         SignalLog log(g);
         const ActionResult r = g.open_branch();
         ASSERT_TRUE(r.ok) << r.message;
@@ -110,12 +112,12 @@ TEST_F(GameStateWorld, ThreeBranchesOpenInNameOrderThenTheChainIsFull) {
         EXPECT_EQ(b.id, static_cast<int>(i) + 1);
         EXPECT_EQ(b.name, Econ::BRANCH_NAMES[i]);
         EXPECT_EQ(b.opened_day, g.day);
-        const Lines lines = log.take();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), "state");
-        EXPECT_NE(std::find(lines.begin(), lines.end(),
-                            "notify good Открыт филиал: " + std::string(Econ::BRANCH_NAMES[i])),
-                  lines.end());
+        // Payment, the reputation point, the notice, then the branch itself.
+        EXPECT_EQ(
+            log.take(),
+            (Lines{fmt::format("money {}", before - costs[i]), "state",
+                   fmt::format("reputation {}", reputation_before + 1.0), "state",
+                   "notify good Открыт филиал: " + std::string(Econ::BRANCH_NAMES[i]), "state"}));
     }
     EXPECT_DOUBLE_EQ(g.reputation, Econ::START_REPUTATION + 3.0);
     EXPECT_EQ(g.branch_count(), 4);
