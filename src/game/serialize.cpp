@@ -76,12 +76,18 @@ LossItem read_loss_item(const json& r) {
     return LossItem{text_or(r, "product_id", ""), int_or(r, "qty", 0), real_or(r, "value", 0.0)};
 }
 
-std::vector<LossItem> read_loss_items(const json* list) {
-    std::vector<LossItem> items;
+// The records of a stored list, read one by one; entries that are not records are dropped.
+template <class T, class Read>
+std::vector<T> read_records(const json* list, Read read) {
+    std::vector<T> out;
     for (const json& r : list_or_empty(list)) {
-        if (r.is_object()) items.push_back(read_loss_item(r));
+        if (r.is_object()) out.push_back(read(r));
     }
-    return items;
+    return out;
+}
+
+std::vector<LossItem> read_loss_items(const json* list) {
+    return read_records<LossItem>(list, read_loss_item);
 }
 
 ActiveEvent read_event(const json& r) {
@@ -214,15 +220,6 @@ DeliveryFailure read_failure(const json& r) {
     f.lost_value = real_or(r, "lost_value", f.lost_value);
     f.reason = text_or(r, "reason", f.reason);
     return f;
-}
-
-template <class T, class Read>
-std::vector<T> read_records(const json* list, Read read) {
-    std::vector<T> out;
-    for (const json& r : list_or_empty(list)) {
-        if (r.is_object()) out.push_back(read(r));
-    }
-    return out;
 }
 
 DayReport read_report(const json& r) {
