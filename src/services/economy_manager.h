@@ -162,16 +162,23 @@ class EconomyManager {
     double _service_factor() const;
     double _loader_factor() const;
     // The factors of today's demand that are the same for every product, worked out once per
-    // sales run or forecast rather than once per product.
+    // sales run or forecast rather than once per product. They stay apart rather than
+    // pre-multiplied: the product is taken strictly left to right, as the plain formula reads,
+    // since regrouping moves the last bits and can tip a half-unit demand to another unit.
     struct DayFactors {
-        double calendar = 1.0;
+        double day_parts = 1.0;
+        double weekday = 1.0;
+        double season = 1.0;
         double competition = 0.0;
         double reputation = 0.0;
         double event = 0.0;
-        // Technology, campaign and the reward bonus, before the product's category bonus.
-        double boost = 0.0;
+        // The technology term is demand_mult + category bonus + campaign + reward bonus.
+        double tech = 0.0;
+        double campaign = 0.0;
+        double extra = 0.0;
         double assortment = 1.0;
-        double staff = 1.0;
+        double service = 1.0;
+        double loader = 1.0;
         double online = 0.0;
         // The shelves whose tier lifts some category, in shelf order.
         std::vector<const ShelfData*> bonus_shelves;

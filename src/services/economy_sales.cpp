@@ -153,17 +153,20 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
     const GameState& g = _state();
     const int day = g.day;
     DayFactors f;
-    const double day_parts =
+    f.day_parts =
         std::accumulate(Econ::DAY_PART_FACTORS.begin(), Econ::DAY_PART_FACTORS.end(), 0.0);
-    f.calendar = day_parts * Econ::weekday_mult(day) * Econ::season_base_mult(day);
+    f.weekday = Econ::weekday_mult(day);
+    f.season = Econ::season_base_mult(day);
     f.competition = pressure ? *pressure : _pressure();
     f.reputation = g.reputation / 100.0;
     f.event = g.event_demand_bonus();
-    const double campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
-    f.boost = g.get_effect("demand_mult") + campaign + extra_demand_bonus_;
+    f.tech = g.get_effect("demand_mult");
+    f.campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
+    f.extra = extra_demand_bonus_;
     f.assortment = _assortment_bonus();
     f.bonus_shelves = _bonus_shelves();
-    f.staff = _service_factor() * _loader_factor();
+    f.service = _service_factor();
+    f.loader = _loader_factor();
     f.online = g.get_effect("online_share");
     return f;
 }
@@ -172,11 +175,11 @@ double EconomyManager::_demand_multiplier(const ProductData& product, const DayF
     const GameState& g = _state();
     const std::string& category = product.category;
     const double promo = g.is_promo_active(product.id) ? Econ::PROMO_DEMAND_BOOST : 0.0;
-    const double technology = f.boost + g.get_category_demand_bonus(category);
-    return Catalog::category_base_demand(category) * f.calendar *
+    const double technology = f.tech + g.get_category_demand_bonus(category) + f.campaign + f.extra;
+    return Catalog::category_base_demand(category) * f.day_parts * f.weekday * f.season *
            Catalog::category_season_mult(category, Econ::season_for_day(g.day)) * (1.0 + promo) *
            (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) * (1.0 + technology) *
-           _shelf_bonus(category, f) * f.assortment * f.staff * (1.0 + f.online) *
+           _shelf_bonus(category, f) * f.assortment * f.service * f.loader * (1.0 + f.online) *
            demand_variance(product.id);
 }
 

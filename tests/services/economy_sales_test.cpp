@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/round.h"
 #include "economy_test_support.h"
 #include "services/competitor_ai.h"
+#include "services/staff_manager.h"
 
 namespace dvl::test {
 namespace {
@@ -113,6 +115,54 @@ TEST(EconomyDemand, ShelfBonusAddsPerShelfOfTheCategory) {
                      ShelfState{"unknown_tier", 0, {}}};
     EXPECT_NEAR(t.eco().demand_multiplier("milk") / milk, 1.0 + 0.08 + 0.08 + 0.05, 1e-9);
     EXPECT_NEAR(t.eco().demand_multiplier("chips") / chips, 1.05, 1e-9);
+}
+
+// The multiplier is one left-to-right product of the factors; grouping some of them first
+// moves the last bits, and a demand near a half unit can then sell one unit more or less.
+TEST(EconomyDemand, FactorsMultiplyInTheirFixedOrder) {
+    EconomyGame t;
+    t.g().shelves = {ShelfState{"basic", 0, {"milk", "tomatoes", "chips"}},
+                     ShelfState{"fridge", 0, {"kefir", "cheese", "yogurt", "bread"}},
+                     ShelfState{"premium", 0, {"apples", "water", "juice", "", "buns"}}};
+    t.g().researched = {"fresh_zone", "delicatessen", "loyalty", "delivery", "training"};
+    t.g().campaign_days = 2;
+    t.g().campaign_boost = 0.17;
+    t.g().reputation = 63.7;
+    t.g().promos["milk"] = PromoRecord{2, 0.15};
+    t.g().active_events.push_back(ActiveEvent{});
+    t.g().active_events.back().kind = "festival";
+    ASSERT_TRUE(t.eco().apply_reward(Econ::REWARD_EXTRA_DAY_BOOST).ok);
+
+    for (int day = 1; day <= 56; ++day) {
+        t.g().day = day;
+        const GameState& g = t.g();
+        double filled = 0;
+        for (const ShelfState& s : g.shelves)
+            for (const std::string& id : s.slots) filled += id.empty() ? 0 : 1;
+        const double assortment = 1.0 + std::min(0.22, std::max(0.0, filled - 3) * 0.02);
+        for (const ProductData& p : Catalog::products()) {
+            const std::string& c = p.category;
+            double shelf = 1.0;
+            for (const ShelfState& s : g.shelves) {
+                const ShelfData* tier = Catalog::shelf(s.tier);
+                if (tier->bonus_pct > 0.0 &&
+                    (tier->category_bonus == c || tier->category_bonus == "all"))
+                    shelf += tier->bonus_pct;
+            }
+            const double technology = g.get_effect("demand_mult") + g.get_category_demand_bonus(c) +
+                                      g.campaign_boost + t.eco().extra_demand_bonus();
+            const double expected =
+                Catalog::category_base_demand(c) * (0.34 + 0.38 + 0.28) * Econ::weekday_mult(day) *
+                Econ::season_base_mult(day) *
+                Catalog::category_season_mult(c, Econ::season_for_day(day)) *
+                (1.0 + (g.is_promo_active(p.id) ? 0.35 : 0.0)) *
+                (1.0 - t.game->competitors().market_pressure()) * (1.0 + g.reputation / 100.0) *
+                (1.0 + g.event_demand_bonus()) * (1.0 + technology) * shelf * assortment *
+                t.game->staff().service_factor() * t.game->staff().loader_factor() *
+                (1.0 + g.get_effect("online_share")) * t.eco().demand_variance(p.id);
+            ASSERT_EQ(t.eco().demand_multiplier(p.id), expected) << p.id << " day " << day;
+        }
+    }
 }
 
 TEST(EconomyDemand, BreakdownDescribesTheOpeningMonday) {
