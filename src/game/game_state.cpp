@@ -1,8 +1,8 @@
 #include "game/game_state.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "content/catalog.h"
 #include "core/round.h"
@@ -47,7 +47,9 @@ constexpr std::array<StartStock, 7> START_STOCK = {{{"milk", 20},
                                                     {"juice", 14},
                                                     {"potatoes", 22}}};
 
-int64_t read_clock(const std::function<int64_t()>& clock) { return clock ? clock() : 0; }
+int64_t read_clock(const std::function<int64_t()>& clock) {
+    return clock ? clock() : 0;
+}
 
 }  // namespace
 
@@ -140,7 +142,9 @@ void GameState::_announce_full_state() {
     phase_changed.emit(static_cast<int>(phase));
 }
 
-bool GameState::can_afford(double amount) const { return money + AFFORD_SLACK >= amount; }
+bool GameState::can_afford(double amount) const {
+    return money + AFFORD_SLACK >= amount;
+}
 
 void GameState::add_money(double amount, [[maybe_unused]] std::string_view reason) {
     if (std::fabs(amount) <= NEGLIGIBLE) return;

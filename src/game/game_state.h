@@ -40,7 +40,7 @@ struct BranchOffer {
 // operations here check, pay and announce for themselves. Player actions check everything
 // before they change anything, so a refusal leaves the state as it was.
 class GameState {
-public:
+  public:
     // What nearest_expiry_day answers for a product without stock.
     static constexpr int NO_EXPIRY_DAY = 999999;
     // What the rewarded-usage map reads for a bonus never used.
@@ -211,7 +211,7 @@ public:
     double event_demand_bonus() const;
     double event_buy_premium() const;
 
-private:
+  private:
     void _announce_full_state();
     // Slots of a tier; SHELF_SLOT_COUNT for a tier not in the catalog.
     static int _tier_slots(std::string_view tier);

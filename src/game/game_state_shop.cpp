@@ -1,7 +1,7 @@
+#include <fmt/format.h>
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "content/catalog.h"
 #include "core/round.h"
@@ -25,7 +25,9 @@ constexpr std::string_view HOUSEHOLD_CATEGORY = "household";
 constexpr std::string_view HOUSEHOLD_TECH = "household_shelf";
 
 // Stock and days come from save files too; sums are taken wide and answered within int.
-int saturate(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+int saturate(int64_t v) {
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 std::size_t category_position(std::string_view category) {
     const auto& order = Catalog::CATEGORY_ORDER;
@@ -77,8 +79,8 @@ double GameState::supplier_buy_price(std::string_view product_id,
     const SupplierData* s = Catalog::supplier(supplier_id);
     const double supplier_factor = s ? s->price_mult : 1.0;
     const double event_factor = 1.0 + event_buy_premium();
-    return round_to(p->base_cost * Econ::PURCHASE_PRICE_MULT * supplier_factor *
-                        (1.0 + inflation) * event_factor,
+    return round_to(p->base_cost * Econ::PURCHASE_PRICE_MULT * supplier_factor * (1.0 + inflation) *
+                        event_factor,
                     1);
 }
 
@@ -117,8 +119,8 @@ SupplierPrice GameState::best_supplier_for_order(std::string_view product_id, in
 int GameState::get_shelf_life(std::string_view product_id, double supplier_quality) const {
     const ProductData* p = Catalog::product(product_id);
     if (!p) return 0;
-    const double days = round_half_away(p->shelf_life * (1.0 + get_effect("shelf_life_mult")) *
-                                        supplier_quality);
+    const double days =
+        round_half_away(p->shelf_life * (1.0 + get_effect("shelf_life_mult")) * supplier_quality);
     // An order's quality comes from the save file; keep the cast to int defined whatever it holds.
     if (!(days >= 1.0)) return 1;
     return static_cast<int>(std::min(days, static_cast<double>(NO_EXPIRY_DAY)));
@@ -177,7 +179,9 @@ const ShelfState* GameState::_shelf_at(int index) const {
     return &shelves[static_cast<std::size_t>(index)];
 }
 
-int GameState::shelf_count() const { return static_cast<int>(shelves.size()); }
+int GameState::shelf_count() const {
+    return static_cast<int>(shelves.size());
+}
 
 ShelfState GameState::get_shelf(int index) const {
     const ShelfState* shelf = _shelf_at(index);
@@ -215,7 +219,8 @@ std::pair<int, int> GameState::find_product_slot(std::string_view product_id) co
 ActionResult GameState::assign_product(int shelf, int slot, std::string_view product_id) {
     const ShelfState* target = _shelf_at(shelf);
     if (!target) return ActionResult::failure("Полка не найдена");
-    if (slot < 0 || slot >= shelf_slot_count(shelf)) return ActionResult::failure("Место не найдено");
+    if (slot < 0 || slot >= shelf_slot_count(shelf))
+        return ActionResult::failure("Место не найдено");
     if (!is_product_unlocked(product_id)) return ActionResult::failure("Товар ещё не открыт");
     if (slot >= static_cast<int>(target->slots.size())) {
         return ActionResult::failure("Сначала купите дополнительное место");
@@ -261,12 +266,15 @@ ActionResult GameState::buy_shelf(std::string_view tier) {
 ActionResult GameState::buy_extra_slot(int shelf) {
     if (!_shelf_at(shelf)) return ActionResult::failure("Полка не найдена");
     const int count = shelf_slot_count(shelf);
-    if (count >= Econ::SHELF_EXTRA_SLOT_MAX) return ActionResult::failure("Достигнут максимум мест");
-    const int bought = std::max(0, count - _tier_slots(shelves[static_cast<std::size_t>(shelf)].tier));
+    if (count >= Econ::SHELF_EXTRA_SLOT_MAX)
+        return ActionResult::failure("Достигнут максимум мест");
+    const int bought =
+        std::max(0, count - _tier_slots(shelves[static_cast<std::size_t>(shelf)].tier));
     const double cost =
         Econ::SHELF_EXTRA_SLOT_COST * std::pow(Econ::SHELF_UPGRADE_COST_GROWTH, bought);
     if (!can_afford(cost)) {
-        return ActionResult::failure(fmt::format("Не хватает {}", Econ::format_money(cost - money)));
+        return ActionResult::failure(
+            fmt::format("Не хватает {}", Econ::format_money(cost - money)));
     }
     if (!spend(cost, "shelf")) return ActionResult::failure("Не удалось оплатить");
     ShelfState& target = shelves[static_cast<std::size_t>(shelf)];

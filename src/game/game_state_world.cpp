@@ -1,6 +1,6 @@
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "content/catalog.h"
 #include "core/round.h"
@@ -58,7 +58,9 @@ double GameState::campaign_multiplier() const {
 
 // --- Branches ---
 
-int GameState::branch_count() const { return 1 + static_cast<int>(branches.size()); }
+int GameState::branch_count() const {
+    return 1 + static_cast<int>(branches.size());
+}
 
 double GameState::next_branch_cost() const {
     return round_to(Econ::BRANCH_BASE_COST *
@@ -68,7 +70,8 @@ double GameState::next_branch_cost() const {
 
 BranchOffer GameState::branch_offer() const {
     if (level < Econ::BRANCH_UNLOCK_LEVEL) {
-        return {false, next_branch_cost(), fmt::format("Нужен уровень {}", Econ::BRANCH_UNLOCK_LEVEL)};
+        return {false, next_branch_cost(),
+                fmt::format("Нужен уровень {}", Econ::BRANCH_UNLOCK_LEVEL)};
     }
     if (branches.size() >= static_cast<std::size_t>(Econ::BRANCH_MAX_EXTRA)) {
         return {false, 0.0, "Сеть уже максимального размера"};

@@ -12,7 +12,7 @@ namespace dvl {
 // entries makes a linear search cheaper than any tree or hash.
 template <class K, class V>
 class OrderedMap {
-public:
+  public:
     using value_type = std::pair<K, V>;
     using iterator = typename std::vector<value_type>::iterator;
     using const_iterator = typename std::vector<value_type>::const_iterator;
@@ -62,7 +62,7 @@ public:
 
     bool operator==(const OrderedMap&) const = default;
 
-private:
+  private:
     template <class Q>
     const_iterator locate(const Q& key) const {
         return std::find_if(items_.begin(), items_.end(),

@@ -9,7 +9,9 @@ using nlohmann::json;
 namespace {
 
 // The kept unknown keys, so that the record's own fields can be written over them.
-json base_of(const json& extra) { return extra.is_object() ? extra : json::object(); }
+json base_of(const json& extra) {
+    return extra.is_object() ? extra : json::object();
+}
 
 void merge_into(json& j, const json& fields) {
     for (auto it = fields.begin(); it != fields.end(); ++it) j[it.key()] = it.value();
@@ -43,7 +45,9 @@ SettingsRecord clean_settings(const json& record) {
     return clean_settings(s);
 }
 
-void to_json(json& j, Phase phase) { j = static_cast<int>(phase); }
+void to_json(json& j, Phase phase) {
+    j = static_cast<int>(phase);
+}
 
 void to_json(json& j, const ShelfState& s) {
     j = json{{"tier", s.tier}, {"extra_slots", s.extra_slots}, {"slots", s.slots}};
@@ -54,9 +58,14 @@ void to_json(json& j, const StockBatch& b) {
 }
 
 void to_json(json& j, const EmployeeRecord& e) {
-    j = json{{"id", e.id},         {"name", e.name},       {"role", e.role},
-             {"skill", e.skill},   {"salary", e.salary},   {"fatigue", e.fatigue},
-             {"days_worked", e.days_worked}, {"hired_day", e.hired_day}};
+    j = json{{"id", e.id},
+             {"name", e.name},
+             {"role", e.role},
+             {"skill", e.skill},
+             {"salary", e.salary},
+             {"fatigue", e.fatigue},
+             {"days_worked", e.days_worked},
+             {"hired_day", e.hired_day}};
 }
 
 void to_json(json& j, const MarketSnapshot& m) {
@@ -133,14 +142,9 @@ void to_json(json& j, const EventHistoryEntry& e) {
 }
 
 void to_json(json& j, const SupplierOrder& o) {
-    j = json{{"id", o.id},
-             {"supplier_id", o.supplier_id},
-             {"items", o.items},
-             {"total", o.total},
-             {"arrives_day", o.arrives_day},
-             {"status", o.status},
-             {"quality", o.quality},
-             {"attempts", o.attempts}};
+    j = json{{"id", o.id},           {"supplier_id", o.supplier_id}, {"items", o.items},
+             {"total", o.total},     {"arrives_day", o.arrives_day}, {"status", o.status},
+             {"quality", o.quality}, {"attempts", o.attempts}};
 }
 
 void to_json(json& j, const CompetitorRecord& c) {
@@ -150,17 +154,10 @@ void to_json(json& j, const CompetitorRecord& c) {
 }
 
 void to_json(json& j, const ProductLine& p) {
-    j = json{{"product_id", p.product_id},
-             {"title", p.title},
-             {"category", p.category},
-             {"units", p.units},
-             {"demand", p.demand},
-             {"price", p.price},
-             {"revenue", p.revenue},
-             {"cost", p.cost},
-             {"stock_left", p.stock_left},
-             {"promo", p.promo},
-             {"shelf", p.shelf}};
+    j = json{{"product_id", p.product_id}, {"title", p.title},   {"category", p.category},
+             {"units", p.units},           {"demand", p.demand}, {"price", p.price},
+             {"revenue", p.revenue},       {"cost", p.cost},     {"stock_left", p.stock_left},
+             {"promo", p.promo},           {"shelf", p.shelf}};
 }
 
 void to_json(json& j, const DeliveryEntry& d) {

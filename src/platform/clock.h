@@ -6,7 +6,7 @@ namespace dvl {
 
 // The device clock.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Unix time in seconds, with the fraction.
     virtual double unix_time() const = 0;

@@ -10,7 +10,7 @@ namespace dvl {
 // Where the core's log lines go. Services prefix their lines with their name in brackets,
 // for example "[InventoryManager] ".
 class Log {
-public:
+  public:
     virtual ~Log() = default;
     virtual void info(std::string_view line) = 0;
     virtual void warn(std::string_view line) = 0;
@@ -18,18 +18,18 @@ public:
 
 // Swallows everything: for tools whose output must stay machine-readable.
 class NullLog final : public Log {
-public:
+  public:
     void info(std::string_view) override {}
     void warn(std::string_view) override {}
 };
 
 // Writes to standard error.
 class StderrLog final : public Log {
-public:
+  public:
     void info(std::string_view line) override { write("", line); }
     void warn(std::string_view line) override { write("WARNING: ", line); }
 
-private:
+  private:
     static void write(std::string_view prefix, std::string_view line) {
         std::fprintf(stderr, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(),
                      static_cast<int>(line.size()), line.data());
@@ -38,7 +38,7 @@ private:
 
 // Keeps the lines, so tests can check what was logged.
 class MemoryLog final : public Log {
-public:
+  public:
     void info(std::string_view line) override { infos.emplace_back(line); }
     void warn(std::string_view line) override { warnings.emplace_back(line); }
 

@@ -12,7 +12,7 @@ namespace dvl {
 
 // A clock that only moves when told to: for tests and the headless console.
 class ManualClock final : public Clock {
-public:
+  public:
     explicit ManualClock(double unix_start = 1'800'000'000.0) : unix_(unix_start) {}
     double unix_time() const override { return unix_; }
     int64_t ticks_msec() const override { return static_cast<int64_t>(elapsed_ * 1000.0); }
@@ -23,7 +23,7 @@ public:
         }
     }
 
-private:
+  private:
     double unix_;
     double elapsed_ = 0.0;
 };
@@ -31,12 +31,15 @@ private:
 // A scheduler driven by hand. run_deferred() plays the end of a frame; advance() moves its clock
 // and fires the timers that came due, earliest first, in the order they were set on a tie.
 class ManualScheduler final : public Scheduler {
-public:
+  public:
     explicit ManualScheduler(ManualClock& clock) : clock_(clock) {}
 
-    void defer(std::function<void()> callback) override { deferred_.push_back(std::move(callback)); }
+    void defer(std::function<void()> callback) override {
+        deferred_.push_back(std::move(callback));
+    }
     void after(double seconds, std::function<void()> callback) override {
-        timers_.push_back({now_ + (seconds > 0.0 ? seconds : 0.0), next_seq_++, std::move(callback)});
+        timers_.push_back(
+            {now_ + (seconds > 0.0 ? seconds : 0.0), next_seq_++, std::move(callback)});
     }
 
     // Runs what was deferred, and what those calls defer in turn, until nothing is left.
@@ -62,9 +65,8 @@ public:
         for (;;) {
             auto due = timers_.end();
             for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-                if (it->at <= target &&
-                    (due == timers_.end() || it->at < due->at ||
-                     (it->at == due->at && it->seq < due->seq))) {
+                if (it->at <= target && (due == timers_.end() || it->at < due->at ||
+                                         (it->at == due->at && it->seq < due->seq))) {
                     due = it;
                 }
             }
@@ -85,7 +87,7 @@ public:
     std::size_t pending_deferred() const { return deferred_.size(); }
     std::size_t pending_timers() const { return timers_.size(); }
 
-private:
+  private:
     struct Timer {
         double at;
         uint64_t seq;

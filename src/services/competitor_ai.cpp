@@ -126,12 +126,12 @@ double CompetitorAI::_player_target_share(double prices) const {
     for (const auto& [product_id, promo] : gs.promos) {
         if (gs.is_promo_active(product_id)) ++promos_running;
     }
-    double target =
-        TARGET_BASE + TARGET_REPUTATION * reputation_term + TARGET_PRICE * (1.0 - prices) +
-        TARGET_SERVICE * (_service_factor() - 1.0) + TARGET_PER_LEVEL * std::max(0, gs.level - 1) +
-        Econ::BRANCH_MARKET_SHARE_BONUS * static_cast<double>(gs.branches.size()) +
-        (gs.campaign_days > 0 ? TARGET_CAMPAIGN : 0.0) + TARGET_PER_PROMO * promos_running -
-        TARGET_AGGRESSION * average_aggression();
+    double target = TARGET_BASE + TARGET_REPUTATION * reputation_term +
+                    TARGET_PRICE * (1.0 - prices) + TARGET_SERVICE * (_service_factor() - 1.0) +
+                    TARGET_PER_LEVEL * std::max(0, gs.level - 1) +
+                    Econ::BRANCH_MARKET_SHARE_BONUS * static_cast<double>(gs.branches.size()) +
+                    (gs.campaign_days > 0 ? TARGET_CAMPAIGN : 0.0) +
+                    TARGET_PER_PROMO * promos_running - TARGET_AGGRESSION * average_aggression();
     return clamp_share(target);
 }
 

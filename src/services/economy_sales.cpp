@@ -143,8 +143,11 @@ double EconomyManager::demand_variance(std::string_view product_id) const {
     // "id|day|seed": built by hand, as this runs for every product of every day.
     std::string key;
     key.reserve(product_id.size() + 24);
-    key.append(product_id).append("|").append(std::to_string(g.day)).append("|").append(
-        std::to_string(g.rng_seed));
+    key.append(product_id)
+        .append("|")
+        .append(std::to_string(g.day))
+        .append("|")
+        .append(std::to_string(g.rng_seed));
     const uint64_t steps = fnv1a_64(key) % VARIANCE_STEPS;
     return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
 }

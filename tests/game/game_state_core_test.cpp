@@ -15,7 +15,7 @@ using test::SignalLog;
 using Lines = std::vector<std::string>;
 
 class GameStateCore : public ::testing::Test {
-protected:
+  protected:
     GameState g{fixed_clock()};
 };
 
@@ -162,9 +162,9 @@ TEST_F(GameStateCore, NewGameAnnouncesTheWholeStateThenWelcomes) {
     g.day = 4;
     SignalLog log(g);
     g.new_game(3);
-    EXPECT_EQ(log.take(), (Lines{"state", "money 1000", "reputation 58", "level 1", "day 1",
-                                 "phase 0", "new_game_started",
-                                 "notify good Добро пожаловать в «Дворлавка»!"}));
+    EXPECT_EQ(log.take(),
+              (Lines{"state", "money 1000", "reputation 58", "level 1", "day 1", "phase 0",
+                     "new_game_started", "notify good Добро пожаловать в «Дворлавка»!"}));
 }
 
 // --- Money ---
@@ -174,9 +174,9 @@ TEST_F(GameStateCore, CanAffordAllowsATenThousandthOfSlack) {
         double money, amount;
         bool affordable;
     };
-    for (const Case& c : {Case{1000.0, 1000.00005, true}, Case{1000.0, 1000.001, false},
-                          Case{1000.0, 0.0, true}, Case{-10.0, 0.0, false},
-                          Case{40.0, 40.0, true}}) {
+    for (const Case& c :
+         {Case{1000.0, 1000.00005, true}, Case{1000.0, 1000.001, false}, Case{1000.0, 0.0, true},
+          Case{-10.0, 0.0, false}, Case{40.0, 40.0, true}}) {
         g.money = c.money;
         EXPECT_EQ(g.can_afford(c.amount), c.affordable) << c.money << " for " << c.amount;
     }
@@ -210,7 +210,8 @@ TEST_F(GameStateCore, SpendRefusesWithANotificationOnly) {
     SignalLog log(g);
     EXPECT_FALSE(g.spend(50.0));
     EXPECT_EQ(g.money, 40.0);
-    EXPECT_EQ(log.take(), (Lines{"notify bad Недостаточно денег: нужно 50 ₽"}));
+    EXPECT_EQ(log.take(),
+              (Lines{"notify bad Недостаточно денег: нужно 50 ₽"}));
 }
 
 // --- Reputation ---
@@ -248,7 +249,8 @@ TEST_F(GameStateCore, ExperienceRaisesLevelsOneAtATime) {
          4,
          900.0,
          61.0,
-         {"Уровень 2! Премия 240 ₽", "Уровень 3! Премия 300 ₽", "Уровень 4! Премия 360 ₽"}},
+         {"Уровень 2! Премия 240 ₽", "Уровень 3! Премия 300 ₽",
+          "Уровень 4! Премия 360 ₽"}},
         {0.0, 99999.0, 10, 4320.0, 67.0, {}},
         {100.0, -50.0, 1, 0.0, 58.0, {}},
     };
@@ -274,10 +276,10 @@ TEST_F(GameStateCore, LevelUpsAnnounceEachChangeOnceAfterTheNotices) {
     SignalLog log(g);
     g.add_xp(2000.0);
     EXPECT_EQ(g.reputation, 100.0);
-    EXPECT_EQ(log.take(),
-              (Lines{"notify good Уровень 2! Премия 240 ₽", "notify good Уровень 3! Премия 300 ₽",
-                     "notify good Уровень 4! Премия 360 ₽", "level 4", "money 1900",
-                     "reputation 100", "state"}));
+    EXPECT_EQ(log.take(), (Lines{"notify good Уровень 2! Премия 240 ₽",
+                                 "notify good Уровень 3! Премия 300 ₽",
+                                 "notify good Уровень 4! Премия 360 ₽", "level 4",
+                                 "money 1900", "reputation 100", "state"}));
 
     // Experience below the next threshold is kept silently, and levels never go down.
     g.add_xp(10.0);

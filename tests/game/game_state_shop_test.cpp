@@ -18,7 +18,7 @@ using test::snapshot;
 using Lines = std::vector<std::string>;
 
 class GameStateShop : public ::testing::Test {
-protected:
+  protected:
     GameState g{fixed_clock()};
 
     void add_event_of_kind(std::string_view id) { g.add_event(Catalog::event(id)); }
@@ -157,8 +157,7 @@ TEST_F(GameStateShop, ProductsOpenByLevelTechnologyAndCategory) {
         g.level = c.level;
         g.researched.clear();
         if (c.household_shelf) g.researched.push_back("household_shelf");
-        EXPECT_EQ(g.is_product_unlocked(c.product), c.open)
-            << c.product << " at level " << c.level;
+        EXPECT_EQ(g.is_product_unlocked(c.product), c.open) << c.product << " at level " << c.level;
     }
     EXPECT_TRUE(g.is_category_unlocked("household"));
     g.researched.clear();
@@ -170,8 +169,8 @@ TEST_F(GameStateShop, ProductsOpenByLevelTechnologyAndCategory) {
 TEST_F(GameStateShop, UnlockedProductsComeInCategoryOrderThenByTitle) {
     std::vector<std::string> ids;
     for (const ProductData* p : g.unlocked_products()) ids.push_back(p->id);
-    EXPECT_EQ(ids, (Lines{"yogurt", "kefir", "milk", "buns", "bread", "potatoes", "apples",
-                          "chips", "water", "cola"}));
+    EXPECT_EQ(ids, (Lines{"yogurt", "kefir", "milk", "buns", "bread", "potatoes", "apples", "chips",
+                          "water", "cola"}));
 
     g.level = 10;
     g.researched.push_back("household_shelf");
@@ -208,14 +207,12 @@ TEST_F(GameStateShop, AssignProductRefusesInTheCheckOrder) {
         const char* product;
         const char* message;
     };
-    for (const Case& c : {Case{3, 0, "caviar", "Полка не найдена"},
-                          Case{-1, 0, "milk", "Полка не найдена"},
-                          Case{0, 3, "caviar", "Место не найдено"},
-                          Case{0, -1, "milk", "Место не найдено"},
-                          Case{0, 1, "cheese", "Товар ещё не открыт"},
-                          Case{0, 1, "caviar", "Товар ещё не открыт"},
-                          Case{2, 3, "cheese", "Товар ещё не открыт"},
-                          Case{2, 3, "kefir", "Сначала купите дополнительное место"}}) {
+    for (const Case& c :
+         {Case{3, 0, "caviar", "Полка не найдена"}, Case{-1, 0, "milk", "Полка не найдена"},
+          Case{0, 3, "caviar", "Место не найдено"}, Case{0, -1, "milk", "Место не найдено"},
+          Case{0, 1, "cheese", "Товар ещё не открыт"}, Case{0, 1, "caviar", "Товар ещё не открыт"},
+          Case{2, 3, "cheese", "Товар ещё не открыт"},
+          Case{2, 3, "kefir", "Сначала купите дополнительное место"}}) {
         expect_refusal([&] { return g.assign_product(c.shelf, c.slot, c.product); }, c.message);
     }
 }

@@ -17,7 +17,7 @@ using test::snapshot;
 using Lines = std::vector<std::string>;
 
 class GameStateWorld : public ::testing::Test {
-protected:
+  protected:
     GameState g{fixed_clock()};
 
     void SetUp() override { g.new_game(7); }
@@ -178,7 +178,8 @@ TEST_F(GameStateWorld, AddEventCopiesTheEntryAndAnnouncesItWithoutAStateChange) 
     const EventEntry& inspection = Catalog::event("inspection");
     SignalLog log(g);
     g.add_event(festival);
-    EXPECT_EQ(log.take(), (Lines{"event_started festival", "notify good Событие: " + festival.title}));
+    EXPECT_EQ(log.take(),
+              (Lines{"event_started festival", "notify good Событие: " + festival.title}));
     EXPECT_EQ(g.active_events.back().days_left, festival.duration);
     EXPECT_DOUBLE_EQ(g.event_demand_bonus(), 0.3);
     EXPECT_DOUBLE_EQ(g.event_buy_premium(), 0.0);

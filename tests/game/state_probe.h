@@ -17,15 +17,18 @@ inline TimeSource fixed_clock(int64_t unix_ms = 1'700'000'000'000, int64_t uptim
 
 // Hears every signal of a state and writes each one down as a short line, in emission order.
 class SignalLog {
-public:
+  public:
     explicit SignalLog(GameState& g) {
         keep(g.state_changed.connect([this] { lines.push_back("state"); }));
-        keep(g.money_changed.connect([this](double v) { lines.push_back(fmt::format("money {}", v)); }));
+        keep(g.money_changed.connect(
+            [this](double v) { lines.push_back(fmt::format("money {}", v)); }));
         keep(g.day_changed.connect([this](int v) { lines.push_back(fmt::format("day {}", v)); }));
-        keep(g.level_changed.connect([this](int v) { lines.push_back(fmt::format("level {}", v)); }));
+        keep(g.level_changed.connect(
+            [this](int v) { lines.push_back(fmt::format("level {}", v)); }));
         keep(g.reputation_changed.connect(
             [this](double v) { lines.push_back(fmt::format("reputation {}", v)); }));
-        keep(g.phase_changed.connect([this](int v) { lines.push_back(fmt::format("phase {}", v)); }));
+        keep(g.phase_changed.connect(
+            [this](int v) { lines.push_back(fmt::format("phase {}", v)); }));
         keep(g.notification.connect([this](const std::string& text, const std::string& tone) {
             lines.push_back(fmt::format("notify {} {}", tone, text));
         }));
@@ -45,7 +48,7 @@ public:
 
     std::vector<std::string> lines;
 
-private:
+  private:
     void keep(Connection c) { connections_.push_back(std::move(c)); }
     std::vector<Connection> connections_;
 };
