@@ -467,12 +467,10 @@ std::string AdManager::sdk_status() const {
 }
 
 std::string AdManager::reward_title(std::string_view reason) {
-    if (reason == Econ::REWARD_DOUBLE_REVENUE) return "Двойная выручка";
-    if (reason == Econ::REWARD_FAST_DELIVERY) return "Ускорить доставку";
-    if (reason == Econ::REWARD_CLEAR_SPOILAGE) return "Компенсировать просрочку";
-    if (reason == Econ::REWARD_CANCEL_INSPECTION) return "Отменить проверку качества";
-    if (reason == Econ::REWARD_EXTRA_DAY_BOOST) return "Бонус к спросу на день";
-    return "Награда за рекламу";
+    for (const auto& [id, title] : REWARD_TITLES) {
+        if (id == reason) return std::string(title);
+    }
+    return std::string(REWARD_TITLE_FALLBACK);
 }
 
 std::string AdManager::_redact(std::string_view text) const {

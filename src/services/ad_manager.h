@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/econ.h"
 #include "core/signal.h"
 #include "platform/ad_sdk.h"
 #include "platform/platform.h"
@@ -36,6 +38,16 @@ class AdManager {
     static constexpr bool USE_DEBUG_DEMO_FALLBACK = true;
     static constexpr std::array<std::string_view, 2> BANNER_CONTEXTS = {"main_menu", "settings"};
     static constexpr double STUB_REWARDED_DELAY = 1.4;
+    // The title of each reward reason as the player sees it; any other reason reads as
+    // REWARD_TITLE_FALLBACK.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> REWARD_TITLES = {{
+        {Econ::REWARD_DOUBLE_REVENUE, "Двойная выручка"},
+        {Econ::REWARD_FAST_DELIVERY, "Ускорить доставку"},
+        {Econ::REWARD_CLEAR_SPOILAGE, "Компенсировать просрочку"},
+        {Econ::REWARD_CANCEL_INSPECTION, "Отменить проверку качества"},
+        {Econ::REWARD_EXTRA_DAY_BOOST, "Бонус к спросу на день"},
+    }};
+    static constexpr std::string_view REWARD_TITLE_FALLBACK = "Награда за рекламу";
     static constexpr int BANNER_WIDTH_DP = 320;
     static constexpr int BANNER_HEIGHT_DP = 50;
     // A device SDK that never answers must not hold a request for the rest of the session.
