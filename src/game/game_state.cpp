@@ -215,4 +215,16 @@ void GameState::mark_interstitial_shown() {
     state_changed.emit();
 }
 
+void GameState::set_settings(const SettingsRecord& value) {
+    const SettingsRecord cleaned = clean_settings(value);
+    if (cleaned == settings) return;
+    settings = cleaned;
+    state_changed.emit();
+}
+
+void GameState::set_return_scene(std::string_view path) {
+    if (path == return_scene) return;
+    return_scene = std::string(path);
+}
+
 }  // namespace dvl

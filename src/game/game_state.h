@@ -15,6 +15,7 @@
 #include "core/rng.h"
 #include "core/signal.h"
 #include "game/day_report.h"
+#include "game/game_data.h"
 #include "game/ordered_map.h"
 #include "game/records.h"
 #include "game/time_source.h"
@@ -39,16 +40,12 @@ struct BranchOffer {
 // The services read and change the fields directly and then emit the matching signal; the
 // operations here check, pay and announce for themselves. Player actions check everything
 // before they change anything, so a refusal leaves the state as it was.
-class GameState {
+class GameState : public GameData {
   public:
     // What nearest_expiry_day answers for a product without stock.
     static constexpr int NO_EXPIRY_DAY = 999999;
-    // What the rewarded-usage map reads for a bonus never used.
-    static constexpr int NEVER_USED_DAY = -99;
     // Extra demand while a festival runs.
     static constexpr double FESTIVAL_DEMAND_BONUS = 0.3;
-    static constexpr std::string_view STORE_NAME = "Дворлавка";
-    static constexpr std::string_view DEFAULT_SCENE = "scenes/store";
 
     // Starts a new game at once, with a seed from the time source.
     explicit GameState(TimeSource time = TimeSource::system());
@@ -69,46 +66,10 @@ class GameState {
     Signal<> game_loaded;
     Signal<> new_game_started;
 
-    // --- Fields ---
-    double money = Econ::START_MONEY;
-    int day = Econ::START_DAY;
-    int level = Econ::START_LEVEL;
-    double xp = Econ::START_XP;
-    double reputation = Econ::START_REPUTATION;
-    Phase phase = Phase::MORNING;
-    std::string store_name{STORE_NAME};
-    std::vector<ShelfState> shelves;
-    OrderedMap<std::string, std::vector<StockBatch>> stock;
-    std::map<std::string, double, std::less<>> prices;
-    std::map<std::string, PromoRecord, std::less<>> promos;
-    int campaign_days = 0;
-    double campaign_boost = 0.0;
-    std::vector<BranchRecord> branches;
-    std::vector<EmployeeRecord> staff;
-    OrderedMap<std::string, bool> supplier_contracts;
-    std::vector<SupplierOrder> orders;
-    int next_order_id = 1;
-    int next_employee_id = 2;
-    std::vector<std::string> researched;
-    std::vector<ResearchProject> research_queue;
-    OrderedMap<std::string, CompetitorRecord> competitors;
-    double player_market_share = Econ::START_MARKET_SHARE;
-    std::vector<ActiveEvent> active_events;
-    std::vector<EventHistoryEntry> event_history;
-    std::optional<DayReport> day_report;
-    StatsTotals stats;
-    double inflation = 0.0;
-    std::vector<MarketSnapshot> market_history;
-    SettingsRecord settings;
-    int last_interstitial_day = NEVER_USED_DAY;
-    std::map<std::string, int, std::less<>> rewarded_usage;
-    int ads_watched_total = 0;
-    std::string return_scene{DEFAULT_SCENE};
-    Rng rng;
-    int64_t rng_seed = 0;
-    double last_saved_at = 0.0;
-
     void set_time_source(TimeSource time) { time_ = std::move(time); }
+
+    // The whole game as the interface reads it.
+    const GameData& data() const { return *this; }
 
     // --- Core: new game, money, reputation, experience, notifications, adverts ---
 
@@ -125,6 +86,10 @@ class GameState {
     bool reward_used_today(std::string_view reason) const;
     void mark_reward_used(std::string_view reason);
     void mark_interstitial_shown();
+    // The player's interface settings, cleaned (any theme but "light" is "dark").
+    void set_settings(const SettingsRecord& settings);
+    // Where "back" leads from the screens built on top of the current one.
+    void set_return_scene(std::string_view path);
 
     // --- Prices ---
 

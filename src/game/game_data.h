@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/records.h"
+#include "core/econ.h"
+#include "core/rng.h"
+#include "game/day_report.h"
+#include "game/ordered_map.h"
+#include "game/records.h"
+
+namespace dvl {
+
+// Every fact of a running game, as plain copyable data. The interface reads it only as const;
+// changes go through the operations of GameState and the services.
+struct GameData {
+    // What the rewarded-usage map reads for a bonus never used.
+    static constexpr int NEVER_USED_DAY = -99;
+    static constexpr std::string_view STORE_NAME = "Дворлавка";
+    static constexpr std::string_view DEFAULT_SCENE = "scenes/store";
+
+    double money = Econ::START_MONEY;
+    int day = Econ::START_DAY;
+    int level = Econ::START_LEVEL;
+    double xp = Econ::START_XP;
+    double reputation = Econ::START_REPUTATION;
+    Phase phase = Phase::MORNING;
+    std::string store_name{STORE_NAME};
+    std::vector<ShelfState> shelves;
+    OrderedMap<std::string, std::vector<StockBatch>> stock;
+    std::map<std::string, double, std::less<>> prices;
+    std::map<std::string, PromoRecord, std::less<>> promos;
+    int campaign_days = 0;
+    double campaign_boost = 0.0;
+    std::vector<BranchRecord> branches;
+    std::vector<EmployeeRecord> staff;
+    OrderedMap<std::string, bool> supplier_contracts;
+    std::vector<SupplierOrder> orders;
+    int next_order_id = 1;
+    int next_employee_id = 2;
+    std::vector<std::string> researched;
+    std::vector<ResearchProject> research_queue;
+    OrderedMap<std::string, CompetitorRecord> competitors;
+    double player_market_share = Econ::START_MARKET_SHARE;
+    std::vector<ActiveEvent> active_events;
+    std::vector<EventHistoryEntry> event_history;
+    std::optional<DayReport> day_report;
+    StatsTotals stats;
+    double inflation = 0.0;
+    std::vector<MarketSnapshot> market_history;
+    SettingsRecord settings;
+    int last_interstitial_day = NEVER_USED_DAY;
+    std::map<std::string, int, std::less<>> rewarded_usage;
+    int ads_watched_total = 0;
+    std::string return_scene{DEFAULT_SCENE};
+    Rng rng;
+    int64_t rng_seed = 0;
+    double last_saved_at = 0.0;
+
+    bool operator==(const GameData&) const = default;
+};
+
+}  // namespace dvl
