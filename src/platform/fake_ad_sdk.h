@@ -199,15 +199,9 @@ class FakeAdSdk final : public AdSdk {
 
     // Runs the callback later, unless this SDK is gone by then.
     void later(std::function<void()> callback) {
-        std::weak_ptr<bool> alive = alive_;
-        auto guarded = [alive, callback = std::move(callback)] {
-            if (alive.lock()) callback();
-        };
-        if (delay > 0.0) {
-            scheduler_.after(delay, std::move(guarded));
-        } else {
-            scheduler_.defer(std::move(guarded));
-        }
+        std::erase_if(pending_, [](const TimerHandle& t) { return !t.pending(); });
+        pending_.push_back(delay > 0.0 ? scheduler_.after(delay, std::move(callback))
+                                       : scheduler_.defer(std::move(callback)));
     }
 
     void fail_load(AdFormat format, const std::string& text) {
@@ -235,7 +229,8 @@ class FakeAdSdk final : public AdSdk {
     }
 
     Scheduler& scheduler_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Answers still to come; they go with the SDK.
+    std::vector<TimerHandle> pending_;
     std::string last_error_;
     std::array<bool, 3> loaded_{false, false, false};
     std::vector<std::function<void(bool)>> held_init_;

@@ -34,12 +34,16 @@ class ManualScheduler final : public Scheduler {
   public:
     explicit ManualScheduler(ManualClock& clock) : clock_(clock) {}
 
-    void defer(std::function<void()> callback) override {
-        deferred_.push_back(std::move(callback));
+    TimerHandle defer(std::function<void()> callback) override {
+        Armed armed = arm(std::move(callback));
+        deferred_.push_back(std::move(armed.callback));
+        return TimerHandle(std::move(armed.flag));
     }
-    void after(double seconds, std::function<void()> callback) override {
+    TimerHandle after(double seconds, std::function<void()> callback) override {
+        Armed armed = arm(std::move(callback));
         timers_.push_back(
-            {now_ + (seconds > 0.0 ? seconds : 0.0), next_seq_++, std::move(callback)});
+            {now_ + (seconds > 0.0 ? seconds : 0.0), next_seq_++, std::move(armed.callback)});
+        return TimerHandle(std::move(armed.flag));
     }
 
     // Runs what was deferred, and what those calls defer in turn, until nothing is left.

@@ -147,8 +147,8 @@ void AdManager::_initialize() {
         _on_initialized(ok, ok ? std::string() : _redact(sdk_->last_error()));
     });
     if (*settled) return;
-    platform_.scheduler.after(SDK_INIT_TIMEOUT, [this, alive, settled] {
-        if (!alive.lock() || *settled) return;
+    init_timeout_ = platform_.scheduler.after(SDK_INIT_TIMEOUT, [this, settled] {
+        if (*settled) return;
         *settled = true;
         _on_initialized(false, fmt::format("SDK не ответил за {} с", SDK_INIT_TIMEOUT));
     });
@@ -206,16 +206,18 @@ void AdManager::_load(AdFormat format, LoadDone done) {
         (*shared_done)(loaded);
     });
     if (*settled) return;
-    platform_.scheduler.after(SDK_LOAD_TIMEOUT, [this, format, alive, settled, shared_done] {
-        if (!alive.lock() || *settled) return;
-        *settled = true;
-        const std::string text = fmt::format("SDK не ответил за {} с", SDK_LOAD_TIMEOUT);
-        formats_[index(format)].last_load_error = text;
-        _warn(fmt::format("[AdManager] {} load timed out after {} s", to_string(format),
-                          SDK_LOAD_TIMEOUT));
-        _set_sdk_message(fmt::format("Реклама не загрузилась: {}", text));
-        (*shared_done)(false);
-    });
+    std::erase_if(load_timeouts_, [](const TimerHandle& t) { return !t.pending(); });
+    load_timeouts_.push_back(
+        platform_.scheduler.after(SDK_LOAD_TIMEOUT, [this, format, settled, shared_done] {
+            if (*settled) return;
+            *settled = true;
+            const std::string text = fmt::format("SDK не ответил за {} с", SDK_LOAD_TIMEOUT);
+            formats_[index(format)].last_load_error = text;
+            _warn(fmt::format("[AdManager] {} load timed out after {} s", to_string(format),
+                              SDK_LOAD_TIMEOUT));
+            _set_sdk_message(fmt::format("Реклама не загрузилась: {}", text));
+            (*shared_done)(false);
+        }));
 }
 
 void AdManager::_load_with_fallback(AdFormat format, std::function<bool()> still_wanted,
@@ -267,9 +269,8 @@ bool AdManager::show_rewarded(const std::string& reason, Callback callback) {
 
     if (!real_) {
         rewarded_started.emit(reason);
-        std::weak_ptr<bool> alive = alive_;
-        platform_.scheduler.after(STUB_REWARDED_DELAY, [this, alive, serial] {
-            if (alive.lock() && _rewarded_running(serial)) _finish_rewarded(true);
+        rewarded_.stub = platform_.scheduler.after(STUB_REWARDED_DELAY, [this, serial] {
+            if (_rewarded_running(serial)) _finish_rewarded(true);
         });
         return true;
     }
@@ -345,10 +346,10 @@ bool AdManager::show_interstitial(bool force) {
 
     if (!real_) {
         interstitial_started.emit();
-        std::weak_ptr<bool> alive = alive_;
-        platform_.scheduler.after(Econ::INTERSTITIAL_STUB_DELAY, [this, alive, serial] {
-            if (alive.lock() && _interstitial_running(serial)) _finish_interstitial(true);
-        });
+        interstitial_.stub =
+            platform_.scheduler.after(Econ::INTERSTITIAL_STUB_DELAY, [this, serial] {
+                if (_interstitial_running(serial)) _finish_interstitial(true);
+            });
         return true;
     }
     ensure_initialized();

@@ -13,6 +13,7 @@
 #include "core/signal.h"
 #include "platform/ad_sdk.h"
 #include "platform/platform.h"
+#include "platform/scheduler.h"
 
 namespace dvl {
 
@@ -117,6 +118,8 @@ class AdManager {
         bool busy = false;
         bool pending_show = false;
         uint64_t serial = 0;
+        // The stub advert's timer.
+        TimerHandle stub;
     };
     using LoadDone = std::function<void(bool loaded)>;
 
@@ -157,8 +160,12 @@ class AdManager {
     AdSdk* sdk_ = nullptr;
     std::string analytics_key_;
     std::array<FormatState, 3> formats_;
-    // Cleared when the service goes away; every delayed callback checks it first.
+    // The SDK answers through callbacks that cannot be taken back; they check this first, so
+    // none reaches the service after it is gone. The timers go with their handles.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    TimerHandle init_timeout_;
+    // Loads may overlap (a preload and a show), each with its own time-out.
+    std::vector<TimerHandle> load_timeouts_;
     std::vector<Connection> connections_;
 
     bool real_ = false;

@@ -221,9 +221,7 @@ bool SaveManager::_save(const fs::path& path) {
 void SaveManager::_on_phase_changed(int phase) {
     if (phase != static_cast<int>(Phase::REPORT)) return;
     // After the frame's work, so that the save holds the finished report and statistics.
-    platform_.scheduler.defer([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.lock()) autosave();
-    });
+    autosave_pending_ = platform_.scheduler.defer([this] { autosave(); });
 }
 
 void SaveManager::autosave() {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/signal.h"
+#include "platform/scheduler.h"
 
 namespace dvl {
 
@@ -95,8 +96,8 @@ class SaveManager {
     // is written again, it must not be copied over the one good save.
     bool main_unreadable_ = false;
     Connection phase_connection_;
-    // Deferred autosaves check it, so that none runs after the service is gone.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The autosave waiting for the end of the frame; it goes with the service.
+    TimerHandle autosave_pending_;
 };
 
 }  // namespace dvl
