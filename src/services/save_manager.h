@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/signal.h"
+#include "game/records.h"
 #include "platform/scheduler.h"
 
 namespace dvl {
@@ -86,7 +87,7 @@ class SaveManager {
   private:
     bool _save(const std::filesystem::path& path);
     bool _fail_save(const std::string& reason);
-    void _on_phase_changed(int phase);
+    void _on_phase_changed(Phase phase);
 
     GameState& state_;
     Platform& platform_;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/hash.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 
 namespace dvl::test {
@@ -168,22 +169,22 @@ class Fingerprint {
     }
 
     void take(const GameState& g) {
-        real("money", g.money);
-        whole("day", g.day);
-        whole("level", g.level);
-        real("xp", g.xp);
-        real("reputation", g.reputation);
-        whole("phase", static_cast<int>(g.phase));
-        text("store_name", g.store_name);
-        count("shelves", g.shelves.size());
-        for (const ShelfState& shelf : g.shelves) {
+        real("money", g.data().money);
+        whole("day", g.data().day);
+        whole("level", g.data().level);
+        real("xp", g.data().xp);
+        real("reputation", g.data().reputation);
+        whole("phase", static_cast<int>(g.data().phase));
+        text("store_name", g.data().store_name);
+        count("shelves", g.data().shelves.size());
+        for (const ShelfState& shelf : g.data().shelves) {
             text("shelves.tier", shelf.tier);
             whole("shelves.extra_slots", shelf.extra_slots);
             count("shelves.slots", shelf.slots.size());
             for (const std::string& id : shelf.slots) text("shelves.slots", id);
         }
-        count("stock", g.stock.size());
-        for (const auto& [id, batches] : g.stock) {
+        count("stock", g.data().stock.size());
+        for (const auto& [id, batches] : g.data().stock) {
             text("stock", id);
             count("stock", batches.size());
             for (const StockBatch& b : batches) {
@@ -192,27 +193,27 @@ class Fingerprint {
                 real("stock.unit_cost", b.unit_cost);
             }
         }
-        count("prices", g.prices.size());
-        for (const auto& [id, price] : g.prices) {
+        count("prices", g.data().prices.size());
+        for (const auto& [id, price] : g.data().prices) {
             text("prices", id);
             real("prices", price);
         }
-        count("promos", g.promos.size());
-        for (const auto& [id, promo] : g.promos) {
+        count("promos", g.data().promos.size());
+        for (const auto& [id, promo] : g.data().promos) {
             text("promos", id);
             whole("promos.days", promo.days);
             real("promos.discount", promo.discount);
         }
-        whole("campaign_days", g.campaign_days);
-        real("campaign_boost", g.campaign_boost);
-        count("branches", g.branches.size());
-        for (const BranchRecord& b : g.branches) {
+        whole("campaign_days", g.data().campaign_days);
+        real("campaign_boost", g.data().campaign_boost);
+        count("branches", g.data().branches.size());
+        for (const BranchRecord& b : g.data().branches) {
             whole("branches.id", b.id);
             text("branches.name", b.name);
             whole("branches.opened_day", b.opened_day);
         }
-        count("staff", g.staff.size());
-        for (const EmployeeRecord& e : g.staff) {
+        count("staff", g.data().staff.size());
+        for (const EmployeeRecord& e : g.data().staff) {
             text("staff.id", e.id);
             text("staff.name", e.name);
             text("staff.role", e.role);
@@ -222,13 +223,13 @@ class Fingerprint {
             whole("staff.days_worked", e.days_worked);
             whole("staff.hired_day", e.hired_day);
         }
-        count("supplier_contracts", g.supplier_contracts.size());
-        for (const auto& [id, signed_] : g.supplier_contracts) {
+        count("supplier_contracts", g.data().supplier_contracts.size());
+        for (const auto& [id, signed_] : g.data().supplier_contracts) {
             text("supplier_contracts", id);
             whole("supplier_contracts", signed_);
         }
-        count("orders", g.orders.size());
-        for (const SupplierOrder& o : g.orders) {
+        count("orders", g.data().orders.size());
+        for (const SupplierOrder& o : g.data().orders) {
             whole("orders.id", o.id);
             text("orders.supplier_id", o.supplier_id);
             count("orders.items", o.items.size());
@@ -242,17 +243,17 @@ class Fingerprint {
             real("orders.quality", o.quality);
             whole("orders.attempts", o.attempts);
         }
-        whole("next_order_id", g.next_order_id);
-        whole("next_employee_id", g.next_employee_id);
-        count("researched", g.researched.size());
-        for (const std::string& id : g.researched) text("researched", id);
-        count("research_queue", g.research_queue.size());
-        for (const ResearchProject& r : g.research_queue) {
+        whole("next_order_id", g.data().next_order_id);
+        whole("next_employee_id", g.data().next_employee_id);
+        count("researched", g.data().researched.size());
+        for (const std::string& id : g.data().researched) text("researched", id);
+        count("research_queue", g.data().research_queue.size());
+        for (const ResearchProject& r : g.data().research_queue) {
             text("research_queue.id", r.id);
             whole("research_queue.days_left", r.days_left);
         }
-        count("competitors", g.competitors.size());
-        for (const auto& [id, c] : g.competitors) {
+        count("competitors", g.data().competitors.size());
+        for (const auto& [id, c] : g.data().competitors) {
             text("competitors", id);
             for (const std::string* t : {&c.id, &c.title, &c.icon, &c.color, &c.strategy,
                                          &c.strategy_title, &c.description, &c.last_action})
@@ -262,19 +263,19 @@ class Fingerprint {
             whole("competitors.last_action_day", c.last_action_day.value_or(-1));
             extra("competitors.extra", c.extra);
         }
-        real("player_market_share", g.player_market_share);
-        count("active_events", g.active_events.size());
-        for (const ActiveEvent& e : g.active_events) active_event(e);
-        count("event_history", g.event_history.size());
-        for (const EventHistoryEntry& e : g.event_history) {
+        real("player_market_share", g.data().player_market_share);
+        count("active_events", g.data().active_events.size());
+        for (const ActiveEvent& e : g.data().active_events) active_event(e);
+        count("event_history", g.data().event_history.size());
+        for (const EventHistoryEntry& e : g.data().event_history) {
             whole("event_history.day", e.day);
             text("event_history.id", e.id);
             text("event_history.title", e.title);
             extra("event_history.extra", e.extra);
         }
-        whole("day_report", g.day_report.has_value());
-        if (g.day_report) report(*g.day_report);
-        const StatsTotals& s = g.stats;
+        whole("day_report", g.data().day_report.has_value());
+        if (g.data().day_report) report(*g.data().day_report);
+        const StatsTotals& s = g.data().stats;
         count("stats.history", s.history.size());
         for (const StatsHistoryEntry& h : s.history) {
             whole("stats.history.day", h.day);
@@ -291,9 +292,9 @@ class Fingerprint {
                       s.ads_watched})
             whole("stats counts", v);
         extra("stats.extra", s.extra);
-        real("inflation", g.inflation);
-        count("market_history", g.market_history.size());
-        for (const MarketSnapshot& m : g.market_history) {
+        real("inflation", g.data().inflation);
+        count("market_history", g.data().market_history.size());
+        for (const MarketSnapshot& m : g.data().market_history) {
             whole("market_history.day", m.day);
             real("market_history.player", m.player);
             count("market_history.shares", m.shares.size());
@@ -303,22 +304,22 @@ class Fingerprint {
             }
             extra("market_history.extra", m.extra);
         }
-        text("settings.theme", g.settings.theme);
-        whole("settings.sound", g.settings.sound);
-        whole("settings.haptics", g.settings.haptics);
-        whole("settings.reduced_motion", g.settings.reduced_motion);
-        whole("settings.tutorial_seen", g.settings.tutorial_seen);
-        whole("last_interstitial_day", g.last_interstitial_day);
-        count("rewarded_usage", g.rewarded_usage.size());
-        for (const auto& [reason, day] : g.rewarded_usage) {
+        text("settings.theme", g.data().settings.theme);
+        whole("settings.sound", g.data().settings.sound);
+        whole("settings.haptics", g.data().settings.haptics);
+        whole("settings.reduced_motion", g.data().settings.reduced_motion);
+        whole("settings.tutorial_seen", g.data().settings.tutorial_seen);
+        whole("last_interstitial_day", g.data().last_interstitial_day);
+        count("rewarded_usage", g.data().rewarded_usage.size());
+        for (const auto& [reason, day] : g.data().rewarded_usage) {
             text("rewarded_usage", reason);
             whole("rewarded_usage", day);
         }
-        whole("ads_watched_total", g.ads_watched_total);
-        text("return_scene", g.return_scene);
-        whole("rng_seed", g.rng_seed);
-        put("rng state", g.rng.state());
-        real("last_saved_at", g.last_saved_at);
+        whole("ads_watched_total", g.data().ads_watched_total);
+        text("return_scene", g.data().return_scene);
+        whole("rng_seed", g.data().rng_seed);
+        put("rng state", g.data().rng.state());
+        real("last_saved_at", g.data().last_saved_at);
     }
 
     std::vector<uint64_t> words_;
