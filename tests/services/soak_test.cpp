@@ -21,7 +21,7 @@
 #include "platform/log.h"
 #include "services/game.h"
 #include "support/random_player.h"
-#include "support/state_fingerprint.h"
+#include "support/state_checks.h"
 #include "support/state_probe.h"
 
 namespace dvl::test {
@@ -205,12 +205,11 @@ std::vector<int> units_by_product(const GameState& g) {
 // Follows one game step by step and says what went wrong first.
 class Auditor {
   public:
-    explicit Auditor(GameState& g) : g_(g), prev_(g) { remember(Fingerprint(g)); }
+    explicit Auditor(GameState& g) : g_(g), prev_(g.data()) { remember(); }
 
     std::string check(const Step& s) {
-        Fingerprint now(g_);
-        std::string fault = audit(s, now);
-        remember(std::move(now));
+        std::string fault = audit(s);
+        remember();
         return fault;
     }
 
@@ -218,12 +217,13 @@ class Auditor {
     int capped_deliveries() const { return capped_deliveries_; }
 
   private:
-    std::string audit(const Step& s, const Fingerprint& now) {
+    std::string audit(const Step& s) {
+        const GameData& now = g_.data();
         if (s.predicted_ok && *s.predicted_ok != s.ok)
             return fmt::format("expected ok={} beforehand, the action gave ok={}", *s.predicted_ok,
                                s.ok);
         if (!s.ok && !(now == prev_))
-            return "a refusal changed the state: " + prev_.first_difference(now);
+            return "a refusal changed the state: " + std::string(first_different_field(prev_, now));
 
         const double expected = prev_money_ + (s.ok ? s.money_delta : 0.0) +
                                 level_premiums(prev_level_, g_.data(CORE).level);
@@ -247,7 +247,8 @@ class Auditor {
                                static_cast<int>(g_.data(CORE).phase));
 
         if (std::string f = unsound(g_); !f.empty()) return f;
-        if (!now.non_finite().empty()) return "not a finite number in " + now.non_finite();
+        if (std::string f = non_finite_change(prev_, now); !f.empty())
+            return "not a finite number in " + f;
         if (s.kind == StepKind::NextDay && s.ok && g_.data(CORE).day % JSON_WALK_DAYS == 0)
             return json_fault(g_);
         return "";
@@ -259,8 +260,7 @@ class Auditor {
             return fmt::format("report of day {} on day {}, phase {}", r.day, g_.data(CORE).day,
                                static_cast<int>(g_.data(CORE).phase));
         if (std::string f = report_fault(r); !f.empty()) return "report: " + f;
-        if (!g_.data(CORE).day_report ||
-            !(Fingerprint(*g_.data(CORE).day_report) == Fingerprint(r)))
+        if (!g_.data(CORE).day_report || !(*g_.data(CORE).day_report == r))
             return "the stored report is not the returned one";
         if (g_.data(CORE).stats.days_played != prev_days_played_ + 1)
             return "days_played did not count";
@@ -298,8 +298,8 @@ class Auditor {
         return "";
     }
 
-    void remember(Fingerprint now) {
-        prev_ = std::move(now);
+    void remember() {
+        prev_ = g_.data();
         prev_money_ = g_.data(CORE).money;
         prev_level_ = g_.data(CORE).level;
         prev_xp_ = g_.data(CORE).xp;
@@ -311,7 +311,7 @@ class Auditor {
     }
 
     GameState& g_;
-    Fingerprint prev_;
+    GameData prev_;
     double prev_money_ = 0.0;
     int prev_level_ = 1;
     double prev_xp_ = 0.0;

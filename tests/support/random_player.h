@@ -23,52 +23,14 @@
 #include "services/inventory_manager.h"
 #include "services/staff_manager.h"
 #include "services/supplier_manager.h"
+#include "support/state_probe.h"
 
 namespace dvl::test {
 
 // Every field of the state as one JSON record, the generator included, so that two games can
 // be compared whole and every number in them can be looked at.
 inline nlohmann::json state_json(const GameState& g) {
-    nlohmann::json j;
-    j["money"] = g.data().money;
-    j["day"] = g.data().day;
-    j["level"] = g.data().level;
-    j["xp"] = g.data().xp;
-    j["reputation"] = g.data().reputation;
-    j["phase"] = g.data().phase;
-    j["store_name"] = g.data().store_name;
-    j["shelves"] = g.data().shelves;
-    j["stock"] = g.data().stock;
-    j["prices"] = g.data().prices;
-    j["promos"] = g.data().promos;
-    j["campaign_days"] = g.data().campaign_days;
-    j["campaign_boost"] = g.data().campaign_boost;
-    j["branches"] = g.data().branches;
-    j["staff"] = g.data().staff;
-    j["supplier_contracts"] = g.data().supplier_contracts;
-    j["orders"] = g.data().orders;
-    j["next_order_id"] = g.data().next_order_id;
-    j["next_employee_id"] = g.data().next_employee_id;
-    j["researched"] = g.data().researched;
-    j["research_queue"] = g.data().research_queue;
-    j["competitors"] = g.data().competitors;
-    j["player_market_share"] = g.data().player_market_share;
-    j["active_events"] = g.data().active_events;
-    j["event_history"] = g.data().event_history;
-    j["day_report"] =
-        g.data().day_report ? nlohmann::json(*g.data().day_report) : nlohmann::json(nullptr);
-    j["stats"] = g.data().stats;
-    j["inflation"] = g.data().inflation;
-    j["market_history"] = g.data().market_history;
-    j["settings"] = g.data().settings;
-    j["last_interstitial_day"] = g.data().last_interstitial_day;
-    j["rewarded_usage"] = g.data().rewarded_usage;
-    j["ads_watched_total"] = g.data().ads_watched_total;
-    j["return_scene"] = g.data().return_scene;
-    j["rng_seed"] = g.data().rng_seed;
-    j["rng_state"] = g.data().rng.state();
-    j["last_saved_at"] = g.data().last_saved_at;
-    return j;
+    return game_record(g.data());
 }
 
 enum class StepKind { Action, Simulate, NextDay };

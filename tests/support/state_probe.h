@@ -6,7 +6,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "game/game_fields.h"
@@ -15,17 +14,23 @@
 
 namespace dvl {
 
-// Every field of the game as JSON, the generator by its state; how a test failure shows a game.
+// One field as JSON: the generator by its state, no report as null.
+inline nlohmann::json field_json(const Rng& rng) {
+    return rng.state();
+}
+inline nlohmann::json field_json(const std::optional<DayReport>& report) {
+    return report ? nlohmann::json(*report) : nlohmann::json();
+}
+template <class T>
+nlohmann::json field_json(const T& value) {
+    return value;
+}
+
+// Every field of the game as JSON; how a test failure shows a game.
 inline nlohmann::json game_record(const GameData& d) {
     nlohmann::json out = nlohmann::json::object();
     for_each_game_field([&](std::string_view key, auto member, FieldReader) {
-        if constexpr (std::is_same_v<decltype(d.*member), const Rng&>) {
-            out[std::string(key)] = (d.*member).state();
-        } else if constexpr (std::is_same_v<decltype(d.*member), const std::optional<DayReport>&>) {
-            out[std::string(key)] = d.*member ? nlohmann::json(*(d.*member)) : nlohmann::json();
-        } else {
-            out[std::string(key)] = d.*member;
-        }
+        out[std::string(key)] = field_json(d.*member);
     });
     return out;
 }
