@@ -185,7 +185,7 @@ ActionResult EconomyManager::next_day() {
     GameState& g = _state();
     if (g.data(CORE).phase == Phase::MORNING) {
         ActionResult refused = ActionResult::failure("Сначала завершите день");
-        refused.extra["day"] = g.data(CORE).day;
+        refused.day = g.data(CORE).day;
         return refused;
     }
     g.data(CORE).day += 1;
@@ -213,12 +213,13 @@ ActionResult EconomyManager::next_day() {
 
     std::string message =
         fmt::format("День {}, {}", g.data(CORE).day, Econ::weekday_title(g.data(CORE).day));
-    nlohmann::json event = nullptr;
     if (started) {
         message += fmt::format(" — {}", started->title.empty() ? "событие" : started->title);
-        event = *started;
     }
-    return ActionResult::success(std::move(message), {{"day", g.data(CORE).day}, {"event", event}});
+    ActionResult result = ActionResult::success(std::move(message));
+    result.day = g.data(CORE).day;
+    result.event = started;
+    return result;
 }
 
 std::optional<DayReport> EconomyManager::current_report() const {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/records.h"
-#include "core/action_result.h"
+#include "game/action_result.h"
 #include "core/signal.h"
 #include "game/day_report.h"
 #include "game/records.h"

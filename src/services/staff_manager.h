@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/action_result.h"
+#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/signal.h"
 #include "game/records.h"

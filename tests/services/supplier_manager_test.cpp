@@ -227,7 +227,8 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
         const ActionResult r = suppliers.place_order(c.supplier, c.items);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.reason);
-        EXPECT_EQ(r.extra, (json{{"order", json::object()}, {"total", 0.0}}));
+        EXPECT_FALSE(r.order);
+        EXPECT_EQ(r.total, 0.0);
         EXPECT_EQ(orders_snapshot(), before);
         EXPECT_TRUE(events.empty());
     }
@@ -254,7 +255,7 @@ TEST_F(SupplierManagerTest, PlaceOrderPaysMergesAndAnnounces) {
     ASSERT_TRUE(r.ok) << r.message;
     // 50 × 3.4 + 20 × 1.9 = 208, below the bulk threshold.
     EXPECT_EQ(r.message, "Заказ оформлен, приедет 3-го дня");
-    EXPECT_DOUBLE_EQ(r.extra["total"].get<double>(), 208.0);
+    EXPECT_DOUBLE_EQ(*r.total, 208.0);
     EXPECT_DOUBLE_EQ(gs.data(CORE).money, money - 208.0);
 
     ASSERT_EQ(gs.data(CORE).orders.size(), 1u);
@@ -265,7 +266,7 @@ TEST_F(SupplierManagerTest, PlaceOrderPaysMergesAndAnnounces) {
     EXPECT_EQ(o.status, "transit");
     EXPECT_DOUBLE_EQ(o.quality, 1.1);
     EXPECT_EQ(o.attempts, 0);
-    EXPECT_EQ(r.extra["order"], json(o));
+    EXPECT_EQ(r.order, o);
     EXPECT_EQ(gs.data(CORE).next_order_id, 2);
     EXPECT_EQ(gs.data(CORE).stats.total_orders, 1);
 

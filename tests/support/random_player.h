@@ -220,8 +220,7 @@ class RandomPlayer {
         if (!r.ok) return;
         s.money_delta = -quoted_total;
         s.orders_placed = 1;
-        if (r.extra.contains("total") && r.extra["total"].is_number())
-            s.reported_total = r.extra["total"].get<double>();
+        if (r.total) s.reported_total = *r.total;
     }
 
     Step quick_order() {
