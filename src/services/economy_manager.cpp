@@ -36,8 +36,8 @@ constexpr double LOSS_MULT_MAX = 1.5;
 }  // namespace
 
 EconomyManager::EconomyManager(Services& s) : services_(s) {
-    on_new_game_ = _state().new_game_started.connect([this] { _reset(); });
-    on_loaded_ = _state().game_loaded.connect([this] { _reset(); });
+    new_game_connection_ = _state().new_game_started.connect([this] { _reset(); });
+    loaded_connection_ = _state().game_loaded.connect([this] { _reset(); });
 }
 
 GameState& EconomyManager::_state() const {
