@@ -270,7 +270,7 @@ bool AdManager::show_rewarded(const std::string& reason, Callback callback) {
 
     if (!real_) {
         rewarded_started.emit(reason);
-        rewarded_.stub = platform_.scheduler.after(STUB_REWARDED_DELAY, [this, serial] {
+        rewarded_.stub = platform_.scheduler.after(Econ::REWARDED_STUB_DELAY, [this, serial] {
             if (_rewarded_running(serial)) _finish_rewarded(true);
         });
         return true;
