@@ -142,12 +142,20 @@ bool SaveManager::_save(const fs::path& path) {
     } catch (const std::exception& e) {
         return _fail_save(fmt::format("Не удалось подготовить сохранение: {}", e.what()));
     }
+    // A file the reader would refuse is no save: writing it would lose the game on the next
+    // load, and the save after that would carry it into the backup as well.
+    if (text.size() > MAX_FILE_BYTES) {
+        return _fail_save(
+            fmt::format("Не удалось подготовить сохранение: {} байт, больше предела в {} байт",
+                        text.size(), MAX_FILE_BYTES));
+    }
+
     // The backup holds the main save as it was before this one, and only ever a main save
     // that loads. It is written as the main file is, so a crash leaves either backup whole; a
     // failed refresh only costs the backup a day, never the save.
     if (!main_unreadable_) {
         const auto main_text = platform_.files.read(platform_.data_dir, SAVE_FILE, MAX_FILE_BYTES);
-        if (main_text) {
+        if (main_text && is_save(parse_object(main_text))) {
             platform_.files.write(platform_.data_dir, BACKUP_FILE, *main_text);
         }
     }

@@ -136,6 +136,52 @@ TEST_F(SaveManagerTest, SavingTwiceKeepsTheFirstSaveAsTheBackup) {
     EXPECT_FALSE(fs::exists(temp_file()));
 }
 
+TEST_F(SaveManagerTest, AGameTooLargeForTheReaderIsNotSavedAndBothFilesStay) {
+    state.day = 3;
+    ASSERT_TRUE(saves().save_game());
+    state.day = 4;
+    ASSERT_TRUE(saves().save_game());
+    const std::string main_text = read_file(main_file());
+    const std::string backup_text = read_file(backup_file());
+
+    ActiveEvent huge;
+    huge.id = "storm";
+    huge.description.assign(SaveManager::MAX_FILE_BYTES, 'x');
+    state.active_events.push_back(std::move(huge));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(saves().save_game());
+        // Compared as a whole: a report of these texts would be tens of megabytes.
+        EXPECT_TRUE(read_file(main_file()) == main_text);
+        EXPECT_TRUE(read_file(backup_file()) == backup_text);
+        EXPECT_FALSE(fs::exists(temp_file()));
+    }
+    ASSERT_EQ(failures.size(), 2U);
+    EXPECT_EQ(failures[0].rfind("Не удалось подготовить сохранение: ", 0), 0U) << failures[0];
+    EXPECT_EQ(saved, 2);
+
+    state.new_game(1);
+    ASSERT_TRUE(saves().load_game());
+    EXPECT_EQ(state.day, 4);
+}
+
+TEST_F(SaveManagerTest, TheBackupIsOnlyEverReplacedByAMainSaveThatLoads) {
+    std::string oversized = save_text(7);
+    oversized.insert(1, "\"pad\": \"" + std::string(SaveManager::MAX_FILE_BYTES, ' ') + "\",");
+    const std::vector<std::pair<const char*, std::string>> mains = {
+        {"too large to read", oversized},
+        {"no game", R"({"x": 1})"},
+        {"game no record", R"({"game": 5})"},
+        {"broken", R"({"game": {"day")"},
+    };
+    for (const auto& [name, text] : mains) {
+        SCOPED_TRACE(name);
+        write_file(backup_file(), save_text(12));
+        write_file(main_file(), text);
+        ASSERT_TRUE(saves().save_game());
+        EXPECT_TRUE(read_file(backup_file()) == save_text(12));
+    }
+}
+
 TEST_F(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainSave) {
     write_file(main_file(), save_text(2));
     fs::create_directory(temp_file());
