@@ -199,11 +199,11 @@ bool SaveManager::load_game() {
         load_failed.emit("Сохранение не найдено");
         return false;
     }
-    json data = _read_json(SAVE_FILE);
+    json data = _read_save(SAVE_FILE);
     const bool from_backup = data.empty();
     if (from_backup) {
         platform_.log.warn(fmt::format("{}Основной сейв не читается, пробуем .bak", TAG));
-        data = _read_json(BACKUP_FILE);
+        data = _read_save(BACKUP_FILE);
     }
     if (data.empty()) {
         load_failed.emit("Файл сохранения повреждён");
@@ -235,11 +235,11 @@ bool SaveManager::load_data(const json& data, bool from_backup) {
 }
 
 SaveMeta SaveManager::get_save_meta() const {
-    json data = _read_json(SAVE_FILE);
-    if (data.empty()) data = _read_json(BACKUP_FILE);
-    const json* wrapped = save_read::member(data, "game");
-    const json& game = wrapped ? *wrapped : data;
-    if (data.empty() || !game.is_object()) return {};
+    // The file a load would take, so the menus never offer a game that cannot be continued.
+    json data = _read_save(SAVE_FILE);
+    if (data.empty()) data = _read_save(BACKUP_FILE);
+    if (data.empty()) return {};
+    const json& game = data["game"];
 
     using namespace save_read;
     SaveMeta meta;

@@ -289,8 +289,12 @@ TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
         {"backup only", nullptr, good.c_str(), true, "", 12, true},
         {"nothing", nullptr, nullptr, false, "Сохранение не найдено", 1, false},
         {"both corrupt", "nope", "", false, "Файл сохранения повреждён", 1, true},
-        {"game no record", R"({"meta": {}, "game": [1]})", good.c_str(), false,
-         "Не удалось разобрать сохранение", 1, false},
+        // A record that is no game reads as broken text does.
+        {"game no record", R"({"meta": {}, "game": [1]})", good.c_str(), true, "", 12, true},
+        {"game a number", R"({"game": 5})", good.c_str(), true, "", 12, true},
+        {"no game", R"({"x": 1})", good.c_str(), true, "", 12, true},
+        {"no game, no backup", R"({"x": 1})", nullptr, false, "Файл сохранения повреждён", 1, true},
+        {"backup no game", "nope", R"({"day": 5})", false, "Файл сохранения повреждён", 1, true},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,16 +325,19 @@ TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
 }
 
 TEST_F(SaveManagerTest, AfterLoadingTheBackupTheNextSaveKeepsItAsTheBackup) {
-    write_file(main_file(), "{\"game\": ");
-    write_file(backup_file(), save_text(12));
-    ASSERT_TRUE(saves().load_game());
-    ASSERT_TRUE(saves().save_game());
-    // The unreadable main file is not copied over the one good save.
-    EXPECT_EQ(read_file(backup_file()), save_text(12));
-    EXPECT_EQ(read_json(main_file())["game"]["day"], 12);
+    for (const char* unreadable : {"{\"game\": ", R"({"x": 1})"}) {
+        SCOPED_TRACE(unreadable);
+        write_file(main_file(), unreadable);
+        write_file(backup_file(), save_text(12));
+        ASSERT_TRUE(saves().load_game());
+        ASSERT_TRUE(saves().save_game());
+        // The unreadable main file is not copied over the one good save.
+        EXPECT_EQ(read_file(backup_file()), save_text(12));
+        EXPECT_EQ(read_json(main_file())["game"]["day"], 12);
 
-    ASSERT_TRUE(saves().save_game());
-    EXPECT_EQ(read_json(backup_file())["game"]["last_saved_at"], clock.unix_time());
+        ASSERT_TRUE(saves().save_game());
+        EXPECT_EQ(read_json(backup_file())["game"]["last_saved_at"], clock.unix_time());
+    }
 }
 
 TEST_F(SaveManagerTest, ALoadTakesTheInterfaceSettingsFileOverTheSave) {
@@ -395,8 +402,12 @@ TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
                                                    {"store_name", "Дворлавка"},
                                                    {"saved_at", 77.5}}));
 
-    write_file(main_file(), R"({"day": 6, "level": 3, "reputation": 61, "store_name": "Угол",
-                                "last_saved_at": 1000.0})");
+    // A main file that is no game is passed over, as a load passes over it.
+    write_file(main_file(), R"({"day": 6, "level": 3})");
+    EXPECT_EQ(saves().get_save_meta().day, 4);
+
+    write_file(main_file(), R"({"game": {"day": 6, "level": 3, "reputation": 61,
+                                "store_name": "Угол", "last_saved_at": 1000.0}})");
     const SaveMeta meta = saves().get_save_meta();
     EXPECT_EQ(meta.day, 6);
     EXPECT_EQ(meta.level, 3);
@@ -405,6 +416,8 @@ TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
     EXPECT_EQ(meta.saved_at, 1000.0);
 
     write_file(main_file(), R"({"game": "broken"})");
+    EXPECT_EQ(saves().get_save_meta().day, 4);
+    fs::remove(backup_file());
     EXPECT_FALSE(saves().get_save_meta().exists);
 }
 
