@@ -229,6 +229,51 @@ TEST_F(SaveManagerTest, ARelativePathIsTakenInsideTheDataDirectory) {
     EXPECT_FALSE(fs::exists(main_file()));
 }
 
+TEST_F(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewhere) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside");
+    fs::create_directories(outside);
+    const fs::path target = outside / "target.json";
+    for (const char* planted :
+         {"dvorlavka_save.bak.json", "dvorlavka_settings.json", "dvorlavka_save.json.tmp"}) {
+        SCOPED_TRACE(planted);
+        write_file(main_file(), save_text(2));
+        write_file(target, "precious");
+        fs::remove(dir / planted);
+        fs::create_symlink(target, dir / planted);
+        ASSERT_TRUE(saves().save_game());
+        ASSERT_TRUE(saves().save_game());
+        EXPECT_EQ(read_file(target), "precious");
+        EXPECT_FALSE(fs::is_symlink(dir / planted));
+        fs::remove(dir / planted);
+    }
+
+    // A linked main file is not read, so it is neither loaded nor copied into the backup.
+    write_file(target, save_text(30));
+    fs::remove(main_file());
+    fs::create_symlink(target, main_file());
+    write_file(backup_file(), save_text(12));
+    state.new_game(1);
+    ASSERT_TRUE(saves().load_game());
+    EXPECT_EQ(state.day, 12);
+    ASSERT_TRUE(saves().save_game());
+    EXPECT_EQ(read_file(backup_file()), save_text(12));
+    EXPECT_EQ(read_file(target), save_text(30));
+
+    // Nor may a named save leave the data directory, through a link or a path.
+    fs::create_directory_symlink(outside, dir / "link");
+    for (const fs::path& elsewhere :
+         {fs::path("link/x.json"), fs::path("../x.json"), outside / "x.json"}) {
+        SCOPED_TRACE(elsewhere);
+        failures.clear();
+        EXPECT_FALSE(saves().save_game(elsewhere));
+        EXPECT_EQ(failures.size(), 1U);
+    }
+    EXPECT_EQ(fs::directory_iterator(outside)->path(), target);
+    EXPECT_TRUE(saves().save_game(dir / "slot3.json"));
+    EXPECT_TRUE(fs::exists(dir / "slot3.json"));
+    fs::remove_all(outside);
+}
+
 // --- Automatic saving ---
 
 TEST_F(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
