@@ -97,8 +97,19 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheLastCompletedSaveOrANewerOne) {
         if (completed == 0) continue;
 
         // The main file alone must be whole: the backup is only for a damaged disk.
-        ASSERT_FALSE(SaveManager::read_json_file(dir / SaveManager::SAVE_FILE).empty())
-            << "round " << rounds;
+        const nlohmann::json main_save = SaveManager::read_json_file(dir / SaveManager::SAVE_FILE);
+        ASSERT_FALSE(main_save.empty()) << "round " << rounds;
+        // So must the backup, from the second save on: the main save as it was one save
+        // before, or the main file itself when the kill fell between refreshing the backup and
+        // writing the new main file.
+        const int main_day = main_save["game"]["day"].get<int>();
+        const nlohmann::json backup = SaveManager::read_json_file(dir / SaveManager::BACKUP_FILE);
+        if (main_day >= 3) {
+            ASSERT_FALSE(backup.empty()) << "round " << rounds;
+            const int backup_day = backup["game"]["day"].get<int>();
+            EXPECT_LE(backup_day, main_day) << "round " << rounds;
+            EXPECT_GE(backup_day, main_day - 1) << "round " << rounds;
+        }
         ManualClock clock;
         ManualScheduler scheduler(clock);
         NullLog log;
