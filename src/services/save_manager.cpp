@@ -155,7 +155,8 @@ bool SaveManager::_save(const fs::path& path) {
     // failed refresh only costs the backup a day, never the save.
     if (!main_unreadable_) {
         const auto main_text = platform_.files.read(platform_.data_dir, SAVE_FILE, MAX_FILE_BYTES);
-        if (main_text && is_save(parse_object(main_text))) {
+        // The text this service wrote last is known to be a save; anything else is read first.
+        if (main_text && (*main_text == last_main_text_ || is_save(parse_object(main_text)))) {
             platform_.files.write(platform_.data_dir, BACKUP_FILE, *main_text);
         }
     }
@@ -163,7 +164,11 @@ bool SaveManager::_save(const fs::path& path) {
     if (const auto error = platform_.files.write(platform_.data_dir, *name, text)) {
         return _fail_save(*error);
     }
-    if (*name == SAVE_FILE) main_unreadable_ = false;
+    const std::size_t size = text.size();
+    if (*name == SAVE_FILE) {
+        main_unreadable_ = false;
+        last_main_text_ = std::move(text);
+    }
 
     state_.last_saved_at = now;
     busy_ = false;
@@ -171,8 +176,7 @@ bool SaveManager::_save(const fs::path& path) {
     saved_successfully.emit();
     if (Econ::AUTOSAVE_DEBUG_LOG) {
         platform_.log.info(fmt::format("{}Сохранено: {} ({} байт, день {})", TAG,
-                                       (platform_.data_dir / *name).string(), text.size(),
-                                       state_.day));
+                                       (platform_.data_dir / *name).string(), size, state_.day));
     }
     return true;
 }
@@ -260,8 +264,13 @@ SaveMeta SaveManager::get_save_meta() const {
 }
 
 bool SaveManager::save_ui_settings() {
-    const json settings = clean_settings(state_.settings);
-    return !platform_.files.write(platform_.data_dir, SETTINGS_FILE, encode(settings));
+    const std::string text = encode(clean_settings(state_.settings));
+    // Every save writes the settings too; a file that already holds them needs no new copy
+    // flushed to the disk.
+    if (platform_.files.read(platform_.data_dir, SETTINGS_FILE, MAX_FILE_BYTES) == text) {
+        return true;
+    }
+    return !platform_.files.write(platform_.data_dir, SETTINGS_FILE, text);
 }
 
 void SaveManager::load_ui_settings() {
@@ -287,6 +296,7 @@ void SaveManager::delete_save() {
         platform_.files.remove(platform_.data_dir, name);
         platform_.files.remove(platform_.data_dir, std::string(name) + std::string(TEMP_SUFFIX));
     }
+    last_main_text_.clear();
     autosave_day_ = -1;
 }
 

@@ -107,6 +107,9 @@ class SaveManager {
     // The last load found the main save unreadable and took the backup: until the main file
     // is written again, it must not be copied over the one good save.
     bool main_unreadable_ = false;
+    // The text of the main file as this service last wrote it: a main file that still holds
+    // it is a whole save and need not be parsed again before it becomes the backup.
+    std::string last_main_text_;
     Connection phase_connection_;
     // The autosave waiting for the end of the frame; it goes with the service.
     TimerHandle autosave_pending_;
