@@ -217,8 +217,8 @@ std::vector<StockBatch> InventoryManager::get_batches(std::string_view product_i
 }
 
 int InventoryManager::clear_stock(std::string_view product_id) {
-    // An entry under an empty id would only be junk in the save.
-    if (product_id.empty()) return 0;
+    // An entry under an id the catalog does not know would only be junk in the save.
+    if (!Catalog::product(product_id)) return 0;
     GameState& g = *services_.state;
     const std::string id(product_id);
     const int units = g.stock_count(id);

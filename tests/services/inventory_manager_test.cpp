@@ -248,6 +248,14 @@ TEST_F(InventoryTest, ClearStock) {
     EXPECT_EQ(inv.clear_stock("bread"), 0);
     ASSERT_NE(g.stock.find("bread"), nullptr);
     EXPECT_EQ(signals, (std::vector<std::string>{"stock bread 0", "state"}));
+
+    // No entry for a product the catalog does not know.
+    signals.clear();
+    const auto keys_before = g.stock.size();
+    for (const char* unknown : {"", "caviar"}) EXPECT_EQ(inv.clear_stock(unknown), 0);
+    EXPECT_EQ(g.stock.size(), keys_before);
+    EXPECT_EQ(g.stock.find("caviar"), nullptr);
+    EXPECT_TRUE(signals.empty());
 }
 
 }  // namespace

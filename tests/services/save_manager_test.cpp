@@ -261,14 +261,17 @@ TEST_F(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewher
 
     // Nor may a named save leave the data directory, through a link or a path.
     fs::create_directory_symlink(outside, dir / "link");
-    for (const fs::path& elsewhere :
-         {fs::path("link/x.json"), fs::path("../x.json"), outside / "x.json"}) {
+    using namespace std::string_literals;
+    // A NUL would cut the name short for the system: "x.json" would be written instead.
+    for (const fs::path& elsewhere : {fs::path("link/x.json"), fs::path("../x.json"),
+                                      fs::path("x.json\0.txt"s), outside / "x.json"}) {
         SCOPED_TRACE(elsewhere);
         failures.clear();
         EXPECT_FALSE(saves().save_game(elsewhere));
         EXPECT_EQ(failures.size(), 1U);
     }
     EXPECT_EQ(fs::directory_iterator(outside)->path(), target);
+    EXPECT_FALSE(fs::exists(dir / "x.json"));
     EXPECT_TRUE(saves().save_game(dir / "slot3.json"));
     EXPECT_TRUE(fs::exists(dir / "slot3.json"));
     fs::remove_all(outside);

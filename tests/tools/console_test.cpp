@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -49,6 +50,45 @@ struct ErrorCase {
     std::string line;
     const char* reason;
 };
+
+TEST_F(ConsoleTest, AnErrorRepeatsAHugeNameOnlyByItsBeginning) {
+    // Cyrillic, so that a cut in the middle of a character would show as broken text.
+    std::string huge;
+    for (int i = 0; i < 200'000; ++i) huge += "щ";
+    const std::string lines[] = {
+        R"({"cmd":")" + huge + R"("})",
+        R"({"cmd":"new_game",")" + huge + R"(":1})",
+        R"({"cmd":"call","service":")" + huge + R"(","op":"x"})",
+        R"({"cmd":"call","service":"GameState","op":")" + huge + R"("})",
+        R"({"cmd":"get","field":")" + huge + R"("})",
+        R"({"cmd":"call","service":"SaveManager","op":"save_game","args":["../)" + huge + R"("]})",
+        R"({"cmd":"call","service":"SupplierManager","op":"quote","args":["farm",{")" + huge +
+            R"(":"a"}]})",
+    };
+    for (const std::string& line : lines) {
+        const std::optional<std::string> answer = console.handle(line);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_LT(answer->size(), 1000U) << answer->substr(0, 200);
+        const json j = json::parse(*answer);
+        EXPECT_EQ(j["ok"], false);
+        EXPECT_NE(j["error"].get<std::string>().find("щщщ..."), std::string::npos)
+            << answer->substr(0, 200);
+    }
+}
+
+TEST_F(ConsoleTest, ASaveNameHoldingANulIsRefusedAndWritesNothing) {
+    using namespace std::string_literals;
+    const json line = {{"cmd", "call"},
+                       {"service", "SaveManager"},
+                       {"op", "save_game"},
+                       {"args", {"x.json\0.txt"s}}};
+    const json answer = ask(line.dump());
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer["error"].get<std::string>().find("must name a file inside the data directory"),
+              std::string::npos)
+        << answer.dump();
+    EXPECT_FALSE(std::filesystem::exists(session.data_dir() / "x.json"));
+}
 
 TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn) {
     const ErrorCase cases[] = {

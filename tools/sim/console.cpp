@@ -66,7 +66,8 @@ void check_keys(const ojson& command, std::string_view cmd,
         if (it.key() == "cmd") continue;
         bool known = false;
         for (std::string_view a : allowed) known = known || it.key() == a;
-        if (!known) throw CallError(fmt::format("{}: unknown key \"{}\"", cmd, it.key()));
+        if (!known)
+            throw CallError(fmt::format("{}: unknown key \"{}\"", cmd, shown_name(it.key())));
     }
 }
 
@@ -82,7 +83,8 @@ const std::string& text_key(const ojson& command, std::string_view cmd, const ch
 
 const OpTable& table_for(std::string_view service) {
     if (const OpTable* table = find_table(service)) return *table;
-    throw CallError(fmt::format("unknown service \"{}\"; known: {}", service, join(table_names())));
+    throw CallError(
+        fmt::format("unknown service \"{}\"; known: {}", shown_name(service), join(table_names())));
 }
 
 // Seconds for "advance": a number, 0 or more.
@@ -147,7 +149,8 @@ std::optional<std::string> Console::handle(std::string_view line) {
             const std::string& name = text_key(command, cmd, "op");
             const Op* op = table.find(name);
             if (!op) {
-                throw CallError(fmt::format("{} has no operation \"{}\"", table.service(), name));
+                throw CallError(
+                    fmt::format("{} has no operation \"{}\"", table.service(), shown_name(name)));
             }
             auto it = command.find("args");
             const ojson args = it == command.end() ? ojson::array() : *it;
@@ -158,7 +161,7 @@ std::optional<std::string> Console::handle(std::string_view line) {
             std::optional<json> value = field_value(session_.state(), field);
             if (!value) {
                 throw CallError(fmt::format("get: GameState has no saved field \"{}\"; known: {}",
-                                            field, join(field_keys(session_.state()))));
+                                            shown_name(field), join(field_keys(session_.state()))));
             }
             answer = {{"ok", true}, {"value", std::move(*value)}};
         } else if (cmd == "serialize") {
@@ -191,7 +194,8 @@ std::optional<std::string> Console::handle(std::string_view line) {
             }
             answer = {{"ok", true}, {"result", std::move(listing)}};
         } else {
-            throw CallError(fmt::format("unknown command \"{}\"; known: {}", cmd, COMMANDS));
+            throw CallError(
+                fmt::format("unknown command \"{}\"; known: {}", shown_name(cmd), COMMANDS));
         }
     } catch (const CallError& e) {
         answer = {{"ok", false}, {"error", e.what()}};
