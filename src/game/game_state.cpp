@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/round.h"
 
 namespace dvl {
@@ -148,7 +149,7 @@ bool GameState::can_afford(double amount) const {
 
 void GameState::add_money(double amount, [[maybe_unused]] std::string_view reason) {
     if (std::fabs(amount) <= NEGLIGIBLE) return;
-    money += amount;
+    money = bounded_amount(money + amount);
     money_changed.emit(money);
     state_changed.emit();
 }
@@ -159,7 +160,7 @@ bool GameState::spend(double amount, [[maybe_unused]] std::string_view reason) {
         notify(fmt::format("Недостаточно денег: нужно {}", Econ::format_money(amount)), "bad");
         return false;
     }
-    money -= amount;
+    money = bounded_amount(money - amount);
     money_changed.emit(money);
     state_changed.emit();
     return true;
@@ -174,13 +175,13 @@ void GameState::add_reputation(double delta, [[maybe_unused]] std::string_view r
 
 void GameState::add_xp(double amount) {
     if (!(amount > 0.0)) return;
-    xp += amount;
+    xp = bounded_amount(xp + amount);
     const int reached = Econ::level_for_xp(xp);
     if (reached <= level) return;
     while (level < reached) {
         ++level;
         const double premium = Econ::LEVELUP_MONEY_BASE + Econ::LEVELUP_MONEY_PER_LEVEL * level;
-        money += premium;
+        money = bounded_amount(money + premium);
         reputation = std::min(100.0, reputation + Econ::LEVELUP_REPUTATION);
         notify(fmt::format("Уровень {}! Премия {}", level, Econ::format_money(premium)), "good");
     }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/econ.h"
 #include "core/round.h"
 #include "game/game_state.h"
@@ -65,7 +66,7 @@ void InventoryManager::add_batch(std::string_view product_id, int qty, double un
     if (free_space <= 0) return;
     const int amount = std::min(qty, free_space);
     const int expires_day = saturate(static_cast<int64_t>(g.day) + std::max(1, shelf_life_days));
-    const double cost = std::max(0.0, unit_cost);
+    const double cost = std::clamp(unit_cost, 0.0, AMOUNT_LIMIT);
 
     std::vector<StockBatch> batches = get_batches(product->id);
     auto same = std::find_if(batches.begin(), batches.end(), [&](const StockBatch& b) {
@@ -100,7 +101,7 @@ ConsumeResult InventoryManager::consume(std::string_view product_id, int qty) {
         b.qty -= taken;
     }
     result.units = qty - wanted;
-    result.cost = round_to(cost, 2);
+    result.cost = bounded_amount(round_to(cost, 2));
     if (result.units > 0) {
         std::erase_if(batches, [](const StockBatch& b) { return b.qty <= 0; });
         _emit(result.product_id);
@@ -138,11 +139,11 @@ StockLoss InventoryManager::expire_stock() {
         }
         if (units <= 0) continue;
         _store(id, std::move(kept));
-        loss.items.push_back(LossItem{id, units, round_to(value, 2)});
+        loss.items.push_back(LossItem{id, units, bounded_amount(round_to(value, 2))});
         loss.units += units;
         total_value += value;
     }
-    loss.value = round_to(total_value, 2);
+    loss.value = bounded_amount(round_to(total_value, 2));
     return loss;
 }
 

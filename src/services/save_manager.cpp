@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/bounds.h"
 #include "core/econ.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
@@ -133,7 +134,8 @@ bool SaveManager::_save(const fs::path& path) {
     }
 
     std::string text;
-    const double now = platform_.clock.unix_time();
+    // A clock run far ahead (a tool's manual one) must not put an infinity into the game.
+    const double now = bounded_amount(platform_.clock.unix_time());
     try {
         json data = serialize(state_, now);
         // The file carries the time of this very save, so the menus show when it was made.

@@ -1,4 +1,5 @@
 #include "sim/console.h"
+#include "core/bounds.h"
 
 #include <fmt/format.h>
 
@@ -168,7 +169,8 @@ std::optional<std::string> Console::handle(std::string_view line) {
             check_keys(command, cmd, {});
             // What a save made now would write, before it becomes text.
             answer = {{"ok", true},
-                      {"result", serialize(session_.state(), session_.clock().unix_time())}};
+                      {"result",
+                       serialize(session_.state(), bounded_amount(session_.clock().unix_time()))}};
         } else if (cmd == "deserialize") {
             check_keys(command, cmd, {"data"});
             auto it = command.find("data");
