@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/econ.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 
 namespace dvl {
@@ -321,7 +322,7 @@ void AdManager::_finish_rewarded(bool success) {
     rewarded_callback_ = nullptr;
     rewarded_success_ = false;
 
-    if (success) state_.add_ad_watched();
+    if (success) state_.add_ad_watched(CORE);
     std::weak_ptr<bool> alive = alive_;
     rewarded_finished.emit(reason, success);
     busy_changed.emit(false);
@@ -333,7 +334,8 @@ void AdManager::_finish_rewarded(bool success) {
 
 bool AdManager::can_show_interstitial() const {
     // Wide arithmetic: the day of the last one comes from a save file.
-    const int64_t since = static_cast<int64_t>(state_.day) - state_.last_interstitial_day;
+    const int64_t since =
+        static_cast<int64_t>(state_.data(CORE).day) - state_.data(CORE).last_interstitial_day;
     return since >= Econ::INTERSTITIAL_COOLDOWN_DAYS;
 }
 
@@ -392,7 +394,7 @@ void AdManager::_finish_interstitial(bool shown) {
     if (!interstitial_.busy) return;
     interstitial_.busy = false;
     interstitial_.pending_show = false;
-    if (shown) state_.mark_interstitial_shown();
+    if (shown) state_.mark_interstitial_shown(CORE);
     std::weak_ptr<bool> alive = alive_;
     interstitial_finished.emit();
     busy_changed.emit(false);

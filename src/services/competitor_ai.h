@@ -14,6 +14,8 @@
 
 namespace dvl {
 
+struct CoreKey;
+
 // What one daily move of the market produced.
 struct MarketTick {
     double pressure = 0.0;
@@ -69,7 +71,7 @@ class CompetitorAI {
     Signal<> market_updated;
 
     // The day's move of the market; called once per simulated day.
-    MarketTick daily_tick();
+    MarketTick daily_tick(const CoreKey&);
     // The current demand loss from the competition, PRESSURE_MIN..PRESSURE_MAX.
     double market_pressure();
     double player_share() const;

@@ -9,6 +9,7 @@
 
 #include "core/signal.h"
 #include "platform/file_store.h"
+#include "game/records.h"
 #include "platform/scheduler.h"
 
 namespace dvl {
@@ -98,7 +99,7 @@ class SaveManager {
     std::optional<std::filesystem::path> _name_in_data_dir(const std::filesystem::path& path) const;
     bool _save(const std::filesystem::path& path);
     bool _fail_save(const std::string& reason);
-    void _on_phase_changed(int phase);
+    void _on_phase_changed(Phase phase);
 
     GameState& state_;
     Platform& platform_;

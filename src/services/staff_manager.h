@@ -13,6 +13,8 @@
 
 namespace dvl {
 
+struct CoreKey;
+
 // A job candidate: an employee record that is not on the staff yet. Ids are "cand_1" to
 // "cand_3" by position, and the hired day is the day the candidates were drawn.
 struct CandidateRecord : EmployeeRecord {};
@@ -58,7 +60,6 @@ class StaffManager {
   public:
     static constexpr int CANDIDATE_COUNT = 3;
     static constexpr double REST_COST = 15.0;
-    static constexpr double TRAIN_SALARY_GROWTH = 0.12;
 
     // Draws the first candidates at once, and again whenever a new game starts or a game is
     // loaded.
@@ -87,7 +88,7 @@ class StaffManager {
     // Share of spoilage and fridge losses the managers prevent, 0..0.4.
     double manager_loss_reduction() const;
     // One simulated day: fatigue grows, days worked count up.
-    StaffDaySummary update_daily();
+    StaffDaySummary update_daily(const CoreKey&);
     int total_skill(std::string_view role) const;
     int role_count(std::string_view role) const;
     StaffEffects staff_effects() const;

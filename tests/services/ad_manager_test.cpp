@@ -1,4 +1,5 @@
 #include "services/ad_manager.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "game/core_access.h"
 #include "game/game_state.h"
-#include "platform/fake_ad_sdk.h"
 #include "platform/manual.h"
+#include "support/fake_ad_sdk.h"
 
 namespace dvl {
 namespace {
 
 using Answer = FakeAdSdk::Answer;
 using Ending = FakeAdSdk::Ending;
-
-TimeSource fixed_time() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
-}
 
 // One game, a manual clock and scheduler, a fake SDK and the lines every signal of the ad
 // service writes down. `real` hands the fake SDK in; without it the service runs on stubs.
@@ -71,7 +69,7 @@ struct AdRig {
     ManualClock clock;
     ManualScheduler scheduler{clock};
     MemoryLog log;
-    GameState state{fixed_time()};
+    GameState state{test::fixed_clock()};
     FakeAdSdk sdk{scheduler};
     Platform platform;
     AdSettings settings_;
@@ -88,7 +86,7 @@ TEST(AdManagerStub, RewardedVideoSucceedsAfterItsLengthAndRefusesOverlaps) {
     EXPECT_FALSE(ads.uses_real_ads());
     EXPECT_EQ(ads.sdk_message(), "Заглушка (не Android)");
     EXPECT_EQ(ads.sdk_status(), "Заглушка: настоящая реклама только на Android.");
-    const double xp = rig.state.xp;
+    const double xp = rig.state.data(CORE).xp;
 
     std::vector<bool> answers;
     ASSERT_TRUE(ads.show_rewarded("double_revenue", rig.recorder(answers)));
@@ -108,9 +106,9 @@ TEST(AdManagerStub, RewardedVideoSucceedsAfterItsLengthAndRefusesOverlaps) {
     EXPECT_TRUE(refused.empty());
     EXPECT_EQ(rig.take_events(),
               (std::vector<std::string>{"rewarded_finished double_revenue true", "busy false"}));
-    EXPECT_DOUBLE_EQ(rig.state.xp, xp + Econ::XP_PER_REWARDED_AD);
-    EXPECT_EQ(rig.state.ads_watched_total, 1);
-    EXPECT_EQ(rig.state.stats.ads_watched, 1);
+    EXPECT_DOUBLE_EQ(rig.state.data(CORE).xp, xp + Econ::XP_PER_REWARDED_AD);
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 1);
+    EXPECT_EQ(rig.state.data(CORE).stats.ads_watched, 1);
 
     // Free again: the next request is accepted.
     EXPECT_TRUE(ads.show_rewarded("fast_delivery"));
@@ -126,8 +124,8 @@ TEST(AdManagerStub, InterstitialCooldownCountsGameDays) {
                          Case{1, GameState::NEVER_USED_DAY, true}, Case{2, 2, false}}) {
         AdRig rig(false);
         AdManager& ads = rig.start();
-        rig.state.day = c.day;
-        rig.state.last_interstitial_day = c.last;
+        rig.state.data(CORE).day = c.day;
+        rig.state.data(CORE).last_interstitial_day = c.last;
         EXPECT_EQ(ads.can_show_interstitial(), c.allowed) << c.day << " after " << c.last;
         EXPECT_EQ(ads.show_interstitial(), c.allowed) << c.day << " after " << c.last;
     }
@@ -136,17 +134,17 @@ TEST(AdManagerStub, InterstitialCooldownCountsGameDays) {
 TEST(AdManagerStub, InterstitialRecordsTheDayWhenItEnds) {
     AdRig rig(false);
     AdManager& ads = rig.start();
-    rig.state.day = 5;
-    rig.state.last_interstitial_day = 2;
+    rig.state.data(CORE).day = 5;
+    rig.state.data(CORE).last_interstitial_day = 2;
 
     ASSERT_TRUE(ads.show_interstitial());
     EXPECT_FALSE(ads.show_rewarded("double_revenue"));
     rig.scheduler.advance(1.99);
     EXPECT_TRUE(ads.is_interstitial_busy());
-    EXPECT_EQ(rig.state.last_interstitial_day, 2);
+    EXPECT_EQ(rig.state.data(CORE).last_interstitial_day, 2);
     rig.scheduler.advance(0.01);
     EXPECT_FALSE(ads.is_interstitial_busy());
-    EXPECT_EQ(rig.state.last_interstitial_day, 5);
+    EXPECT_EQ(rig.state.data(CORE).last_interstitial_day, 5);
     EXPECT_EQ(rig.take_events(), (std::vector<std::string>{"busy true", "interstitial_started",
                                                            "interstitial_finished", "busy false"}));
 
@@ -177,7 +175,7 @@ TEST(AdManagerStub, ShutDownServiceIgnoresItsTimers) {
     rig.ads.reset();
     rig.scheduler.advance(5.0);
     EXPECT_TRUE(answers.empty());
-    EXPECT_EQ(rig.state.ads_watched_total, 0);
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 0);
 }
 
 // --- Real mode: starting the SDK ---
@@ -207,7 +205,7 @@ TEST(AdManagerSdk, RequestWaitsForTheSdkAndRunsOnceItIsReady) {
     // One load for the waiting video, one in advance for the next after it succeeded.
     EXPECT_EQ(rig.sdk.count("load rewarded"), 2);
     EXPECT_TRUE(rig.sdk.is_loaded(AdFormat::rewarded));
-    EXPECT_EQ(rig.state.ads_watched_total, 1);
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 1);
     EXPECT_TRUE(rig.logged("[AdManager] Pryanik Ads SDK initialised"));
     const auto events = rig.take_events();
     EXPECT_NE(
@@ -249,7 +247,7 @@ TEST(AdManagerSdk, FailedStartEndsTheWaitingRequestAndRefusesLaterOnes) {
     EXPECT_FALSE(ads.is_rewarded_busy());
     EXPECT_FALSE(ads.show_interstitial(/*force=*/true));
     EXPECT_FALSE(ads.is_interstitial_busy());
-    EXPECT_EQ(rig.state.ads_watched_total, 0);
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 0);
     EXPECT_EQ(rig.sdk.count("initialize"), 1);
 }
 
@@ -303,15 +301,16 @@ TEST(AdManagerSdk, OnlyAVideoWatchedToTheRewardGrantsIt) {
         rig.sdk.rewarded_ending = c.ending;
         AdManager& ads = rig.start();
         rig.scheduler.run_deferred();
-        const double xp = rig.state.xp;
+        const double xp = rig.state.data(CORE).xp;
         rig.take_events();
 
         std::vector<bool> answers;
         ASSERT_TRUE(ads.show_rewarded("cancel_inspection", rig.recorder(answers)));
         rig.scheduler.run_deferred();
         EXPECT_EQ(answers, std::vector<bool>{c.success});
-        EXPECT_EQ(rig.state.ads_watched_total, c.success ? 1 : 0);
-        EXPECT_DOUBLE_EQ(rig.state.xp, xp + (c.success ? Econ::XP_PER_REWARDED_AD : 0.0));
+        EXPECT_EQ(rig.state.data(CORE).ads_watched_total, c.success ? 1 : 0);
+        EXPECT_DOUBLE_EQ(rig.state.data(CORE).xp,
+                         xp + (c.success ? Econ::XP_PER_REWARDED_AD : 0.0));
         EXPECT_EQ(
             rig.take_events(),
             (std::vector<std::string>{
@@ -483,15 +482,15 @@ TEST(AdManagerSdk, InterstitialCountsOnlyWhenShown) {
         AdManager& ads = rig.start();
         rig.scheduler.run_deferred();
         ASSERT_TRUE(rig.sdk.is_loaded(AdFormat::interstitial));  // loaded in advance
-        rig.state.day = 8;
-        rig.state.last_interstitial_day = 5;
+        rig.state.data(CORE).day = 8;
+        rig.state.data(CORE).last_interstitial_day = 5;
 
         ASSERT_TRUE(ads.show_interstitial());
         EXPECT_EQ(rig.sdk.count("show interstitial"), 1);
         EXPECT_FALSE(ads.show_rewarded("double_revenue"));
         rig.scheduler.run_deferred();
         EXPECT_FALSE(ads.is_interstitial_busy());
-        EXPECT_EQ(rig.state.last_interstitial_day, c.shown ? 8 : 5);
+        EXPECT_EQ(rig.state.data(CORE).last_interstitial_day, c.shown ? 8 : 5);
         // The next one is loaded in advance only after one was shown.
         EXPECT_EQ(rig.sdk.count("load interstitial"), c.shown ? 2 : 1);
     }

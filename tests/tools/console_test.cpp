@@ -11,6 +11,7 @@
 
 #include "core/bounds.h"
 #include "core/rng.h"
+#include "game/core_access.h"
 #include "platform/log.h"
 #include "sim/fields.h"
 #include "sim/op_table.h"
@@ -288,8 +289,8 @@ TEST_F(ConsoleTest, OrderItemsKeepTheScriptsOrder) {
     const json& again = result(
         R"({"cmd":"call","service":"SupplierManager","op":"place_order","args":["city",[["water",40],["bread",40]]]})");
     EXPECT_EQ(again["total"], order["total"]);
-    ASSERT_EQ(session.state().orders.size(), 2u);
-    EXPECT_EQ(session.state().orders[0].items.begin()->first, "water");
+    ASSERT_EQ(session.state().data(CORE).orders.size(), 2u);
+    EXPECT_EQ(session.state().data(CORE).orders[0].items.begin()->first, "water");
 }
 
 // Every operation of every table answers when called with plausible arguments of the right

@@ -15,6 +15,7 @@
 #include "core/econ.h"
 #include "core/rng.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
 #include "services/economy_manager.h"
@@ -22,51 +23,14 @@
 #include "services/inventory_manager.h"
 #include "services/staff_manager.h"
 #include "services/supplier_manager.h"
+#include "support/state_probe.h"
 
 namespace dvl::test {
 
 // Every field of the state as one JSON record, the generator included, so that two games can
 // be compared whole and every number in them can be looked at.
 inline nlohmann::json state_json(const GameState& g) {
-    nlohmann::json j;
-    j["money"] = g.money;
-    j["day"] = g.day;
-    j["level"] = g.level;
-    j["xp"] = g.xp;
-    j["reputation"] = g.reputation;
-    j["phase"] = g.phase;
-    j["store_name"] = g.store_name;
-    j["shelves"] = g.shelves;
-    j["stock"] = g.stock;
-    j["prices"] = g.prices;
-    j["promos"] = g.promos;
-    j["campaign_days"] = g.campaign_days;
-    j["campaign_boost"] = g.campaign_boost;
-    j["branches"] = g.branches;
-    j["staff"] = g.staff;
-    j["supplier_contracts"] = g.supplier_contracts;
-    j["orders"] = g.orders;
-    j["next_order_id"] = g.next_order_id;
-    j["next_employee_id"] = g.next_employee_id;
-    j["researched"] = g.researched;
-    j["research_queue"] = g.research_queue;
-    j["competitors"] = g.competitors;
-    j["player_market_share"] = g.player_market_share;
-    j["active_events"] = g.active_events;
-    j["event_history"] = g.event_history;
-    j["day_report"] = g.day_report ? nlohmann::json(*g.day_report) : nlohmann::json(nullptr);
-    j["stats"] = g.stats;
-    j["inflation"] = g.inflation;
-    j["market_history"] = g.market_history;
-    j["settings"] = g.settings;
-    j["last_interstitial_day"] = g.last_interstitial_day;
-    j["rewarded_usage"] = g.rewarded_usage;
-    j["ads_watched_total"] = g.ads_watched_total;
-    j["return_scene"] = g.return_scene;
-    j["rng_seed"] = g.rng_seed;
-    j["rng_state"] = g.rng.state();
-    j["last_saved_at"] = g.last_saved_at;
-    return j;
+    return game_record(g.data());
 }
 
 enum class StepKind { Action, Simulate, NextDay };
@@ -194,7 +158,7 @@ class RandomPlayer {
     // Mostly a product standing on a shelf, else any product.
     std::string shelved_product() {
         std::vector<std::string> on_shelves;
-        for (const ShelfState& shelf : g().shelves)
+        for (const ShelfState& shelf : g().data(CORE).shelves)
             for (const std::string& id : shelf.slots)
                 if (!id.empty()) on_shelves.push_back(id);
         if (!on_shelves.empty() && chance(0.8)) return any_of(on_shelves);
@@ -207,8 +171,8 @@ class RandomPlayer {
     }
 
     std::string employee() {
-        if (g().staff.empty() || chance(0.1)) return "emp_0";
-        return any_of(g().staff).id;
+        if (g().data(CORE).staff.empty() || chance(0.1)) return "emp_0";
+        return any_of(g().data(CORE).staff).id;
     }
 
     // An order size: usually what the store screen offers, sometimes a truckload.
@@ -311,8 +275,8 @@ class RandomPlayer {
         std::optional<double> first_day;
         for (const CandidateRecord& c : game_.staff().get_candidates())
             if (c.id == id) first_day = c.salary;
-        s.predicted_ok = static_cast<int>(g().staff.size()) < Econ::STAFF_MAX && first_day &&
-                         g().can_afford(*first_day);
+        s.predicted_ok = static_cast<int>(g().data(CORE).staff.size()) < Econ::STAFF_MAX &&
+                         first_day && g().can_afford(*first_day);
         s.ok = game_.staff().hire(id).ok;
         if (s.ok) s.money_delta = -first_day.value_or(0.0);
         return s;
@@ -329,7 +293,7 @@ class RandomPlayer {
         const std::string id = employee();
         Step s = make_step(StepKind::Action, "train " + id);
         std::optional<int> skill;
-        for (const EmployeeRecord& e : g().staff)
+        for (const EmployeeRecord& e : g().data(CORE).staff)
             if (e.id == id) skill = e.skill;
         const double cost =
             Econ::STAFF_TRAIN_COST_BASE + Econ::STAFF_TRAIN_COST_PER_SKILL * skill.value_or(0);
@@ -343,7 +307,7 @@ class RandomPlayer {
         const std::string id = employee();
         Step s = make_step(StepKind::Action, "rest " + id);
         std::optional<double> fatigue;
-        for (const EmployeeRecord& e : g().staff)
+        for (const EmployeeRecord& e : g().data(CORE).staff)
             if (e.id == id) fatigue = e.fatigue;
         s.predicted_ok = fatigue && *fatigue > 0.0 && g().can_afford(StaffManager::REST_COST);
         s.ok = game_.staff().rest(id).ok;
@@ -373,7 +337,7 @@ class RandomPlayer {
 
     Step campaign() {
         Step s = make_step(StepKind::Action, "run_campaign");
-        s.predicted_ok = g().campaign_days <= 0 && g().can_afford(Econ::CAMPAIGN_COST);
+        s.predicted_ok = g().data(CORE).campaign_days <= 0 && g().can_afford(Econ::CAMPAIGN_COST);
         s.ok = chance(0.5) ? game_.competitors().run_campaign().ok : g().start_campaign().ok;
         if (s.ok) s.money_delta = -Econ::CAMPAIGN_COST;
         return s;
@@ -383,7 +347,8 @@ class RandomPlayer {
         std::string tier = chance(0.05) ? "no_such_tier" : any_of(Catalog::shelves()).id;
         Step s = make_step(StepKind::Action, "buy_shelf " + tier);
         const ShelfData* data = Catalog::shelf(tier);
-        s.predicted_ok = data && g().level >= data->unlock_level && g().can_afford(data->price);
+        s.predicted_ok =
+            data && g().data(CORE).level >= data->unlock_level && g().can_afford(data->price);
         s.ok = g().buy_shelf(tier).ok;
         if (s.ok) s.money_delta = -data->price;
         return s;
@@ -395,7 +360,7 @@ class RandomPlayer {
         double cost = 0.0;
         s.predicted_ok = false;
         if (index >= 0 && index < g().shelf_count()) {
-            const ShelfData* tier = Catalog::shelf(g().shelves[index].tier);
+            const ShelfData* tier = Catalog::shelf(g().data(CORE).shelves[index].tier);
             const int tier_slots = tier ? tier->slots : Econ::SHELF_SLOT_COUNT;
             const int count = g().shelf_slot_count(index);
             cost = Econ::SHELF_EXTRA_SLOT_COST *
@@ -410,10 +375,10 @@ class RandomPlayer {
     Step open_branch() {
         Step s = make_step(StepKind::Action, "open_branch");
         s.predicted_ok = g().branch_offer().ok;
-        const double cost =
-            round_to(Econ::BRANCH_BASE_COST * std::pow(Econ::BRANCH_COST_GROWTH,
-                                                       static_cast<double>(g().branches.size())),
-                     1);
+        const double cost = round_to(
+            Econ::BRANCH_BASE_COST * std::pow(Econ::BRANCH_COST_GROWTH,
+                                              static_cast<double>(g().data(CORE).branches.size())),
+            1);
         s.ok = g().open_branch().ok;
         if (s.ok) s.money_delta = -cost;
         return s;
@@ -449,7 +414,7 @@ class RandomPlayer {
 
     Step watch_ad() {
         Step s = make_step(StepKind::Action, "add_ad_watched");
-        g().add_ad_watched();
+        g().add_ad_watched(CORE);
         s.ok = true;
         return s;
     }
@@ -459,7 +424,7 @@ class RandomPlayer {
     Step windfall() {
         const double amount = round_to(100.0 + 4900.0 * rng_.randf(), 2);
         Step s = make_step(StepKind::Action, fmt::format("add_money {}", amount));
-        g().add_money(amount, "windfall");
+        g().add_money(CORE, amount, "windfall");
         s.ok = true;
         s.money_delta = amount;
         return s;
@@ -468,7 +433,7 @@ class RandomPlayer {
     // Closing the day early (the moves after it then happen in the report) or a second time
     // (refused).
     Step extra_simulate() {
-        const bool morning = g().phase == Phase::MORNING;
+        const bool morning = g().data(CORE).phase == Phase::MORNING;
         Step s = simulate();
         s.label = "extra simulate_day";
         s.predicted_ok = morning;
@@ -477,7 +442,7 @@ class RandomPlayer {
 
     // Refused in the morning; after an early close it opens the next day.
     Step extra_next_day() {
-        const bool morning = g().phase == Phase::MORNING;
+        const bool morning = g().data(CORE).phase == Phase::MORNING;
         Step s = next_day();
         s.label = "extra next_day";
         s.predicted_ok = !morning;
