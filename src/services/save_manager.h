@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "core/signal.h"
-#include "platform/file_store.h"
 #include "game/records.h"
+#include "platform/file_store.h"
 #include "platform/scheduler.h"
 
 namespace dvl {
