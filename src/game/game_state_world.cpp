@@ -209,6 +209,31 @@ bool GameState::remove_event(const CoreKey&, std::string_view event_id) {
     return true;
 }
 
+int GameState::expire_events(const CoreKey&) {
+    std::vector<ActiveEvent> ended;
+    auto kept = active_events.begin();
+    for (auto it = active_events.begin(); it != active_events.end(); ++it) {
+        it->days_left -= 1;
+        if (it->days_left > 0) {
+            if (kept != it) *kept = std::move(*it);
+            ++kept;
+        } else {
+            ended.push_back(std::move(*it));
+        }
+    }
+    active_events.erase(kept, active_events.end());
+    for (const ActiveEvent& e : ended) {
+        event_history.push_back(EventHistoryEntry{day, e.id, e.title, nlohmann::json::object()});
+    }
+    const auto excess = static_cast<std::ptrdiff_t>(event_history.size()) - Econ::EVENT_HISTORY_MAX;
+    if (excess > 0) event_history.erase(event_history.begin(), event_history.begin() + excess);
+    for (const ActiveEvent& e : ended) {
+        event_finished.emit(e.id);
+        state_changed.emit();
+    }
+    return static_cast<int>(ended.size());
+}
+
 double GameState::event_demand_bonus() const {
     return has_event_kind(FESTIVAL_KIND) ? FESTIVAL_DEMAND_BONUS : 0.0;
 }

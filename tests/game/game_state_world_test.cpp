@@ -216,5 +216,35 @@ TEST_F(GameStateWorld, RemovedEventsKeepTheTwelveMostRecentInHistory) {
     EXPECT_TRUE(g.data(CORE).active_events.empty());
 }
 
+TEST_F(GameStateWorld, ExpiryEndsEveryEventWhoseLastDayPassedInOnePass) {
+    // Far more than play runs at once, as a tool can add them; the live ones keep their order.
+    EventEntry lasting = Catalog::event("festival");
+    lasting.duration = 3;
+    const int count = 30'000;
+    for (int i = 0; i < count; ++i) {
+        EventEntry e = i % 3 == 0 ? lasting : Catalog::event("theft");
+        e.id += std::to_string(i);
+        g.add_event(CORE, e);
+    }
+    g.data(CORE).day = 9;
+    SignalLog log(g);
+    EXPECT_EQ(g.expire_events(CORE), count - count / 3);
+    const Lines signals = log.take();
+    ASSERT_EQ(signals.size(), static_cast<std::size_t>(2 * (count - count / 3)));
+    EXPECT_EQ(signals[0], "event_finished theft1");
+    EXPECT_EQ(signals[1], "state");
+    EXPECT_EQ(signals[signals.size() - 2], "event_finished theft29999");
+
+    const auto& running = g.data(CORE).active_events;
+    ASSERT_EQ(running.size(), static_cast<std::size_t>(count / 3));
+    EXPECT_EQ(running.front().id, "festival0");
+    EXPECT_EQ(running.back().id, "festival29997");
+    EXPECT_EQ(running.front().days_left, 2);
+    const auto& history = g.data(CORE).event_history;
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(Econ::EVENT_HISTORY_MAX));
+    EXPECT_EQ(history.back().id, "theft29999");
+    EXPECT_EQ(history.back().day, 9);
+}
+
 }  // namespace
 }  // namespace dvl
