@@ -202,8 +202,8 @@ void GameState::notify(const CoreKey&, const std::string& text, const std::strin
 }
 
 void GameState::add_ad_watched(const CoreKey&) {
-    ++ads_watched_total;
-    ++stats.ads_watched;
+    ads_watched_total = bounded_count(int64_t{ads_watched_total} + 1);
+    stats.ads_watched = bounded_count(int64_t{stats.ads_watched} + 1);
     add_xp(CORE, Econ::XP_PER_REWARDED_AD);
 }
 

@@ -192,7 +192,7 @@ ActionResult EconomyManager::next_day() {
         refused.extra["day"] = g.data(CORE).day;
         return refused;
     }
-    g.data(CORE).day += 1;
+    g.data(CORE).day = bounded_count(int64_t{g.data(CORE).day} + 1);
     g.data(CORE).phase = Phase::MORNING;
     extra_demand_bonus_ = 0.0;
 
