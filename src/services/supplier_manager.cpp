@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/round.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
@@ -220,9 +221,9 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
     order.status = std::string(TRANSIT);
     order.quality = s ? s->quality : 1.0;
     order.attempts = 0;
-    gs.data(CORE).next_order_id += 1;
+    gs.data(CORE).next_order_id = bounded_count(int64_t{gs.data(CORE).next_order_id} + 1);
     gs.data(CORE).orders.push_back(order);
-    gs.data(CORE).stats.total_orders += 1;
+    gs.data(CORE).stats.total_orders = bounded_count(int64_t{gs.data(CORE).stats.total_orders} + 1);
 
     _announce();
     gs.notify(
@@ -320,7 +321,7 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         if (!failed) failed = gs.data(CORE).rng.randf() > reliability;
 
         if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
-            order.attempts += 1;
+            order.attempts = bounded_count(int64_t{order.attempts} + 1);
             order.arrives_day = today + 1;
             result.delayed.push_back(
                 {order.id, order.supplier_id, order.arrives_day, order.attempts});

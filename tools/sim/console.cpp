@@ -1,4 +1,5 @@
 #include "sim/console.h"
+#include "core/bounds.h"
 
 #include <fmt/format.h>
 
@@ -63,7 +64,8 @@ void check_keys(const ojson& command, std::string_view cmd,
         if (it.key() == "cmd") continue;
         bool known = false;
         for (std::string_view a : allowed) known = known || it.key() == a;
-        if (!known) throw CallError(fmt::format("{}: unknown key \"{}\"", cmd, it.key()));
+        if (!known)
+            throw CallError(fmt::format("{}: unknown key \"{}\"", cmd, shown_name(it.key())));
     }
 }
 
@@ -79,7 +81,8 @@ const std::string& text_key(const ojson& command, std::string_view cmd, const ch
 
 const OpTable& table_for(std::string_view service) {
     if (const OpTable* table = find_table(service)) return *table;
-    throw CallError(fmt::format("unknown service \"{}\"; known: {}", service, join(table_names())));
+    throw CallError(
+        fmt::format("unknown service \"{}\"; known: {}", shown_name(service), join(table_names())));
 }
 
 // Seconds for "advance": a number, 0 or more.
@@ -127,7 +130,8 @@ std::optional<std::string> Console::handle(std::string_view line) {
         const std::string cmd = text_key(command, "command", "cmd");
         const Command* entry = find_command(cmd);
         if (!entry) {
-            throw CallError(fmt::format("unknown command \"{}\"; known: {}", cmd, command_names()));
+            throw CallError(
+                fmt::format("unknown command \"{}\"; known: {}", shown_name(cmd), command_names()));
         }
         check_keys(command, cmd, entry->keys);
         answer = (this->*(entry->run))(command);
@@ -191,7 +195,10 @@ json Console::_call(const ojson& command) {
     const OpTable& table = table_for(text_key(command, "call", "service"));
     const std::string& name = text_key(command, "call", "op");
     const Op* op = table.find(name);
-    if (!op) throw CallError(fmt::format("{} has no operation \"{}\"", table.service(), name));
+    if (!op) {
+        throw CallError(
+            fmt::format("{} has no operation \"{}\"", table.service(), shown_name(name)));
+    }
     auto it = command.find("args");
     const ojson args = it == command.end() ? ojson::array() : *it;
     return {{"ok", true}, {"result", op->run(session_, args)}};
@@ -201,15 +208,16 @@ json Console::_get(const ojson& command) {
     const std::string& field = text_key(command, "get", "field");
     std::optional<json> value = field_value(session_.state(), field);
     if (!value) {
-        throw CallError(fmt::format("get: GameState has no saved field \"{}\"; known: {}", field,
-                                    join(field_keys(session_.state()))));
+        throw CallError(fmt::format("get: GameState has no saved field \"{}\"; known: {}",
+                                    shown_name(field), join(field_keys(session_.state()))));
     }
     return {{"ok", true}, {"value", std::move(*value)}};
 }
 
 // What a save made now would write, before it becomes text.
 json Console::_serialize(const ojson&) {
-    return {{"ok", true}, {"result", serialize(session_.state(), session_.clock().unix_time())}};
+    return {{"ok", true},
+            {"result", serialize(session_.state(), bounded_amount(session_.clock().unix_time()))}};
 }
 
 json Console::_deserialize(const ojson& command) {
