@@ -9,20 +9,21 @@
 #include "game/game_state.h"
 #include "game/serialize.h"
 #include "platform/log.h"
+#include "platform/manual.h"
 
 namespace {
 
 using nlohmann::json;
 
-dvl::TimeSource fixed_time() {
-    return dvl::TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{7}; }};
-}
+// A clock that never moves: a load never depends on the machine's time.
+const dvl::ManualClock FIXED_CLOCK{1'700'000'000.0};
 
 void require(bool condition) {
     if (!condition) std::abort();
 }
 
-void check_invariants(const dvl::GameState& g) {
+void check_invariants(const dvl::GameState& state) {
+    const dvl::GameData& g = state.data();
     require(g.day >= 1);
     require(g.level >= 1 && g.level <= dvl::Econ::MAX_LEVEL);
     require(g.level >= dvl::Econ::level_for_xp(g.xp));
@@ -58,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input.is_discarded()) return 0;
 
     dvl::NullLog log;
-    dvl::GameState loaded{fixed_time()};
+    dvl::GameState loaded{FIXED_CLOCK};
     if (!dvl::deserialize(loaded, input, &log)) return 0;
     check_invariants(loaded);
 
     const std::string first = encode(dvl::serialize(loaded, 1.0));
     const json reread = json::parse(first, nullptr, /*allow_exceptions=*/false);
     require(!reread.is_discarded());
-    dvl::GameState again{fixed_time()};
+    dvl::GameState again{FIXED_CLOCK};
     require(dvl::deserialize(again, reread, &log));
     require(encode(dvl::serialize(again, 1.0)) == first);
     return 0;
