@@ -57,8 +57,9 @@ class GameState : private GameData {
     // Extra demand while a festival runs.
     static constexpr double FESTIVAL_DEMAND_BONUS = 0.3;
 
-    // Starts a new game at once, with a seed from the clock.
+    // Starts a new game at once, with a seed from the clock, which must outlive the state.
     explicit GameState(const Clock& clock);
+    explicit GameState(const Clock&& clock) = delete;
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
@@ -82,7 +83,7 @@ class GameState : private GameData {
     GameData& data(const CoreKey&) { return *this; }
     const Clock& clock() const { return *clock_; }
 
-    // --- Core: new game, money, reputation, experience, notifications, adverts ---
+    // --- New game, what the player can pay, settings ---
 
     // Replaces the whole state by a new game; seed 0 takes one from the clock.
     void new_game(int64_t seed = 0);

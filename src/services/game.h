@@ -25,6 +25,7 @@ class Game {
     explicit Game(Log& log);
     // The simulation alone, on that clock (a new game without a seed takes its seed from it).
     Game(Log& log, const Clock& clock);
+    Game(Log& log, const Clock&& clock) = delete;
     // The whole application's set, on the platform's clock: the simulation, then the save files
     // in the platform's data directory and the adverts (through the platform's SDK, or on timed
     // stubs without one).
