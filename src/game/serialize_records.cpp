@@ -17,9 +17,6 @@ namespace {
 // Unknown values kept in a record are copied, compared and written recursively; a value
 // nested deeper than this is dropped, so that no file can exhaust the stack.
 constexpr int KEPT_VALUE_DEPTH = 16;
-// Chains outside the catalog survive a load, up to this many: the market runs every chain
-// every day, and a file could otherwise name millions.
-constexpr std::size_t MAX_UNKNOWN_CHAINS = 16;
 
 bool within_depth(const json& value, int limit) {
     std::vector<std::pair<const json*, int>> pending{{&value, 0}};
@@ -63,7 +60,8 @@ json unknown_keys(const json& record) {
     const std::vector<std::string>& known = written_keys<Record>();
     json kept = json::object();
     for (auto it = record.begin(); it != record.end(); ++it) {
-        if (std::binary_search(known.begin(), known.end(), it.key())) continue;
+        // A handful of keys: a plain scan, which mostly rejects by length, beats a search.
+        if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
         if (within_depth(it.value(), KEPT_VALUE_DEPTH)) kept[it.key()] = it.value();
     }
     return kept;

@@ -52,8 +52,8 @@ void to_json(nlohmann::json& j, const MarketTick& t) {
 
 CompetitorAI::CompetitorAI(Services& s) : s_(s) {
     _ensure_competitors();
-    on_new_game_ = s_.state->new_game_started.connect([this] { _ensure_competitors(); });
-    on_loaded_ = s_.state->game_loaded.connect([this] { _ensure_competitors(); });
+    new_game_connection_ = s_.state->new_game_started.connect([this] { _ensure_competitors(); });
+    loaded_connection_ = s_.state->game_loaded.connect([this] { _ensure_competitors(); });
 }
 
 // --- Setup ---

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/action_result.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/records.h"
 #include "services/services.h"
 
@@ -113,8 +113,8 @@ class CompetitorAI {
     void _append_snapshot();
 
     Services& s_;
-    Connection on_new_game_;
-    Connection on_loaded_;
+    Connection new_game_connection_;
+    Connection loaded_connection_;
 };
 
 }  // namespace dvl

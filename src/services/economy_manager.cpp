@@ -37,8 +37,8 @@ constexpr double LOSS_MULT_MAX = 1.5;
 }  // namespace
 
 EconomyManager::EconomyManager(Services& s) : services_(s) {
-    on_new_game_ = _state().new_game_started.connect([this] { _reset(); });
-    on_loaded_ = _state().game_loaded.connect([this] { _reset(); });
+    new_game_connection_ = _state().new_game_started.connect([this] { _reset(); });
+    loaded_connection_ = _state().game_loaded.connect([this] { _reset(); });
 }
 
 GameState& EconomyManager::_state() const {
@@ -189,7 +189,7 @@ ActionResult EconomyManager::next_day() {
     GameState& g = _state();
     if (g.data(CORE).phase == Phase::MORNING) {
         ActionResult refused = ActionResult::failure("Сначала завершите день");
-        refused.extra["day"] = g.data(CORE).day;
+        refused.day = g.data(CORE).day;
         return refused;
     }
     g.data(CORE).day = bounded_count(int64_t{g.data(CORE).day} + 1);
@@ -217,12 +217,13 @@ ActionResult EconomyManager::next_day() {
 
     std::string message =
         fmt::format("День {}, {}", g.data(CORE).day, Econ::weekday_title(g.data(CORE).day));
-    nlohmann::json event = nullptr;
     if (started) {
         message += fmt::format(" — {}", started->title.empty() ? "событие" : started->title);
-        event = *started;
     }
-    return ActionResult::success(std::move(message), {{"day", g.data(CORE).day}, {"event", event}});
+    ActionResult result = ActionResult::success(std::move(message));
+    result.day = g.data(CORE).day;
+    result.event = started;
+    return result;
 }
 
 std::optional<DayReport> EconomyManager::current_report() const {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "content/records.h"
-#include "core/action_result.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/day_report.h"
 #include "game/records.h"
 
@@ -195,8 +195,8 @@ class EconomyManager {
     Services& services_;
     std::optional<DayReport> last_report_;
     int day_started_for_ = -1;
-    Connection on_new_game_;
-    Connection on_loaded_;
+    Connection new_game_connection_;
+    Connection loaded_connection_;
 };
 
 }  // namespace dvl

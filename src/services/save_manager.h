@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/econ.h"
 #include "core/signal.h"
 #include "game/records.h"
 #include "platform/file_store.h"
@@ -41,7 +42,7 @@ void to_json(nlohmann::json& j, const SaveMeta& m);
 // nothing outside the data directory is written, and no link in it is followed.
 class SaveManager {
   public:
-    static constexpr std::string_view SAVE_FILE = "dvorlavka_save.json";
+    static constexpr std::string_view SAVE_FILE = Econ::SAVE_PATH;
     static constexpr std::string_view BACKUP_FILE = "dvorlavka_save.bak.json";
     static constexpr std::string_view SETTINGS_FILE = "dvorlavka_settings.json";
     static constexpr std::string_view TEMP_SUFFIX = FileStore::TEMP_SUFFIX;

@@ -86,8 +86,8 @@ void to_json(nlohmann::json& j, const StaffDaySummary& s) {
 
 StaffManager::StaffManager(Services& s) : services_(s) {
     GameState& g = *services_.state;
-    new_game_conn_ = g.new_game_started.connect([this] { refresh_candidates(true); });
-    loaded_conn_ = g.game_loaded.connect([this] { refresh_candidates(true); });
+    new_game_connection_ = g.new_game_started.connect([this] { refresh_candidates(true); });
+    loaded_connection_ = g.game_loaded.connect([this] { refresh_candidates(true); });
     refresh_candidates(true);
 }
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/action_result.h"
 #include "core/econ.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/records.h"
 #include "services/services.h"
 
@@ -105,8 +105,8 @@ class StaffManager {
 
     Services& services_;
     std::vector<CandidateRecord> candidates_;
-    Connection new_game_conn_;
-    Connection loaded_conn_;
+    Connection new_game_connection_;
+    Connection loaded_connection_;
 };
 
 }  // namespace dvl

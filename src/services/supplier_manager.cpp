@@ -61,7 +61,7 @@ namespace {
 
 ActionResult order_refusal(std::string message) {
     ActionResult r = ActionResult::failure(std::move(message));
-    r.extra = json{{"order", json::object()}, {"total", 0.0}};
+    r.total = 0.0;
     return r;
 }
 
@@ -232,9 +232,11 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
         "info");
     _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
                      order.arrives_day));
-    return ActionResult::success(
-        fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day),
-        json{{"order", order}, {"total", q.total}});
+    ActionResult result =
+        ActionResult::success(fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day));
+    result.order = order;
+    result.total = q.total;
+    return result;
 }
 
 ActionResult SupplierManager::quick_order(std::string_view product_id, int qty,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/records.h"
-#include "core/action_result.h"
+#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/signal.h"
 #include "game/day_report.h"

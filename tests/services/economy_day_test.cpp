@@ -109,7 +109,7 @@ TEST(EconomyDay, OutOfTurnCallsAreRefusedAndChangeNothing) {
     const ActionResult early = t.eco().next_day();
     EXPECT_FALSE(early.ok);
     EXPECT_EQ(early.message, "Сначала завершите день");
-    EXPECT_EQ(early.extra["day"], 1);
+    EXPECT_EQ(early.day, 1);
     EXPECT_EQ(snapshot(t.g()), morning);
     EXPECT_TRUE(log.take().empty());
 
@@ -263,7 +263,7 @@ TEST(EconomyNextDay, TicksCampaignAndInflationAndProceedsFromDebt) {
     t.g().data(CORE).phase = Phase::BANKRUPT;
     const ActionResult first = t.eco().next_day();
     ASSERT_TRUE(first.ok);
-    EXPECT_EQ(first.extra["day"], 2);
+    EXPECT_EQ(first.day, 2);
     EXPECT_EQ(t.g().data(CORE).phase, Phase::MORNING);
     EXPECT_EQ(t.g().data(CORE).campaign_days, 1);
     EXPECT_DOUBLE_EQ(t.g().data(CORE).campaign_boost, 0.1);
@@ -297,7 +297,7 @@ TEST(EconomyNextDay, MessageNamesTheWeekdayAndTheNewEvent) {
         t.eco().simulate_day();
         morning = t.eco().next_day();
     }
-    EXPECT_EQ(morning.extra["day"], 5);
+    EXPECT_EQ(morning.day, 5);
     EXPECT_EQ(morning.message.rfind("День 5, Пятница", 0), 0u) << morning.message;
 
     bool seen_event = false;
@@ -309,13 +309,12 @@ TEST(EconomyNextDay, MessageNamesTheWeekdayAndTheNewEvent) {
             const ActionResult r = g.eco().next_day();
             const int day = g.g().data(CORE).day;
             const std::string plain = fmt::format("День {}, {}", day, Econ::weekday_title(day));
-            if (r.extra["event"].is_object()) {
+            if (r.event) {
                 seen_event = true;
-                EXPECT_EQ(r.message, fmt::format("{} — {}", plain,
-                                                 r.extra["event"]["title"].get<std::string>()));
+                EXPECT_EQ(r.message, fmt::format("{} — {}", plain, r.event->title));
             } else {
                 seen_quiet = true;
-                EXPECT_TRUE(r.extra["event"].is_null());
+                EXPECT_TRUE(!r.event);
                 EXPECT_EQ(r.message, plain);
             }
         }

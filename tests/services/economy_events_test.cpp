@@ -435,7 +435,7 @@ TEST_F(EventsTest, NoRollWhileAnEventRunsNorOnDayOne) {
     start("festival");
     const uint64_t before = st().data(CORE).rng.state();
     const ActionResult second_morning = skip_to_next_day();
-    EXPECT_TRUE(second_morning.extra.at("event").is_null());
+    EXPECT_TRUE(!second_morning.event);
     ASSERT_EQ(st().data(CORE).active_events.size(), 1u);
     EXPECT_EQ(st().data(CORE).active_events.front().days_left, 1);
     EXPECT_EQ(st().data(CORE).rng.state(), before);
@@ -472,12 +472,12 @@ TEST_F(EventsTest, SeededRollsFollowTheGenerator) {
         ASSERT_TRUE(result.ok);
         EXPECT_EQ(st().data(CORE).rng.state(), mirror.state());
         if (!expected) {
-            EXPECT_TRUE(result.extra.at("event").is_null());
+            EXPECT_TRUE(!result.event);
             EXPECT_TRUE(st().data(CORE).active_events.empty());
             continue;
         }
         ++started;
-        EXPECT_EQ(result.extra.at("event").value("id", ""), expected->id);
+        EXPECT_EQ(result.event->id, expected->id);
         EXPECT_NE(result.message.find(" — " + expected->title), std::string::npos);
         ASSERT_EQ(st().data(CORE).active_events.size(), 1u);
         EXPECT_EQ(st().data(CORE).active_events.front().id, expected->id);

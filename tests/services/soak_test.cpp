@@ -238,10 +238,10 @@ class Auditor {
             return fmt::format("total_orders {} -> {}", prev_orders_,
                                g_.data(CORE).stats.total_orders);
 
-        if (s.kind == StepKind::Simulate && s.ok) {
+        if (s.kind == StepKind::SIMULATE && s.ok) {
             if (std::string f = day_fault(*s.report); !f.empty()) return f;
         }
-        if (s.kind == StepKind::NextDay && s.ok &&
+        if (s.kind == StepKind::NEXT_DAY && s.ok &&
             (g_.data(CORE).day != prev_day_ + 1 || g_.data(CORE).phase != Phase::MORNING))
             return fmt::format("next_day left day {} in phase {}", g_.data(CORE).day,
                                static_cast<int>(g_.data(CORE).phase));
@@ -249,7 +249,7 @@ class Auditor {
         if (std::string f = unsound(g_); !f.empty()) return f;
         if (std::string f = non_finite_change(prev_, now); !f.empty())
             return "not a finite number in " + f;
-        if (s.kind == StepKind::NextDay && s.ok && g_.data(CORE).day % JSON_WALK_DAYS == 0)
+        if (s.kind == StepKind::NEXT_DAY && s.ok && g_.data(CORE).day % JSON_WALK_DAYS == 0)
             return json_fault(g_);
         return "";
     }

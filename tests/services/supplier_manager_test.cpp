@@ -59,15 +59,8 @@ class SupplierManagerTest : public ::testing::Test {
         gs.data(CORE).stock.clear();
     }
 
-    // Everything an order action may touch.
-    json orders_snapshot() const {
-        return {{"money", gs.data().money},
-                {"orders", gs.data().orders},
-                {"next_order_id", gs.data().next_order_id},
-                {"total_orders", gs.data().stats.total_orders},
-                {"contracts", gs.data().supplier_contracts},
-                {"stock", gs.data().stock}};
-    }
+    // The whole game: a refused order may change nothing at all.
+    GameData orders_snapshot() const { return gs.data(); }
 
     SupplierOrder add_order(int id, const std::string& supplier, OrderedMap<std::string, int> items,
                             double total, int arrives_day, int attempts = 0) {
@@ -217,7 +210,7 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
         SCOPED_TRACE(c.name);
         fresh_game();
         if (c.setup) c.setup(gs);
-        const json before = orders_snapshot();
+        const GameData before = orders_snapshot();
         events.clear();
 
         const OrderQuote q = suppliers.quote(c.supplier, c.items);
@@ -227,7 +220,8 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
         const ActionResult r = suppliers.place_order(c.supplier, c.items);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.reason);
-        EXPECT_EQ(r.extra, (json{{"order", json::object()}, {"total", 0.0}}));
+        EXPECT_FALSE(r.order);
+        EXPECT_EQ(r.total, 0.0);
         EXPECT_EQ(orders_snapshot(), before);
         EXPECT_TRUE(events.empty());
     }
@@ -254,7 +248,7 @@ TEST_F(SupplierManagerTest, PlaceOrderPaysMergesAndAnnounces) {
     ASSERT_TRUE(r.ok) << r.message;
     // 50 × 3.4 + 20 × 1.9 = 208, below the bulk threshold.
     EXPECT_EQ(r.message, "Заказ оформлен, приедет 3-го дня");
-    EXPECT_DOUBLE_EQ(r.extra["total"].get<double>(), 208.0);
+    EXPECT_DOUBLE_EQ(*r.total, 208.0);
     EXPECT_DOUBLE_EQ(gs.data(CORE).money, money - 208.0);
 
     ASSERT_EQ(gs.data(CORE).orders.size(), 1u);
@@ -265,7 +259,7 @@ TEST_F(SupplierManagerTest, PlaceOrderPaysMergesAndAnnounces) {
     EXPECT_EQ(o.status, "transit");
     EXPECT_DOUBLE_EQ(o.quality, 1.1);
     EXPECT_EQ(o.attempts, 0);
-    EXPECT_EQ(r.extra["order"], json(o));
+    EXPECT_EQ(r.order, o);
     EXPECT_EQ(gs.data(CORE).next_order_id, 2);
     EXPECT_EQ(gs.data(CORE).stats.total_orders, 1);
 
@@ -333,7 +327,7 @@ TEST_F(SupplierManagerTest, Contracts) {
         EXPECT_DOUBLE_EQ(offer.cost, c.cost);
         EXPECT_EQ(offer.reason, c.reason);
         if (!c.ok) {
-            const json before = orders_snapshot();
+            const GameData before = orders_snapshot();
             events.clear();
             const ActionResult r = suppliers.sign_contract(c.id);
             EXPECT_FALSE(r.ok);

@@ -33,11 +33,11 @@ inline nlohmann::json state_json(const GameState& g) {
     return game_record(g.data());
 }
 
-enum class StepKind { Action, Simulate, NextDay };
+enum class StepKind { ACTION, SIMULATE, NEXT_DAY };
 
 // One thing the random player did, with what the rules say it should have done to the cash.
 struct Step {
-    StepKind kind = StepKind::Action;
+    StepKind kind = StepKind::ACTION;
     std::string label;
     // The action was carried out; a refusal must leave the whole state as it was.
     bool ok = false;
@@ -89,7 +89,7 @@ class RandomPlayer {
     }
 
     Step simulate() {
-        Step s = make_step(StepKind::Simulate, "simulate_day");
+        Step s = make_step(StepKind::SIMULATE, "simulate_day");
         s.report = game_.economy().simulate_day();
         s.ok = s.report.has_value();
         if (s.report) s.money_delta = s.report->cash_flow;
@@ -97,7 +97,7 @@ class RandomPlayer {
     }
 
     Step next_day() {
-        Step s = make_step(StepKind::NextDay, "next_day");
+        Step s = make_step(StepKind::NEXT_DAY, "next_day");
         s.ok = game_.economy().next_day().ok;
         return s;
     }
@@ -189,7 +189,7 @@ class RandomPlayer {
         const int slot = pick(-1, 5);
         const std::string id = product();
         Step s =
-            make_step(StepKind::Action, fmt::format("assign_product {} {} {}", shelf, slot, id));
+            make_step(StepKind::ACTION, fmt::format("assign_product {} {} {}", shelf, slot, id));
         s.predicted_ok = shelf >= 0 && shelf < g().shelf_count() && slot >= 0 &&
                          slot < g().shelf_slot_count(shelf) && g().is_product_unlocked(id);
         s.ok = g().assign_product(shelf, slot, id).ok;
@@ -199,7 +199,7 @@ class RandomPlayer {
     Step remove_slot() {
         const int shelf = pick(-1, g().shelf_count());
         const int slot = pick(-1, 5);
-        Step s = make_step(StepKind::Action, fmt::format("remove_from_slot {} {}", shelf, slot));
+        Step s = make_step(StepKind::ACTION, fmt::format("remove_from_slot {} {}", shelf, slot));
         s.ok = g().remove_from_slot(shelf, slot);
         return s;
     }
@@ -208,7 +208,7 @@ class RandomPlayer {
         const std::string id = product();
         const ProductData* p = Catalog::product(id);
         const double value = (p ? p->base_price : 10.0) * 3.0 * rng_.randf();
-        Step s = make_step(StepKind::Action, fmt::format("set_price {} {}", id, value));
+        Step s = make_step(StepKind::ACTION, fmt::format("set_price {} {}", id, value));
         g().set_price(id, value);
         // Only an unknown product is turned away; any other value is stored within the bounds.
         s.ok = p != nullptr;
@@ -220,15 +220,14 @@ class RandomPlayer {
         if (!r.ok) return;
         s.money_delta = -quoted_total;
         s.orders_placed = 1;
-        if (r.extra.contains("total") && r.extra["total"].is_number())
-            s.reported_total = r.extra["total"].get<double>();
+        if (r.total) s.reported_total = *r.total;
     }
 
     Step quick_order() {
         const std::string id = shelved_product();
         const int qty = quantity();
         const std::string from = chance(0.7) ? std::string() : supplier();
-        Step s = make_step(StepKind::Action, fmt::format("quick_order {} {} '{}'", id, qty, from));
+        Step s = make_step(StepKind::ACTION, fmt::format("quick_order {} {} '{}'", id, qty, from));
         double quoted_total = 0.0;
         if (!Catalog::product(id)) {
             s.predicted_ok = false;
@@ -252,7 +251,7 @@ class RandomPlayer {
         for (int i = 0; i < lines; ++i) items.emplace_back(shelved_product(), quantity());
         std::string text;
         for (const auto& [id, qty] : items) text += fmt::format(" {}x{}", id, qty);
-        Step s = make_step(StepKind::Action, fmt::format("place_order {}{}", from, text));
+        Step s = make_step(StepKind::ACTION, fmt::format("place_order {}{}", from, text));
         const OrderQuote q = game_.suppliers().quote(from, items);
         s.predicted_ok = q.ok;
         order_outcome(s, game_.suppliers().place_order(from, items), q.total);
@@ -261,7 +260,7 @@ class RandomPlayer {
 
     Step sign_contract() {
         const std::string id = supplier();
-        Step s = make_step(StepKind::Action, "sign_contract " + id);
+        Step s = make_step(StepKind::ACTION, "sign_contract " + id);
         s.predicted_ok = game_.suppliers().contract_offer(id).ok;
         const SupplierData* data = Catalog::supplier(id);
         s.ok = game_.suppliers().sign_contract(id).ok;
@@ -271,7 +270,7 @@ class RandomPlayer {
 
     Step hire() {
         const std::string id = fmt::format("cand_{}", pick(1, 4));
-        Step s = make_step(StepKind::Action, "hire " + id);
+        Step s = make_step(StepKind::ACTION, "hire " + id);
         std::optional<double> first_day;
         for (const CandidateRecord& c : game_.staff().get_candidates())
             if (c.id == id) first_day = c.salary;
@@ -284,14 +283,14 @@ class RandomPlayer {
 
     Step fire() {
         const std::string id = employee();
-        Step s = make_step(StepKind::Action, "fire " + id);
+        Step s = make_step(StepKind::ACTION, "fire " + id);
         s.ok = game_.staff().fire(id).ok;
         return s;
     }
 
     Step train() {
         const std::string id = employee();
-        Step s = make_step(StepKind::Action, "train " + id);
+        Step s = make_step(StepKind::ACTION, "train " + id);
         std::optional<int> skill;
         for (const EmployeeRecord& e : g().data(CORE).staff)
             if (e.id == id) skill = e.skill;
@@ -305,7 +304,7 @@ class RandomPlayer {
 
     Step rest() {
         const std::string id = employee();
-        Step s = make_step(StepKind::Action, "rest " + id);
+        Step s = make_step(StepKind::ACTION, "rest " + id);
         std::optional<double> fatigue;
         for (const EmployeeRecord& e : g().data(CORE).staff)
             if (e.id == id) fatigue = e.fatigue;
@@ -317,7 +316,7 @@ class RandomPlayer {
 
     Step research() {
         const std::string id = chance(0.05) ? "no_such_tech" : any_of(Catalog::techs()).id;
-        Step s = make_step(StepKind::Action, "start_research " + id);
+        Step s = make_step(StepKind::ACTION, "start_research " + id);
         const TechData* tech = Catalog::tech(id);
         s.predicted_ok = g().is_tech_available(id) && tech && g().can_afford(tech->cost);
         s.ok = game_.economy().start_research(id).ok;
@@ -327,7 +326,7 @@ class RandomPlayer {
 
     Step promo() {
         const std::string id = shelved_product();
-        Step s = make_step(StepKind::Action, "start_promo " + id);
+        Step s = make_step(StepKind::ACTION, "start_promo " + id);
         s.predicted_ok = !g().is_promo_active(id) && g().is_product_unlocked(id) &&
                          g().can_afford(Econ::PROMO_COST);
         s.ok = g().start_promo(id).ok;
@@ -336,7 +335,7 @@ class RandomPlayer {
     }
 
     Step campaign() {
-        Step s = make_step(StepKind::Action, "run_campaign");
+        Step s = make_step(StepKind::ACTION, "run_campaign");
         s.predicted_ok = g().data(CORE).campaign_days <= 0 && g().can_afford(Econ::CAMPAIGN_COST);
         s.ok = chance(0.5) ? game_.competitors().run_campaign().ok : g().start_campaign().ok;
         if (s.ok) s.money_delta = -Econ::CAMPAIGN_COST;
@@ -345,7 +344,7 @@ class RandomPlayer {
 
     Step buy_shelf() {
         std::string tier = chance(0.05) ? "no_such_tier" : any_of(Catalog::shelves()).id;
-        Step s = make_step(StepKind::Action, "buy_shelf " + tier);
+        Step s = make_step(StepKind::ACTION, "buy_shelf " + tier);
         const ShelfData* data = Catalog::shelf(tier);
         s.predicted_ok =
             data && g().data(CORE).level >= data->unlock_level && g().can_afford(data->price);
@@ -356,7 +355,7 @@ class RandomPlayer {
 
     Step buy_slot() {
         const int index = pick(-1, g().shelf_count());
-        Step s = make_step(StepKind::Action, fmt::format("buy_extra_slot {}", index));
+        Step s = make_step(StepKind::ACTION, fmt::format("buy_extra_slot {}", index));
         double cost = 0.0;
         s.predicted_ok = false;
         if (index >= 0 && index < g().shelf_count()) {
@@ -373,7 +372,7 @@ class RandomPlayer {
     }
 
     Step open_branch() {
-        Step s = make_step(StepKind::Action, "open_branch");
+        Step s = make_step(StepKind::ACTION, "open_branch");
         s.predicted_ok = g().branch_offer().ok;
         const double cost = round_to(
             Econ::BRANCH_BASE_COST * std::pow(Econ::BRANCH_COST_GROWTH,
@@ -390,7 +389,7 @@ class RandomPlayer {
             std::string(Econ::REWARD_CLEAR_SPOILAGE),  std::string(Econ::REWARD_CANCEL_INSPECTION),
             std::string(Econ::REWARD_EXTRA_DAY_BOOST), "no_such_reward"};
         const std::string reason = any_of(reasons);
-        Step s = make_step(StepKind::Action, "apply_reward " + reason);
+        Step s = make_step(StepKind::ACTION, "apply_reward " + reason);
         const std::optional<DayReport> report = game_.economy().current_report();
         double gain = 0.0;
         if (reason == Econ::REWARD_DOUBLE_REVENUE && report) gain = report->revenue;
@@ -406,14 +405,14 @@ class RandomPlayer {
     Step resolve_event() {
         const double r = rng_.randf();
         const std::string action = r < 0.6 ? "repair_fridge" : r < 0.95 ? "ignore" : "dance";
-        Step s = make_step(StepKind::Action, "resolve_event " + action);
+        Step s = make_step(StepKind::ACTION, "resolve_event " + action);
         s.ok = game_.economy().resolve_event(action).ok;
         if (s.ok && action == "repair_fridge") s.money_delta = -Econ::FRIDGE_REPAIR_COST;
         return s;
     }
 
     Step watch_ad() {
-        Step s = make_step(StepKind::Action, "add_ad_watched");
+        Step s = make_step(StepKind::ACTION, "add_ad_watched");
         g().add_ad_watched(CORE);
         s.ok = true;
         return s;
@@ -423,7 +422,7 @@ class RandomPlayer {
     // of the game (branches, the later technologies, big orders) instead of going broke early.
     Step windfall() {
         const double amount = round_to(100.0 + 4900.0 * rng_.randf(), 2);
-        Step s = make_step(StepKind::Action, fmt::format("add_money {}", amount));
+        Step s = make_step(StepKind::ACTION, fmt::format("add_money {}", amount));
         g().add_money(CORE, amount, "windfall");
         s.ok = true;
         s.money_delta = amount;

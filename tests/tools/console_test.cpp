@@ -434,5 +434,22 @@ TEST_F(ConsoleTest, RandomLinesAlwaysGetAnAnswer) {
     EXPECT_EQ(ask(R"({"cmd":"get","field":"level"})").value("ok", false), true);
 }
 
+// The console's device clock reaches the game: a new game without a seed takes it from that
+// clock, so the same script gives the same game on every run and every machine.
+TEST_F(ConsoleTest, ANewGameWithoutASeedTakesItFromTheConsoleClock) {
+    ask(R"({"cmd":"advance","seconds":2.5})");
+    ASSERT_EQ(ask(R"({"cmd":"new_game"})").value("ok", false), true);
+    const int64_t unix_ms = static_cast<int64_t>(session.clock().unix_time() * 1000.0);
+    EXPECT_EQ(field("rng_seed"), unix_ms ^ session.clock().ticks_msec());
+
+    NullLog other_log;
+    Session other{other_log, 7};
+    Console other_console{other};
+    other_console.handle(R"({"cmd":"advance","seconds":2.5})");
+    other_console.handle(R"({"cmd":"new_game"})");
+    EXPECT_EQ(other.state().data().rng_seed, session.state().data().rng_seed);
+    EXPECT_EQ(other.state().data(), session.state().data());
+}
+
 }  // namespace
 }  // namespace dvl::sim

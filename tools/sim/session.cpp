@@ -49,7 +49,7 @@ Session::Session(Log& log, int64_t seed, const fs::path& data_dir)
       game_(platform_) {
     // An interstitial has no callback; its end is noted from the service's signal. The stub
     // always shows it, and a shown one records today as the last interstitial day.
-    interstitial_done_ = game_.ads()->interstitial_finished.connect([this] {
+    interstitial_done_connection_ = game_.ads()->interstitial_finished.connect([this] {
         record_finished(
             {{"op", "show_interstitial"},
              {"request", interstitial_request_},
