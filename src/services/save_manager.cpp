@@ -7,6 +7,7 @@
 #include "core/bounds.h"
 #include "core/econ.h"
 #include "game/core_access.h"
+#include "game/game_fields.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
 #include "platform/platform.h"
@@ -38,11 +39,17 @@ json parse_object(const std::optional<std::string>& text) {
     }
 }
 
-// A save object is a record whose game is a record too; anything else in a save file (a
-// record of other keys, a game that is a number) is as unreadable as broken text.
+// A save object is a record whose game is a record too, or a flat game record of the first
+// version, which holds the game's own keys at the top. Anything else in a save file (a record
+// of other keys, a game that is a number) is as unreadable as broken text.
 bool is_save(const json& data) {
-    const json* game = save_read::member(data, "game");
-    return game && game->is_object();
+    if (!data.is_object()) return false;
+    if (const json* game = save_read::member(data, "game")) return game->is_object();
+    bool flat_game = false;
+    for_each_game_field([&](std::string_view key, auto, FieldReader reader) {
+        flat_game = flat_game || (reader && data.contains(key));
+    });
+    return flat_game;
 }
 
 }  // namespace
@@ -247,7 +254,9 @@ SaveMeta SaveManager::get_save_meta() const {
     json data = _read_save(SAVE_FILE);
     if (data.empty()) data = _read_save(BACKUP_FILE);
     if (data.empty()) return {};
-    const json& game = data["game"];
+    // A flat save of the first version holds the game's keys at the top.
+    const json* wrapped = save_read::member(data, "game");
+    const json& game = wrapped ? *wrapped : data;
 
     using namespace save_read;
     SaveMeta meta;

@@ -340,7 +340,9 @@ TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
         {"game a number", R"({"game": 5})", good.c_str(), true, "", 12, true},
         {"no game", R"({"x": 1})", good.c_str(), true, "", 12, true},
         {"no game, no backup", R"({"x": 1})", nullptr, false, "Файл сохранения повреждён", 1, true},
-        {"backup no game", "nope", R"({"day": 5})", false, "Файл сохранения повреждён", 1, true},
+        {"backup no game", "nope", R"({"x": 5})", false, "Файл сохранения повреждён", 1, true},
+        // A flat game record of the first version is a game.
+        {"flat main", R"({"day": 9, "money": 50.0})", good.c_str(), true, "", 9, false},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,9 +450,13 @@ TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
                                                    {"store_name", "Дворлавка"},
                                                    {"saved_at", 77.5}}));
 
-    // A main file that is no game is passed over, as a load passes over it.
-    write_file(main_file(), R"({"day": 6, "level": 3})");
+    // A main file that is no game is passed over, as a load passes over it; a flat game of the
+    // first version is one.
+    write_file(main_file(), R"({"x": 6, "level_x": 3})");
     EXPECT_EQ(saves().get_save_meta().day, 4);
+    write_file(main_file(), R"({"day": 6, "level": 3, "reputation": 61, "store_name": "Угол"})");
+    EXPECT_EQ(saves().get_save_meta().day, 6);
+    EXPECT_EQ(saves().get_save_meta().store_name, "Угол");
 
     write_file(main_file(), R"({"game": {"day": 6, "level": 3, "reputation": 61,
                                 "store_name": "Угол", "last_saved_at": 1000.0}})");
