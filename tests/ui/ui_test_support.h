@@ -46,7 +46,10 @@ class ProbeScreen : public BaseScreen {
             content->addWidget(b);
         }
     }
-    void refresh() override { ++refreshes; }
+    void refresh() override {
+        ++refreshes;
+        if (refresh_sink) ++*refresh_sink;
+    }
 
     QString nav_;
     QString subtitle;
@@ -56,6 +59,8 @@ class ProbeScreen : public BaseScreen {
     int rows = 3;
     int builds = 0;
     int refreshes = 0;
+    // Also counts refreshes that a test cannot read from a screen already destroyed.
+    int* refresh_sink = nullptr;
     std::vector<int> clicked;
 };
 
