@@ -29,7 +29,10 @@ constexpr int PHONE_H = 915;
 // two buttons each, and the bottom bar.
 class LongScreen : public BaseScreen {
   public:
-    LongScreen(dvl::Game& game, int cards) : BaseScreen(game, "scenes/suppliers"), cards_(cards) {}
+    // `salt` goes into every text, so that a run with a new salt measures text never seen
+    // before (a first build) rather than captions the kit has already measured (a rebuild).
+    LongScreen(dvl::Game& game, int cards, QString salt = {})
+        : BaseScreen(game, "scenes/suppliers"), cards_(cards), salt_(std::move(salt)) {}
     QString get_nav_id() const override { return "suppliers"; }
     QString get_screen_title() const override { return "Поставки"; }
     QString get_screen_subtitle() const override { return "Договоры, заказы и доставка"; }
@@ -38,25 +41,28 @@ class LongScreen : public BaseScreen {
             KitPanel* card = UiFactory::panel("card");
             card->body()->setSpacing(8);
             QHBoxLayout* top = UiFactory::hbox(8);
-            top->addWidget(UiFactory::title(QString("Поставщик %1").arg(i + 1), 19), 1);
-            top->addWidget(UiFactory::chip("ДОГОВОР", UiFactory::p("accent")));
+            top->addWidget(UiFactory::title(QString("Поставщик %1").arg(i + 1) + salt_, 19), 1);
+            top->addWidget(UiFactory::chip(t("ДОГОВОР"), UiFactory::p("accent")));
             card->body()->addLayout(top);
-            card->body()->addWidget(
-                UiFactory::muted("Привозит молочку и хлеб за два дня, минимальный заказ 10 шт."));
-            card->body()->addLayout(UiFactory::kv("Надёжность", "92 %"));
+            card->body()->addWidget(UiFactory::muted(
+                t("Привозит молочку и хлеб за два дня, минимальный заказ 10 шт.")));
+            card->body()->addLayout(UiFactory::kv(t("Надёжность"), t("92 %")));
             card->body()->addLayout(
-                UiFactory::kv("Скидка за объём", "5 %", UiFactory::p("primary")));
+                UiFactory::kv(t("Скидка за объём"), t("5 %"), UiFactory::p("primary")));
             card->body()->addWidget(UiFactory::progress(0.6 + 0.01 * i));
             QHBoxLayout* actions = UiFactory::hbox(8);
-            actions->addWidget(UiFactory::button("Заказать", "primary", 48, 16), 1);
-            actions->addWidget(UiFactory::button("Условия", "secondary", 48, 16), 1);
+            actions->addWidget(UiFactory::button(t("Заказать"), "primary", 48, 16), 1);
+            actions->addWidget(UiFactory::button(t("Условия"), "secondary", 48, 16), 1);
             card->body()->addLayout(actions);
             content->addWidget(card);
         }
     }
 
   private:
+    QString t(const char* text) const { return QString::fromUtf8(text) + salt_; }
+
     int cards_;
+    QString salt_;
 };
 
 struct Counts {
@@ -125,6 +131,19 @@ void BM_KitScreen(benchmark::State& state) {
     }
     state.counters["widgets"] = widgets;
 }
+// The same screen with texts the kit has never measured: the cost of a first build.
+void BM_KitScreenNewTexts(benchmark::State& state) {
+    Fixture& f = fixture();
+    int run = 0;
+    for (auto _ : state) {
+        auto* screen =
+            new LongScreen(f.game, static_cast<int>(state.range(0)), QString(" #%1").arg(++run));
+        f.show_and_paint(screen);
+        delete screen;
+        f.settle();
+    }
+}
+
 // A typical tab screen holds 4 to 8 cards; 24 is a long list.
 BENCHMARK(BM_KitScreen)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +172,7 @@ void BM_PlainPage(benchmark::State& state) {
     }
     state.counters["widgets"] = counts.labels + counts.buttons;
 }
+BENCHMARK(BM_KitScreenNewTexts)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPage)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 
 }  // namespace
