@@ -20,14 +20,15 @@ SceneRegistry SceneRegistry::standard() {
     return registry;
 }
 
-void SceneRegistry::add(const QString& path, SceneFactory factory) {
+void SceneRegistry::add(const QString& path, SceneFactory factory, const QString& about) {
     for (Entry& entry : entries_) {
         if (entry.path == path) {
             entry.factory = std::move(factory);
+            entry.about = about;
             return;
         }
     }
-    entries_.push_back({path, std::move(factory)});
+    entries_.push_back({path, std::move(factory), about});
 }
 
 bool SceneRegistry::contains(const QString& path) const {
@@ -38,6 +39,11 @@ QStringList SceneRegistry::paths() const {
     QStringList paths;
     for (const Entry& entry : entries_) paths << entry.path;
     return paths;
+}
+
+QString SceneRegistry::about(const QString& path) const {
+    const Entry* entry = find(path);
+    return entry ? entry->about : QString();
 }
 
 QWidget* SceneRegistry::build(const QString& path, Game& game) const {

@@ -26,11 +26,13 @@ class SceneRegistry {
     // The game's screens.
     static SceneRegistry standard();
 
-    // Adds a path, or replaces the factory of one already known.
-    void add(const QString& path, SceneFactory factory);
+    // Adds a path, or replaces the factory of one already known. `about` says in a few words
+    // what the screen is, for the tools that list the screens.
+    void add(const QString& path, SceneFactory factory, const QString& about = {});
     bool contains(const QString& path) const;
     // In the order they were added.
     QStringList paths() const;
+    QString about(const QString& path) const;
     // A new screen for the path, owned by the caller; for an unknown path nothing, with a
     // warning in the log.
     QWidget* build(const QString& path, Game& game) const;
@@ -39,6 +41,7 @@ class SceneRegistry {
     struct Entry {
         QString path;
         SceneFactory factory;
+        QString about;
     };
     const Entry* find(const QString& path) const;
 
