@@ -1,0 +1,168 @@
+#include "ui/kit/base_screen.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "game/game_state.h"
+#include "services/game.h"
+#include "ui/kit/touch_scroll_container.h"
+#include "ui/kit/tutorial_overlay.h"
+#include "ui/kit/ui_factory.h"
+
+namespace dvl::ui {
+
+BaseScreen::BaseScreen(dvl::Game& game, QString path, QWidget* parent)
+    : QWidget(parent), game_(game), path_(std::move(path)) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+BaseScreen::~BaseScreen() {
+    leave();
+}
+
+bool BaseScreen::is_live() const {
+    return entered_ && !left_ && isVisible();
+}
+
+void BaseScreen::enter() {
+    if (entered_) return;
+    entered_ = true;
+    UiTheme::apply(this);
+    build_shell();
+    GameState& state = game_.state();
+    changed_conn_ = state.state_changed.connect([this] { on_state_changed(); });
+    notify_conn_ =
+        state.notification.connect([this](const std::string& text, const std::string& tone) {
+            UiFactory::toast(this, QString::fromStdString(text), QString::fromStdString(tone));
+        });
+    building_ = true;
+    build_content(content_);
+    building_ = false;
+    refresh();
+    set_scroll_now(0);
+    QTimer::singleShot(0, this, [this] { set_scroll_now(0); });
+}
+
+void BaseScreen::leave() {
+    left_ = true;
+    changed_conn_.disconnect();
+    notify_conn_.disconnect();
+}
+
+void BaseScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    enter();
+}
+
+void BaseScreen::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hide the window system caused (minimising) keeps the screen; one the application
+    // caused means the screen is being taken out.
+    if (!event->spontaneous() && entered_) leave();
+}
+
+void BaseScreen::build_shell() {
+    UiFactory::background()->setParent(this);
+    const QMargins inset = UiFactory::safe_insets(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14 + inset.left(), 8 + inset.top(), 14 + inset.right(),
+                               6 + inset.bottom());
+    column->setSpacing(10);
+    if (has_header()) column->addWidget(build_header());
+    scroll_ = UiFactory::scroll();
+    content_widget_ = new QWidget;
+    content_widget_->setObjectName("Page");
+    content_ = UiFactory::vbox(12);
+    content_widget_->setLayout(content_);
+    scroll_->setWidget(content_widget_);
+    column->addWidget(scroll_, 1);
+    const QString nav = get_nav_id();
+    if (!nav.isEmpty()) column->addWidget(UiFactory::bottom_nav(nav));
+}
+
+QWidget* BaseScreen::build_header() {
+    header_box_ = new QWidget;
+    header_box_->setObjectName("Header");
+    header_box_->setMinimumHeight(48);
+    QHBoxLayout* row = UiFactory::hbox(10);
+    header_box_->setLayout(row);
+    if (has_back_button()) {
+        KitButton* back = UiFactory::icon_button("←", 48, "secondary");
+        back->setObjectName("HeaderBack");
+        back->setToolTip("Назад");
+        connect(back, &QPushButton::clicked, this, [] { UiFactory::go_back(); });
+        row->addWidget(back);
+    }
+    QVBoxLayout* titles = UiFactory::vbox(1);
+    titles->setAlignment(Qt::AlignVCenter);
+    QLabel* heading = UiFactory::title(get_screen_title(), 26);
+    heading->setObjectName("HeaderTitle");
+    titles->addWidget(heading);
+    const QString subtitle = get_screen_subtitle();
+    if (!subtitle.isEmpty()) {
+        subtitle_ = UiFactory::label(subtitle, 13, UiFactory::p("text_dim"), Qt::AlignLeft, true);
+        subtitle_->setObjectName("HeaderSubtitle");
+        titles->addWidget(subtitle_);
+    }
+    row->addLayout(titles, 1);
+    KitButton* help = UiFactory::icon_button("?", 48, "secondary");
+    help->setObjectName("HeaderHelp");
+    help->setToolTip("Обучение и подсказки");
+    connect(help, &QPushButton::clicked, this, &BaseScreen::open_tutorial);
+    row->addWidget(help);
+    KitButton* settings = UiFactory::icon_button("≡", 48, "icon");
+    settings->setObjectName("HeaderSettings");
+    settings->setToolTip("Настройки");
+    connect(settings, &QPushButton::clicked, this, &BaseScreen::open_settings);
+    row->addWidget(settings);
+    return header_box_;
+}
+
+void BaseScreen::open_tutorial() {
+    if (findChild<TutorialOverlay*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    auto* tutorial = new TutorialOverlay(game_, this);
+    tutorial->open(0);
+}
+
+void BaseScreen::open_settings() {
+    if (!path_.isEmpty()) game_.state().set_return_scene(path_.toStdString());
+    UiFactory::navigate(UiFactory::SETTINGS_SCENE);
+}
+
+void BaseScreen::on_state_changed() {
+    if (!is_live() || refresh_queued_) return;
+    refresh_queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refresh_queued_ = false;
+        if (is_live()) refresh();
+    });
+}
+
+void BaseScreen::set_scroll_now(int offset) {
+    if (!scroll_) return;
+    // Lay the new page out now, so the bar's range knows its height before the offset is set.
+    if (content_) content_->activate();
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll_, &relayout);
+    QScrollBar* bar = scroll_->verticalScrollBar();
+    bar->setValue(std::clamp(offset, 0, std::max(0, bar->maximum())));
+}
+
+void BaseScreen::rebuild() {
+    if (building_ || !content_) return;
+    building_ = true;
+    scroll_offset_ = scroll_->verticalScrollBar()->value();
+    clear_layout(content_);
+    build_content(content_);
+    building_ = false;
+    const int offset = scroll_offset_;
+    set_scroll_now(offset);
+    QTimer::singleShot(0, this, [this, offset] { set_scroll_now(offset); });
+}
+
+}  // namespace dvl::ui

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QPalette>
+#include <QString>
+#include <array>
+#include <memory>
+
+class QWidget;
+class QStyle;
+
+namespace dvl::ui {
+
+// A flat box: fill, a border of one width on all sides, one radius on all corners, and an
+// inner margin that is only set when positive (otherwise the widget's own spacing applies).
+struct BoxStyle {
+    QColor bg{0, 0, 0, 0};
+    QColor border{0, 0, 0, 0};
+    int border_width = 0;
+    int radius = 16;
+    int margin = -1;
+    // Top and bottom margins when they differ from `margin` (the active bottom-bar tab).
+    int margin_v = -1;
+
+    bool has_margin() const { return margin > 0; }
+};
+
+struct ButtonState {
+    BoxStyle box;
+    QColor text;
+};
+
+// One button variant: five state looks plus the font size and content margins they share.
+struct ButtonLook {
+    ButtonState normal, hover, pressed, disabled, focus;
+    int font_size = 18;
+    int margin_h = 14;
+    int margin_v = 16;
+    int radius = 12;
+};
+
+struct LabelLook {
+    QColor color;
+    int size = 18;
+    bool bold = false;
+};
+
+struct ProgressLook {
+    BoxStyle track, fill;
+    QColor text;
+    int font_size = 12;
+};
+
+struct FieldLook {
+    BoxStyle normal, focus;
+    QColor text, placeholder, caret;
+    int font_size = 18;
+};
+
+struct ScrollBarLook {
+    BoxStyle track, grabber, grabber_highlight, grabber_pressed;
+};
+
+struct ToggleLook {
+    QColor text, text_on, text_hover;
+    int size = 17;
+};
+
+// The looks of one mode, built once and shared by every widget of that mode. Widgets ask for
+// their look by variant name: "PrimaryButton", "CardPanel", "H1", and so on.
+struct Theme {
+    QString mode;
+    QPalette qpalette;
+    QFont font;  // the regular font at the default size 18
+    LabelLook plain_label, rich_label;
+    QHash<QString, BoxStyle> panels;
+    QHash<QString, ButtonLook> buttons;
+    QHash<QString, LabelLook> labels;
+    ProgressLook progress;
+    FieldLook field;
+    ScrollBarLook v_scroll, h_scroll;
+    QColor separator;
+    int separator_width = 1;
+    ToggleLook toggle;
+    // Paints what the kit does not draw itself (scroll bars); owned by the theme.
+    QStyle* style = nullptr;
+
+    // "Button" (the plain button) for a name it does not know.
+    const ButtonLook& button(const QString& variant) const;
+    // "CardPanel" for a name it does not know.
+    const BoxStyle& panel(const QString& variant) const;
+    // The plain label for a name it does not know.
+    const LabelLook& label(const QString& variant) const;
+};
+
+// The one source of colours, fonts and box styles. Palettes, themes and fonts are built on first
+// use and kept for the whole run.
+class UiTheme {
+  public:
+    static constexpr const char* DARK = "dark";
+    static constexpr const char* LIGHT = "light";
+    static constexpr int PALETTE_SIZE = 24;
+    static const std::array<const char*, PALETTE_SIZE>& palette_keys();
+
+    using Palette = QHash<QString, QColor>;
+
+    // "light" when the settings say so, "dark" otherwise (also with no game yet).
+    static QString current_mode();
+    // That mode for "dark" or "light", the current mode for anything else.
+    static const Palette& palette(const QString& mode = {});
+    // Opaque magenta for a key the palette lacks, so a missing key shows on screen.
+    static QColor color(const QString& key);
+    static QColor color(const QString& key, const QString& mode);
+    static QColor tone_color(const QString& tone);
+    static QColor category_color(const QString& category_id);
+    static QColor contrast_text(const QColor& background);
+    static QColor with_alpha(const QColor& value, double alpha);
+    static QColor lightened(const QColor& c, double amount);
+    static QColor darkened(const QColor& c, double amount);
+    // The regular or bold font at the default size, with the family fallback chain.
+    static const QFont& font(bool bold = false);
+    // A copy of `font(bold)` at `pixel_size`.
+    static QFont font(int pixel_size, bool bold);
+
+    static const Theme& make(const QString& mode = {});
+    // Installs the current mode's palette and font on a control and so on its subtree.
+    static void apply(QWidget* control);
+    static void apply(QWidget* control, const Theme& theme);
+
+    static BoxStyle style_box(const QColor& bg, const QColor& border = QColor(0, 0, 0, 0),
+                              int border_width = 0, int radius = 16, int margin = 0);
+    static BoxStyle panel_style(const QString& variant = "card");
+    static BoxStyle tinted_panel_style(const QColor& tint, double alpha = 0.12, int radius = 14);
+
+  private:
+    static QString resolve(const QString& mode);
+};
+
+}  // namespace dvl::ui
