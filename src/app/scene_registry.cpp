@@ -13,9 +13,12 @@ SceneRegistry SceneRegistry::standard() {
     // The tab screens and the settings arrive in later versions; until then each path opens a
     // screen that says what it will be.
     for (const PlaceholderInfo& info : placeholder_infos()) {
-        registry.add(info.path, [&info](Game& game, const QString& path) -> QWidget* {
-            return new PlaceholderScreen(game, path, info);
-        });
+        registry.add(
+            info.path,
+            [&info](Game& game, const QString& path) -> QWidget* {
+                return new PlaceholderScreen(game, path, info);
+            },
+            info.about + " (placeholder)");
     }
     return registry;
 }

@@ -41,7 +41,7 @@ void run_queued() {
 class QtPlatformTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     // Deferred work runs after the event that deferred it, in the order deferred, and work
     // deferred by deferred work waits for the next round rather than running inside it.
     void defer_runs_after_the_current_event() {

@@ -51,7 +51,7 @@ class ShotsTest : public QObject {
 
     QString file(const QString& name) const { return dir_.filePath(name); }
 
-  private slots:
+  private Q_SLOTS:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
     void refuses_bad_arguments_data() {
@@ -77,8 +77,7 @@ class ShotsTest : public QObject {
         QTest::newRow("no out") << QStringList{"--scene", "scenes/store"} << "--out";
         QTest::newRow("no scene") << QStringList{"--out", out} << "--scene is missing";
         QTest::newRow("unknown option")
-            << QStringList{"--scene", "scenes/store", "--frame", "--out", out}
-            << "Unknown option";
+            << QStringList{"--scene", "scenes/store", "--frame", "--out", out} << "Unknown option";
         QTest::newRow("value missing") << QStringList{"--out", out, "--scene"} << "Missing value";
         QTest::newRow("stray argument")
             << QStringList{"scenes/store", "--scene", "scenes/store", "--out", out}
@@ -103,8 +102,9 @@ class ShotsTest : public QObject {
     void reports_script_and_file_failures() {
         QFile script(file("broken.jsonl"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("{\"cmd\":\"new_game\",\"seed\":3}\n\n{\"cmd\":\"call\",\"service\":"
-                     "\"GameState\",\"op\":\"no_such_op\"}\n");
+        script.write(
+            "{\"cmd\":\"new_game\",\"seed\":3}\n\n{\"cmd\":\"call\",\"service\":"
+            "\"GameState\",\"op\":\"no_such_op\"}\n");
         script.close();
         const QString out = file("failed.png");
         Run run = shots({"--scene", "scenes/store", "--script", script.fileName(), "--out", out},
@@ -129,10 +129,9 @@ class ShotsTest : public QObject {
         QCOMPARE(list.code, 0);
         QCOMPARE(help.code, 0);
         QVERIFY(help.out.contains("Usage: dvorlavka-shots --scene"));
-        for (const char* name :
-             {"scenes/store", "scenes/suppliers", "scenes/staff", "scenes/research",
-              "scenes/competitors", "scenes/stats", "scenes/settings", "tutorial", "confirm",
-              "toast"}) {
+        for (const char* name : {"scenes/store", "scenes/suppliers", "scenes/staff",
+                                 "scenes/research", "scenes/competitors", "scenes/stats",
+                                 "scenes/settings", "tutorial", "confirm", "toast"}) {
             QVERIFY2(list.out.contains(name), name);
             QVERIFY2(help.out.contains(name), name);
         }
@@ -141,18 +140,18 @@ class ShotsTest : public QObject {
     void renders_a_picture_of_the_asked_size_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("store, defaults") << QStringList{"--scene", "scenes/store"}
-                                         << QSize(412, 915);
+        QTest::newRow("store, defaults")
+            << QStringList{"--scene", "scenes/store"} << QSize(412, 915);
         QTest::newRow("settings, light, tutorial")
-            << QStringList{"--scene", "scenes/settings", "--theme", "light", "--overlay",
-                           "tutorial"}
+            << QStringList{"--scene", "scenes/settings", "--theme",
+                           "light",   "--overlay",       "tutorial"}
             << QSize(412, 915);
         QTest::newRow("stats, confirm, small phone")
             << QStringList{"--scene", "scenes/stats", "--overlay", "confirm", "--size", "360x640"}
             << QSize(360, 640);
         QTest::newRow("suppliers, toast, tablet")
-            << QStringList{"--scene", "scenes/suppliers", "--overlay", "toast", "--size",
-                           "800x1280"}
+            << QStringList{"--scene", "scenes/suppliers", "--overlay",
+                           "toast",   "--size",           "800x1280"}
             << QSize(800, 1280);
     }
 
@@ -175,9 +174,9 @@ class ShotsTest : public QObject {
     void theme_and_script_change_the_picture() {
         const QString dark = file("dark.png"), light = file("light.png");
         const QString second = file("second.png");
-        QCOMPARE(shots({"--scene", "scenes/staff", "--theme", "dark", "--out", dark}, headless())
-                     .code,
-                 0);
+        QCOMPARE(
+            shots({"--scene", "scenes/staff", "--theme", "dark", "--out", dark}, headless()).code,
+            0);
         QCOMPARE(
             shots({"--scene", "scenes/staff", "--theme", "light", "--out", light}, headless()).code,
             0);

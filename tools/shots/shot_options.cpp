@@ -84,8 +84,7 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
     if (parser.isSet(theme)) {
         options.theme = parser.value(theme);
         if (options.theme != "dark" && options.theme != "light") {
-            return refuse(
-                QString("unknown theme \"%1\"; use dark or light").arg(options.theme));
+            return refuse(QString("unknown theme \"%1\"; use dark or light").arg(options.theme));
         }
     }
     if (parser.isSet(overlay)) {

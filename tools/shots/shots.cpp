@@ -152,7 +152,9 @@ int run(const QStringList& args) {
         settle(*session, overlay->settle_ms);
     }
 
-    QImage image(options.size, QImage::Format_ARGB32_Premultiplied);
+    // A screen is opaque, so the picture is too; drawn at one pixel per logical pixel, so its
+    // size is the window's whatever the scale of the display.
+    QImage image(options.size, QImage::Format_RGB32);
     image.fill(Qt::black);
     window.render(&image);
     if (!image.save(options.out, "PNG")) {
