@@ -67,7 +67,10 @@ void BaseScreen::hideEvent(QHideEvent* event) {
 }
 
 void BaseScreen::build_shell() {
-    UiFactory::background()->setParent(this);
+    Backdrop* backdrop = UiFactory::background();
+    backdrop->setParent(this);
+    backdrop->lower();
+    backdrop->show();
     const QMargins inset = UiFactory::safe_insets(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14 + inset.left(), 8 + inset.top(), 14 + inset.right(),
@@ -77,6 +80,9 @@ void BaseScreen::build_shell() {
     scroll_ = UiFactory::scroll();
     content_widget_ = new QWidget;
     content_widget_->setObjectName("Page");
+    // The page is never wider than the scroll area: a line too long for the phone is cut, not
+    // the whole page pushed off the right edge.
+    content_widget_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     content_ = UiFactory::vbox(12);
     content_widget_->setLayout(content_);
     scroll_->setWidget(content_widget_);
@@ -99,7 +105,7 @@ QWidget* BaseScreen::build_header() {
         row->addWidget(back);
     }
     QVBoxLayout* titles = UiFactory::vbox(1);
-    titles->setAlignment(Qt::AlignVCenter);
+    titles->addStretch(1);
     QLabel* heading = UiFactory::title(get_screen_title(), 26);
     heading->setObjectName("HeaderTitle");
     titles->addWidget(heading);
@@ -109,6 +115,7 @@ QWidget* BaseScreen::build_header() {
         subtitle_->setObjectName("HeaderSubtitle");
         titles->addWidget(subtitle_);
     }
+    titles->addStretch(1);
     row->addLayout(titles, 1);
     KitButton* help = UiFactory::icon_button("?", 48, "secondary");
     help->setObjectName("HeaderHelp");
@@ -146,6 +153,11 @@ void BaseScreen::on_state_changed() {
 void BaseScreen::set_scroll_now(int offset) {
     if (!scroll_) return;
     // Lay the new page out now, so the bar's range knows its height before the offset is set.
+    // Qt shows widgets added to a visible page only after the event; show them at once so that
+    // they count.
+    for (QWidget* w : content_widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+    }
     if (content_) content_->activate();
     QEvent relayout(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(scroll_, &relayout);

@@ -29,6 +29,8 @@ void set_text_color(QWidget* w, const QColor& color) {
 FlowGrid::FlowGrid(int columns) : columns_(std::max(1, columns)) {}
 
 void FlowGrid::add(QWidget* widget) {
+    // Columns share the width equally, as the cards of a phone screen do.
+    if (count_ < columns_) setColumnStretch(count_, 1);
     addWidget(widget, count_ / columns_, count_ % columns_);
     ++count_;
 }

@@ -62,8 +62,8 @@ KitPanel* UiFactory::bottom_nav(const QString& active_id) {
         b->setToolTip(item.title);
         b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         QVBoxLayout* column = vbox(0);
-        column->setAlignment(Qt::AlignCenter);
         column->setContentsMargins(plain.margin_h, 2, plain.margin_h, 2);
+        column->addStretch(1);
         b->setLayout(column);
         const QColor ink = active ? p("primary") : p("text_muted");
         QLabel* icon = label(item.icon, 17, ink, Qt::AlignCenter);
@@ -72,6 +72,7 @@ KitPanel* UiFactory::bottom_nav(const QString& active_id) {
         caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         column->addWidget(icon);
         column->addWidget(caption);
+        column->addStretch(1);
         const QString screen = item.screen;
         QObject::connect(b, &QPushButton::clicked, b, [screen] { navigate(screen); });
         row->addWidget(b, 1);

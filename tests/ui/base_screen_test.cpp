@@ -1,0 +1,160 @@
+// The screen base: the shell, one refresh per frame, leaving, and rebuilding in place.
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ui/kit/tutorial_overlay.h"
+#include "ui_test_support.h"
+
+using namespace dvl::ui;
+using namespace dvl::ui::test;
+
+class BaseScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<dvl::Game> game;
+    std::unique_ptr<TestRouter> router;
+
+    ProbeScreen* open(std::function<void(ProbeScreen*)> setup = {}) {
+        router->scenes["scenes/stats"] = [setup](dvl::Game& g, const QString& p) {
+            auto* s = new ProbeScreen(g, p, "stats");
+            if (setup) setup(s);
+            return s;
+        };
+        router->replace_scene("scenes/stats");
+        return router->screen();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        game = std::make_unique<dvl::Game>();
+        router = std::make_unique<TestRouter>(*game);
+        router->add_default_scenes();
+    }
+    void cleanup() {
+        router.reset();
+        game.reset();
+    }
+
+    void entering_builds_the_shell_once() {
+        ProbeScreen* s = open([](ProbeScreen* p) { p->subtitle = "Склад и заказы"; });
+        QCOMPARE(s->builds, 1);
+        QCOMPARE(s->refreshes, 1);
+        s->enter();
+        s->hide();
+        QCOMPARE(s->builds, 1);
+        QCOMPARE(s->findChildren<Backdrop*>().size(), 1);
+        QCOMPARE(s->content()->spacing(), 12);
+        QCOMPARE(s->layout()->spacing(), 10);
+        QCOMPARE(s->layout()->contentsMargins(), QMargins(14, 8, 14, 6));
+        QVERIFY(s->header_box()->minimumHeight() >= 48);
+        QCOMPARE(s->subtitle_label()->text(), QString("Склад и заказы"));
+        QCOMPARE(s->subtitle_label()->font().pixelSize(), 13);
+        QCOMPARE(s->findChild<QLabel*>("HeaderTitle")->font().pixelSize(), 26);
+        QCOMPARE(s->findChild<KitButton*>("HeaderHelp")->toolTip(),
+                 QString("Обучение и подсказки"));
+        QVERIFY(!s->findChild<KitButton*>("HeaderBack"));
+        QVERIFY(s->findChild<KitPanel*>("BottomNav"));
+    }
+
+    void a_screen_without_header_or_tab_has_neither() {
+        ProbeScreen* s = open([](ProbeScreen* p) {
+            p->header = false;
+            p->nav_.clear();
+        });
+        QVERIFY(!s->header_box());
+        QVERIFY(!s->findChild<KitPanel*>("BottomNav"));
+        QVERIFY(!s->subtitle_label());
+    }
+
+    void three_changes_in_one_action_refresh_once_after_it() {
+        ProbeScreen* s = open();
+        end_frame();
+        const int before = s->refreshes;
+        // One action that pays, restocks and announces: three change signals in a row.
+        for (int i = 0; i < 3; ++i) game->state().state_changed.emit();
+        QCOMPARE(s->refreshes, before);
+        end_frame();
+        QCOMPARE(s->refreshes, before + 1);
+        end_frame();
+        QCOMPARE(s->refreshes, before + 1);
+        // A later action gets its own refresh.
+        game->state().state_changed.emit();
+        end_frame();
+        QCOMPARE(s->refreshes, before + 2);
+    }
+
+    void a_change_while_leaving_does_not_refresh() {
+        int refreshes = 0;
+        open([&refreshes](ProbeScreen* p) { p->refresh_sink = &refreshes; });
+        end_frame();
+        QCOMPARE(refreshes, 1);
+        // The change is signalled, then the screen is replaced before the frame ends.
+        game->state().state_changed.emit();
+        router->replace_scene("scenes/store");
+        end_frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        end_frame();
+        QCOMPARE(refreshes, 1);
+        // A left screen no longer listens at all.
+        ProbeScreen* left = new ProbeScreen(*game, "scenes/staff", "staff");
+        left->show();
+        left->leave();
+        const int r = left->refreshes;
+        game->state().state_changed.emit();
+        end_frame();
+        QCOMPARE(left->refreshes, r);
+        QVERIFY(!left->is_live());
+        delete left;
+        QCOMPARE(game->state().state_changed.slot_count(), std::size_t{1});
+    }
+
+    void rebuild_from_inside_the_build_does_nothing() {
+        ProbeScreen* s = open([](ProbeScreen* p) { p->rebuild_inside_build = true; });
+        QCOMPARE(s->builds, 1);
+        s->rebuild_inside_build = false;
+        s->rebuild();
+        QCOMPARE(s->builds, 2);
+        QCOMPARE(s->findChildren<QPushButton*>("row0").size(), 1);
+    }
+
+    void rebuild_keeps_the_scroll_position() {
+        ProbeScreen* s = open([](ProbeScreen* p) { p->rows = 40; });
+        end_frame();
+        QScrollBar* bar = s->scroll_area()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 600);
+        bar->setValue(600);
+        s->rebuild();
+        QCOMPARE(bar->value(), 600);
+        end_frame();
+        QCOMPARE(bar->value(), 600);
+        // A page that became shorter shows its new end.
+        s->rows = 12;
+        s->rebuild();
+        end_frame();
+        QVERIFY(bar->maximum() < 600);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void entering_starts_at_the_top() {
+        ProbeScreen* s = open([](ProbeScreen* p) { p->rows = 40; });
+        end_frame();
+        QCOMPARE(s->scroll_area()->verticalScrollBar()->value(), 0);
+    }
+
+    void help_opens_one_tutorial_at_its_first_page() {
+        ProbeScreen* s = open();
+        end_frame();
+        auto* help = s->findChild<KitButton*>("HeaderHelp");
+        tap(router->window, centre_of(help));
+        s->open_tutorial();
+        const auto open = s->findChildren<TutorialOverlay*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first()->page(), 0);
+        QCOMPARE(open.first()->geometry(), s->rect());
+    }
+};
+
+QTEST_MAIN(BaseScreenTest)
+#include "base_screen_test.moc"

@@ -1,0 +1,170 @@
+#pragma once
+
+// A window of phone size, a router that replaces whole screens by path, and a configurable
+// screen built on BaseScreen: what the kit's interaction tests drive.
+
+#include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "game/game_state.h"
+#include "services/game.h"
+#include "ui/kit/base_screen.h"
+#include "ui/kit/scene_router.h"
+#include "ui/kit/touch_scroll_container.h"
+#include "ui/kit/ui_factory.h"
+
+namespace dvl::ui::test {
+
+constexpr int PHONE_W = 412;
+constexpr int PHONE_H = 915;
+
+// A screen whose looks and page the test decides, counting what the base calls.
+class ProbeScreen : public BaseScreen {
+  public:
+    ProbeScreen(dvl::Game& game, QString path, QString nav = {})
+        : BaseScreen(game, path), nav_(std::move(nav)) {}
+
+    QString get_nav_id() const override { return nav_; }
+    QString get_screen_title() const override { return "Проба"; }
+    QString get_screen_subtitle() const override { return subtitle; }
+    bool has_header() const override { return header; }
+    bool has_back_button() const override { return back; }
+    void build_content(QVBoxLayout* content) override {
+        ++builds;
+        if (rebuild_inside_build) rebuild();
+        for (int i = 0; i < rows; ++i) {
+            KitButton* b = UiFactory::button(QString("Строка %1").arg(i), "secondary", 80);
+            b->setObjectName(QString("row%1").arg(i));
+            QObject::connect(b, &QPushButton::clicked, b, [this, i] { clicked.push_back(i); });
+            content->addWidget(b);
+        }
+    }
+    void refresh() override {
+        ++refreshes;
+        if (refresh_sink) ++*refresh_sink;
+    }
+
+    QString nav_;
+    QString subtitle;
+    bool header = true;
+    bool back = false;
+    bool rebuild_inside_build = false;
+    int rows = 3;
+    int builds = 0;
+    int refreshes = 0;
+    // Also counts refreshes that a test cannot read from a screen already destroyed.
+    int* refresh_sink = nullptr;
+    std::vector<int> clicked;
+};
+
+class TestRouter : public SceneRouter {
+  public:
+    using Factory = std::function<BaseScreen*(dvl::Game&, const QString&)>;
+
+    explicit TestRouter(dvl::Game& game) : game_(game) {
+        window.resize(PHONE_W, PHONE_H);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        UiFactory::set_router(this);
+    }
+    ~TestRouter() override {
+        delete current_.data();
+        UiFactory::set_router(nullptr);
+    }
+
+    // Every path of the game opens a ProbeScreen unless the test registers its own factory.
+    void add_default_scenes() {
+        for (const NavItem& item : UiFactory::NAV_ITEMS) {
+            const QString id = item.id;
+            scenes[item.screen] = [id](dvl::Game& g, const QString& p) {
+                return new ProbeScreen(g, p, id);
+            };
+        }
+        scenes[UiFactory::SETTINGS_SCENE] = [](dvl::Game& g, const QString& p) {
+            auto* s = new ProbeScreen(g, p);
+            s->back = true;
+            return s;
+        };
+    }
+
+    QWidget* current_screen() const override { return current_; }
+    QString current_path() const override { return path_; }
+    dvl::Game& game() override { return game_; }
+    bool replace_scene(const QString& path) override {
+        auto it = scenes.find(path);
+        if (it == scenes.end()) {
+            qWarning("[SceneRouter] Unknown scene: %s", qPrintable(path));
+            return false;
+        }
+        if (QWidget* old = current_) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        BaseScreen* screen = it->second(game_, path);
+        current_ = screen;
+        path_ = path;
+        ++builds;
+        window.layout()->addWidget(screen);
+        if (!window.isVisible()) window.show();
+        screen->show();
+        return true;
+    }
+
+    template <class T = ProbeScreen>
+    T* screen() const {
+        return dynamic_cast<T*>(current_.data());
+    }
+
+    QWidget window;
+    std::map<QString, Factory> scenes;
+    int builds = 0;
+
+  private:
+    dvl::Game& game_;
+    QPointer<QWidget> current_;
+    QString path_;
+};
+
+// Pointer helpers in the coordinates of the test window, routed as real input would be.
+inline QPoint in_window(const QWidget* w, QPoint local) {
+    return w->mapTo(w->window(), local);
+}
+inline QPoint centre_of(const QWidget* w) {
+    return in_window(w, w->rect().center());
+}
+
+inline void press_at(QWidget& window, QPoint p) {
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, p);
+}
+inline void move_to(QWidget& window, QPoint p) {
+    QTest::mouseMove(window.windowHandle(), p);
+}
+inline void release_at(QWidget& window, QPoint p) {
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, p);
+}
+inline void tap(QWidget& window, QPoint p) {
+    press_at(window, p);
+    release_at(window, p);
+}
+// Presses at `from`, moves in `steps` equal steps by `delta`, and lifts there.
+inline void drag(QWidget& window, QPoint from, QPoint delta, int steps = 4) {
+    press_at(window, from);
+    for (int i = 1; i <= steps; ++i) move_to(window, from + delta * i / steps);
+    release_at(window, from + delta);
+}
+
+// Runs what was queued for the end of the current event.
+inline void end_frame() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace dvl::ui::test
