@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "ui/kit/base_screen.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::app {
@@ -42,9 +41,6 @@ bool AppWindow::replace_scene(const QString& path) {
     screen_ = next;
     path_ = path;
     layout_->addWidget(next);
-    // Built in its place but before it is shown, so what the shell adds outside layouts (the
-    // backdrop) is shown together with the screen.
-    if (auto* screen = qobject_cast<ui::BaseScreen*>(next)) screen->enter();
     next->show();
     return true;
 }
