@@ -42,7 +42,8 @@ T* child(QWidget* screen, const char* name) {
 class SceneRouterTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir dir_;
+    // A fresh data directory for every test, so no settings file carries over.
+    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<dvl::app::QtPlatform> device_;
     std::unique_ptr<dvl::Game> game_;
     std::unique_ptr<AppWindow> window_;
@@ -59,8 +60,9 @@ class SceneRouterTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        QVERIFY(dir_.isValid());
-        device_ = std::make_unique<dvl::app::QtPlatform>(dir_.path().toStdString());
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        device_ = std::make_unique<dvl::app::QtPlatform>(dir_->path().toStdString());
         game_ = std::make_unique<dvl::Game>(device_->platform());
         window_ = std::make_unique<AppWindow>(*game_, SceneRegistry::standard());
         window_->resize(412, 915);
@@ -73,6 +75,25 @@ class SceneRouterTest : public QObject {
         destroy_discarded();
         game_.reset();
         device_.reset();
+        dir_.reset();
+    }
+
+    // The game reads the interface settings file as it starts, so a player's light theme is on
+    // the very first screen.
+    void the_first_screen_has_the_stored_theme() {
+        window_.reset();
+        game_.reset();
+        QFile file(dir_->filePath("dvorlavka_settings.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"theme":"light","tutorial_seen":true})");
+        file.close();
+        game_ = std::make_unique<dvl::Game>(device_->platform());
+        window_ = std::make_unique<AppWindow>(*game_, SceneRegistry::standard());
+        window_->show();
+        QVERIFY(window_->replace_scene(dvl::app::START_SCENE));
+        QCOMPARE(game_->state().data().settings.theme, std::string("light"));
+        QCOMPARE(screen()->palette().color(QPalette::WindowText),
+                 dvl::ui::UiTheme::color("text", dvl::ui::UiTheme::LIGHT));
     }
 
     void every_path_builds_its_own_screen_data() {
@@ -188,10 +209,10 @@ class SceneRouterTest : public QObject {
         QCOMPARE(return_scene(), std::string("scenes/stats"));
         QVERIFY(UiFactory::p("text") != dark_text);
         QVERIFY(child<QAbstractButton>(screen(), "ThemeToggle")->isChecked());
-        QFile file(dir_.filePath("dvorlavka_settings.json"));
+        QFile file(dir_->filePath("dvorlavka_settings.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\"light\""));
-        QVERIFY(!QFile::exists(dir_.filePath("dvorlavka_save.json")));
+        QVERIFY(!QFile::exists(dir_->filePath("dvorlavka_save.json")));
 
         click(screen(), "ThemeToggle");
         QCOMPARE(game_->state().data().settings.theme, std::string("dark"));
