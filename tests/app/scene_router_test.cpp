@@ -185,6 +185,9 @@ class SceneRouterTest : public QObject {
         click(screen(), "HeaderSettings");
         QCOMPARE(window_->current_path(), QString("scenes/settings"));
         QVERIFY(!suppliers);
+        // On the settings their own button changes nothing, so back still leads out.
+        click(screen(), "HeaderSettings");
+        QCOMPARE(return_scene(), std::string("scenes/suppliers"));
         click(screen(), "HeaderBack");
         QCOMPARE(window_->current_path(), QString("scenes/suppliers"));
         QCOMPARE(return_scene(), std::string("scenes/settings"));
