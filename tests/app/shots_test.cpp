@@ -169,6 +169,26 @@ class ShotsTest : public QObject {
                 image.pixel(5, 5) != image.pixel(size.width() / 2, size.height() - 40));
     }
 
+    // Each overlay shows over the screen: the modal ones dim what lies beneath, the toast sits
+    // at the top and leaves the rest as it was.
+    void overlays_show_over_the_screen() {
+        const QString plain = file("plain.png");
+        QCOMPARE(shots({"--scene", "scenes/store", "--out", plain}, headless()).code, 0);
+        const QImage beneath(plain);
+        for (const char* overlay : {"tutorial", "confirm", "toast"}) {
+            const QString out = file(QString("over_%1.png").arg(overlay));
+            QCOMPARE(
+                shots({"--scene", "scenes/store", "--overlay", overlay, "--out", out}, headless())
+                    .code,
+                0);
+            const QImage over(out);
+            const QPoint low(200, 860);  // the bottom bar
+            const bool modal = QString(overlay) != "toast";
+            QVERIFY2(over != beneath, overlay);
+            QCOMPARE(brightness(over.pixel(low)) < brightness(beneath.pixel(low)) - 0.01, modal);
+        }
+    }
+
     // The theme and the prepared game show in the picture: the light backdrop is bright and
     // the dark one is not, and a game on its second day does not look like a new one.
     void theme_and_script_change_the_picture() {
