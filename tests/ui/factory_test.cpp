@@ -5,6 +5,12 @@
 
 #include "ui_test_support.h"
 
+namespace {
+QColor label_color(QLabel* l) {
+    return static_cast<dvl::ui::KitLabel*>(l)->color();
+}
+}  // namespace
+
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
@@ -126,18 +132,15 @@ class FactoryTest : public QObject {
     void filled_chips_pick_readable_text() {
         set_theme("dark");
         std::unique_ptr<KitPanel> dark(UiFactory::chip("ХИТ", UiFactory::p("primary"), true));
-        QCOMPARE(dark->findChild<QLabel*>()->palette().color(QPalette::WindowText),
-                 QColor("#071009"));
+        QCOMPARE(label_color(dark->findChild<QLabel*>()), QColor("#071009"));
         QCOMPARE(dark->box().radius, 12);
         QCOMPARE(dark->box().margin, 7);
         set_theme("light");
         std::unique_ptr<KitPanel> light(UiFactory::chip("ХИТ", UiFactory::p("accent"), true));
-        QCOMPARE(light->findChild<QLabel*>()->palette().color(QPalette::WindowText),
-                 QColor("#FFFFFF"));
+        QCOMPARE(label_color(light->findChild<QLabel*>()), QColor("#FFFFFF"));
         std::unique_ptr<KitPanel> outlined(UiFactory::chip("НОВОЕ"));
         QCOMPARE(outlined->box().bg, UiTheme::with_alpha(UiFactory::p("primary"), 0.12));
-        QCOMPARE(outlined->findChild<QLabel*>()->palette().color(QPalette::WindowText),
-                 UiFactory::p("primary"));
+        QCOMPARE(label_color(outlined->findChild<QLabel*>()), UiFactory::p("primary"));
     }
 
     void labels_and_furniture_let_taps_through() {
@@ -172,10 +175,14 @@ class FactoryTest : public QObject {
     }
 
     void labels_colour_only_when_asked() {
-        std::unique_ptr<QLabel> plain(UiFactory::label("Текст"));
-        QVERIFY(!plain->testAttribute(Qt::WA_SetPalette));
+        // Without a colour a label takes the theme's text colour from the screen it is on.
+        QWidget themed;
+        UiTheme::apply(&themed);
+        KitLabel* plain = UiFactory::label("Текст");
+        plain->setParent(&themed);
+        QCOMPARE(plain->color(), UiFactory::p("text"));
         std::unique_ptr<QLabel> red(UiFactory::label("Текст", 18, QColor("#FF0000")));
-        QCOMPARE(red->palette().color(QPalette::WindowText), QColor("#FF0000"));
+        QCOMPARE(label_color(red.get()), QColor("#FF0000"));
         std::unique_ptr<QLabel> wrapped(UiFactory::label("Текст", 14, {}, Qt::AlignRight, true));
         QVERIFY(wrapped->wordWrap());
         QCOMPARE(wrapped->alignment(), Qt::AlignRight | Qt::AlignVCenter);
@@ -184,7 +191,7 @@ class FactoryTest : public QObject {
         QVERIFY(heading->font().bold());
         QCOMPARE(heading->font().pixelSize(), 28);
         std::unique_ptr<QLabel> hint(UiFactory::muted("Подсказка"));
-        QCOMPARE(hint->palette().color(QPalette::WindowText), UiFactory::p("text_dim"));
+        QCOMPARE(label_color(hint.get()), UiFactory::p("text_dim"));
     }
 
     void the_bottom_bar_has_six_tabs_with_one_active() {
@@ -207,7 +214,7 @@ class FactoryTest : public QObject {
             QCOMPARE(labels[1]->font().pixelSize(), 10);
             const bool active = QString(item.id) == "research";
             const QColor ink = UiFactory::p(active ? "primary" : "text_muted");
-            QCOMPARE(labels[0]->palette().color(QPalette::WindowText), ink);
+            QCOMPARE(label_color(labels[0]), ink);
             QCOMPARE(
                 tab->look().normal.box.bg,
                 active ? UiTheme::with_alpha(UiFactory::p("primary"), 0.1) : QColor(0, 0, 0, 0));

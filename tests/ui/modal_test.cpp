@@ -8,6 +8,12 @@
 #include "core/econ.h"
 #include "ui_test_support.h"
 
+namespace {
+QColor label_color(QLabel* l) {
+    return static_cast<dvl::ui::KitLabel*>(l)->color();
+}
+}  // namespace
+
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
@@ -122,8 +128,7 @@ class ModalTest : public QObject {
         QCOMPARE(toast->geometry().top(), 64);
         QVERIFY(toast->height() >= 52);
         QVERIFY(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QCOMPARE(toast->findChild<QLabel*>()->palette().color(QPalette::WindowText),
-                 UiTheme::tone_color("good"));
+        QCOMPARE(label_color(toast->findChild<QLabel*>()), UiTheme::tone_color("good"));
         QAbstractAnimation* life = life_of(toast);
         QCOMPARE(life->duration(), 160 + int(dvl::Econ::UI_TOAST_SECONDS * 1000) + 250);
         QCOMPARE(life->duration(), 2410);
@@ -169,8 +174,7 @@ class ModalTest : public QObject {
         const auto shown = toasts();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1]->findChild<QLabel*>()->text(), QString("Мало денег"));
-        QCOMPARE(shown[1]->findChild<QLabel*>()->palette().color(QPalette::WindowText),
-                 UiFactory::p("danger"));
+        QCOMPARE(label_color(shown[1]->findChild<QLabel*>()), UiFactory::p("danger"));
     }
 };
 

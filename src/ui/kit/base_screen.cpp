@@ -44,8 +44,9 @@ void BaseScreen::enter() {
     build_content(content_);
     building_ = false;
     refresh();
-    set_scroll_now(0);
-    QTimer::singleShot(0, this, [this] { set_scroll_now(0); });
+    // A new page starts at the top; no layout is forced for that, the offset is 0 already.
+    scroll_->verticalScrollBar()->setValue(0);
+    QTimer::singleShot(0, this, [this] { scroll_->verticalScrollBar()->setValue(0); });
 }
 
 void BaseScreen::leave() {

@@ -5,9 +5,9 @@
 #include <QWidget>
 
 #include "core/signal.h"
+#include "ui/kit/kit_label.h"
 
 class QHBoxLayout;
-class QLabel;
 class QVBoxLayout;
 
 namespace dvl {
@@ -63,7 +63,7 @@ class BaseScreen : public QWidget {
     // The header row (nullptr without a header) and its subtitle label (nullptr when the
     // subtitle was empty at build time).
     QWidget* header_box() const { return header_box_; }
-    QLabel* subtitle_label() const { return subtitle_; }
+    KitLabel* subtitle_label() const { return subtitle_; }
     // Opens the tutorial over this screen unless one is already open.
     void open_tutorial();
     // Stores this screen as the way back and opens the settings.
@@ -85,7 +85,7 @@ class BaseScreen : public QWidget {
     QWidget* content_widget_ = nullptr;
     TouchScrollContainer* scroll_ = nullptr;
     QWidget* header_box_ = nullptr;
-    QLabel* subtitle_ = nullptr;
+    KitLabel* subtitle_ = nullptr;
     bool entered_ = false;
     bool left_ = false;
     bool building_ = false;

@@ -1,5 +1,7 @@
 #include "ui/kit/kit_widgets.h"
 
+#include "ui/kit/text_cache.h"
+
 #include <QEnterEvent>
 #include <QEvent>
 #include <QLinearGradient>
@@ -8,6 +10,7 @@
 #include <QRadialGradient>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 namespace dvl::ui {
 
@@ -64,19 +67,34 @@ const ButtonState& KitButton::current_state() const {
     return look_->normal;
 }
 
+void KitButton::measure() const {
+    if (hint_valid_ && hint_text_ == text()) return;
+    const QFont f = font();
+    const QString key = f.key();
+    const QSize label = text_cache().size(f, key, text(), -1, 0);
+    const QSize dots = text_cache().size(f, key, QStringLiteral("…"), -1, 0);
+    const int h = label.height() + 2 * look_->margin_v;
+    hint_ = QSize(label.width() + 2 * look_->margin_h + 2, h);
+    min_hint_ = QSize(dots.width() + 2 * look_->margin_h, h);
+    hint_text_ = text();
+    hint_valid_ = true;
+}
+
 QSize KitButton::sizeHint() const {
     if (layout()) return layout()->sizeHint().expandedTo(minimumSize());
-    const QFontMetrics fm(font());
-    const int w = fm.horizontalAdvance(text()) + 2 * look_->margin_h + 2;
-    const int h = fm.height() + 2 * look_->margin_v;
-    return QSize(w, h).expandedTo(minimumSize());
+    measure();
+    return hint_.expandedTo(minimumSize());
 }
 
 QSize KitButton::minimumSizeHint() const {
     if (layout()) return layout()->minimumSize().expandedTo(minimumSize());
-    const QFontMetrics fm(font());
-    const int w = fm.horizontalAdvance(QStringLiteral("…")) + 2 * look_->margin_h;
-    return QSize(w, fm.height() + 2 * look_->margin_v).expandedTo(minimumSize());
+    measure();
+    return min_hint_.expandedTo(minimumSize());
+}
+
+void KitButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) hint_valid_ = false;
+    QPushButton::changeEvent(event);
 }
 
 void KitButton::paintEvent(QPaintEvent*) {
@@ -327,18 +345,27 @@ bool Backdrop::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void Backdrop::paintEvent(QPaintEvent*) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize px = (QSizeF(size()) * dpr).toSize();
-    if (cache_.size() != px) {
-        cache_ = QPixmap(px);
-        cache_.setDevicePixelRatio(dpr);
-        QPainter p(&cache_);
+const QPixmap& Backdrop::layers(const UiTheme::Palette& palette, const QSize& size, qreal dpr) {
+    // One entry per palette: a new size (a rotated or resized window) replaces it.
+    static std::map<const UiTheme::Palette*, QPixmap> cache;
+    const QSize px = (QSizeF(size) * dpr).toSize();
+    QPixmap& pixmap = cache[&palette];
+    if (pixmap.size() != px || pixmap.devicePixelRatio() != dpr) {
+        // Opaque, so drawing it is a plain copy rather than a blend.
+        QImage image(px, QImage::Format_RGB32);
+        image.setDevicePixelRatio(dpr);
+        QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        paint_layers(p, QRectF(QPointF(0, 0), QSizeF(size())), *palette_);
+        paint_layers(p, QRectF(QPointF(0, 0), QSizeF(size)), palette);
+        p.end();
+        pixmap = QPixmap::fromImage(std::move(image));
     }
+    return pixmap;
+}
+
+void Backdrop::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, cache_);
+    painter.drawPixmap(0, 0, layers(*palette_, size(), devicePixelRatioF()));
 }
 
 }  // namespace dvl::ui

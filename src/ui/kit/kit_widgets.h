@@ -48,11 +48,18 @@ class KitButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    void measure() const;
+
     const ButtonLook* look_;
     QString variant_;
     bool elide_ = true;
+    // Measuring text shapes it; layouts ask for the hints many times per pass.
+    mutable QString hint_text_;
+    mutable QSize hint_, min_hint_;
+    mutable bool hint_valid_ = false;
 };
 
 // A panel box with a column inside it; its margins are the box's content margin.
@@ -156,6 +163,8 @@ class Backdrop : public QWidget {
     Q_OBJECT
   public:
     explicit Backdrop(const UiTheme::Palette& palette, QWidget* parent = nullptr);
+    // The layers of one palette at one size, drawn once and shared by every screen.
+    static const QPixmap& layers(const UiTheme::Palette& palette, const QSize& size, qreal dpr);
     // Paints the four layers over `rect` (also used by tools and tests).
     static void paint_layers(QPainter& painter, const QRectF& rect,
                              const UiTheme::Palette& palette);
@@ -167,7 +176,6 @@ class Backdrop : public QWidget {
 
   private:
     const UiTheme::Palette* palette_;
-    QPixmap cache_;
 };
 
 }  // namespace dvl::ui

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
 
 class QVBoxLayout;
@@ -45,8 +45,8 @@ class TutorialOverlay : public QWidget {
     KitButton* next_button() const { return next_; }
     KitButton* close_button() const { return close_; }
     KitButton* skip_button() const { return skip_; }
-    QLabel* progress_label() const { return progress_label_; }
-    QLabel* title_label() const { return title_; }
+    KitLabel* progress_label() const { return progress_label_; }
+    KitLabel* title_label() const { return title_; }
 
   Q_SIGNALS:
     void finished();
@@ -64,7 +64,7 @@ class TutorialOverlay : public QWidget {
     QWidget* layer_ = nullptr;
     QVBoxLayout* column_ = nullptr;
     QPointer<KitButton> back_, next_, close_, skip_;
-    QPointer<QLabel> progress_label_, title_;
+    QPointer<KitLabel> progress_label_, title_;
 };
 
 }  // namespace dvl::ui

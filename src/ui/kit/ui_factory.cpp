@@ -17,13 +17,6 @@ bool given(const QColor& c) {
     return c.isValid() && c.alpha() > 0;
 }
 
-void set_text_color(QWidget* w, const QColor& color) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::Text, color);
-    w->setPalette(pal);
-}
-
 }  // namespace
 
 FlowGrid::FlowGrid(int columns) : columns_(std::max(1, columns)) {}
@@ -44,12 +37,11 @@ SceneRouter* UiFactory::router() {
 
 // --- Text ---
 
-QLabel* UiFactory::label(const QString& text, int size, const QColor& color, Qt::Alignment align,
-                         bool wrap) {
-    auto* l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
+KitLabel* UiFactory::label(const QString& text, int size, const QColor& color, Qt::Alignment align,
+                           bool wrap) {
+    auto* l = new KitLabel(text);
     l->setFont(UiTheme::font(size, false));
-    if (given(color)) set_text_color(l, color);
+    if (given(color)) l->set_color(color);
     l->setAlignment((align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (wrap) {
@@ -59,15 +51,15 @@ QLabel* UiFactory::label(const QString& text, int size, const QColor& color, Qt:
     return l;
 }
 
-QLabel* UiFactory::title(const QString& text, int size, const QColor& color) {
-    QLabel* l = label(text, size, given(color) ? color : p("text"));
+KitLabel* UiFactory::title(const QString& text, int size, const QColor& color) {
+    KitLabel* l = label(text, size, given(color) ? color : p("text"));
     l->setFont(UiTheme::font(size, true));
     // Two pixels of extra line spacing, shared out above and below the lines.
     l->setContentsMargins(0, 1, 0, 1);
     return l;
 }
 
-QLabel* UiFactory::muted(const QString& text, int size) {
+KitLabel* UiFactory::muted(const QString& text, int size) {
     return label(text, size, p("text_dim"), Qt::AlignLeft, true);
 }
 

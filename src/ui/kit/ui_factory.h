@@ -10,11 +10,11 @@
 #include <array>
 #include <functional>
 
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/scene_router.h"
 #include "ui/kit/ui_theme.h"
 
-class QLabel;
 class QWidget;
 
 namespace dvl::ui {
@@ -68,10 +68,10 @@ class UiFactory {
     static const UiTheme::Palette& palette() { return UiTheme::palette(); }
 
     // --- Text ---
-    static QLabel* label(const QString& text, int size = 18, const QColor& color = none(),
-                         Qt::Alignment align = Qt::AlignLeft, bool wrap = false);
-    static QLabel* title(const QString& text, int size = 28, const QColor& color = none());
-    static QLabel* muted(const QString& text, int size = 15);
+    static KitLabel* label(const QString& text, int size = 18, const QColor& color = none(),
+                           Qt::Alignment align = Qt::AlignLeft, bool wrap = false);
+    static KitLabel* title(const QString& text, int size = 28, const QColor& color = none());
+    static KitLabel* muted(const QString& text, int size = 15);
 
     // --- Buttons ---
     // Maps "primary", "accent"/"reward", "danger", "ghost", "icon", "chip", "nav"; anything
