@@ -66,16 +66,16 @@ class GalleryScreen : public ProbeScreen {
         c->addWidget(UiFactory::progress(0.7, 1.0, 7, UiFactory::p("accent")));
         c->addWidget(UiFactory::divider());
         for (const char* v : {"H1", "H2", "Muted", "Small", "Accent", "Good", "Bad"}) {
-            const LabelLook& look = UiTheme::make().label(v);
-            QLabel* l = UiFactory::label(QString("%1 — Съешь же ещё этих мягких булок").arg(v),
-                                         look.size, look.color);
-            l->setFont(UiTheme::font(look.size, look.bold));
-            c->addWidget(l);
+            c->addWidget(
+                UiFactory::styled_label(QString("%1 — Съешь же ещё этих мягких булок").arg(v), v));
         }
         c->addWidget(UiFactory::toggle("Звук", true));
         c->addWidget(UiFactory::toggle("Вибрация", false));
         c->addWidget(UiFactory::line_edit({}, "Название магазина"));
         c->addWidget(UiFactory::empty_state("Здесь пока пусто"));
+        c->addWidget(
+            UiFactory::muted("Слово-великан: Превысокомногорассмотрительствующий "
+                             "переносится внутри, когда не влезает целиком."));
     }
 };
 

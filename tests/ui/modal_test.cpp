@@ -169,8 +169,9 @@ class ModalTest : public QObject {
     }
 
     void notifications_of_the_game_become_toasts() {
-        game->state().notify("Поставка прибыла", "good");
-        game->state().notify("Мало денег", "bad");
+        // What the game announces, as its services emit it.
+        game->state().notification.emit("Поставка прибыла", "good");
+        game->state().notification.emit("Мало денег", "bad");
         const auto shown = toasts();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1]->findChild<QLabel*>()->text(), QString("Мало денег"));

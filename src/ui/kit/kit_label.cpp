@@ -6,16 +6,11 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextOption>
+#include <cmath>
 
 namespace dvl::ui {
 
-namespace {
-
-int text_flags(Qt::Alignment align, bool wrap) {
-    return int(align & Qt::AlignHorizontal_Mask) | (wrap ? Qt::TextWordWrap : 0);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 KitLabel::KitLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
@@ -49,12 +44,14 @@ int KitLabel::text_height_for(int text_width) const {
     for (const auto& [w, h] : hfw_) {
         if (w == text_width) return h;
     }
+    // Measured on the very glyph layout that paints it, so the height always fits the lines.
     const int h = text_width >= natural_.width()
                       ? natural_.height()
-                      : text_cache()
-                            .size(font(), font_key_, measured_text_, text_width,
-                                  text_flags(alignment(), true))
-                            .height();
+                      : static_cast<int>(std::ceil(text_cache()
+                                                       .glyphs(font(), font_key_, measured_text_,
+                                                               std::max(1, text_width), alignment())
+                                                       .size()
+                                                       .height()));
     hfw_[hfw_next_] = {text_width, h};
     hfw_next_ = (hfw_next_ + 1) % hfw_.size();
     return h;
@@ -72,8 +69,9 @@ QSize KitLabel::minimumSizeHint() const {
     check_cache();
     const QMargins m = contentsMargins();
     const int mw = m.left() + m.right();
-    const int height = wordWrap() ? text_height_for(min_width_) : natural_.height();
-    return QSize(min_width_ + mw, height + m.top() + m.bottom());
+    // One line high: a wrapped label's real height comes from heightForWidth, and asking for
+    // the height at the narrowest width would make every page as tall as a column of letters.
+    return QSize(min_width_ + mw, natural_.height() + m.top() + m.bottom());
 }
 
 bool KitLabel::hasHeightForWidth() const {

@@ -57,7 +57,9 @@ class TextCache {
         QStaticText g(text);
         g.setTextFormat(Qt::PlainText);
         QTextOption option(align & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(width >= 0 ? QTextOption::WordWrap : QTextOption::NoWrap);
+        // Lines break between words, and inside a word only when the word alone is too wide.
+        option.setWrapMode(width >= 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                      : QTextOption::NoWrap);
         g.setTextOption(option);
         g.setTextWidth(width);
         g.prepare(QTransform(), font);

@@ -63,6 +63,13 @@ KitLabel* UiFactory::muted(const QString& text, int size) {
     return label(text, size, p("text_dim"), Qt::AlignLeft, true);
 }
 
+KitLabel* UiFactory::styled_label(const QString& text, const QString& variant, bool wrap) {
+    const LabelLook& look = UiTheme::make().label(variant);
+    KitLabel* l = label(text, look.size, look.color, Qt::AlignLeft, wrap);
+    if (look.bold) l->setFont(UiTheme::font(look.size, true));
+    return l;
+}
+
 // --- Buttons ---
 
 QString UiFactory::button_variant(const QString& variant) {

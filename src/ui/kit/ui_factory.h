@@ -72,6 +72,9 @@ class UiFactory {
                            Qt::Alignment align = Qt::AlignLeft, bool wrap = false);
     static KitLabel* title(const QString& text, int size = 28, const QColor& color = none());
     static KitLabel* muted(const QString& text, int size = 15);
+    // A label in one of the theme's label variants: "H1", "H2", "Muted", "Small", "Accent",
+    // "Good", "Bad" (a plain label for any other name).
+    static KitLabel* styled_label(const QString& text, const QString& variant, bool wrap = false);
 
     // --- Buttons ---
     // Maps "primary", "accent"/"reward", "danger", "ghost", "icon", "chip", "nav"; anything
