@@ -138,6 +138,8 @@ void PlaceholderScreen::build_content(QVBoxLayout* content) {
         content->addWidget(item);
     }
     content->addWidget(UiFactory::spacer(6));
+    // A page shorter than the screen keeps its items together at the top.
+    content->addStretch(1);
 }
 
 void PlaceholderScreen::build_tab(QVBoxLayout* content) {
