@@ -166,10 +166,12 @@ void PlaceholderScreen::build_tab(QVBoxLayout* content) {
         "пальцем вверх и вниз."));
     QHBoxLayout* buttons = UiFactory::hbox(10);
     ui::KitButton* toast = UiFactory::button("Подсказка", "secondary", 52, 16);
+    toast->setObjectName("TryToast");
     connect(toast, &QPushButton::clicked, this, [this] {
         UiFactory::toast(this, "Так выглядит подсказка: она исчезнет сама", "info");
     });
     ui::KitButton* confirm = UiFactory::button("Подтверждение", "ghost", 52, 16);
+    confirm->setObjectName("TryConfirm");
     connect(confirm, &QPushButton::clicked, this, [this] {
         UiFactory::confirm(this, "Подтвердить действие?",
                            "Так игра спрашивает перед важными шагами. Сейчас ничего не изменится.",

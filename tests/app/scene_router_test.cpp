@@ -193,6 +193,26 @@ class SceneRouterTest : public QObject {
         QCOMPARE(return_scene(), std::string("scenes/settings"));
     }
 
+    // A tab placeholder lets the player try a toast and a confirmation; confirming closes the
+    // dialog and answers with a toast of its own.
+    void tab_placeholder_shows_a_toast_and_a_confirmation() {
+        QVERIFY(window_->replace_scene("scenes/research"));
+        QCoreApplication::processEvents();
+        BaseScreen* shown = screen();
+        click(shown, "TryToast");
+        QCOMPARE(shown->findChildren<QWidget*>("Toast").size(), 1);
+        click(shown, "TryConfirm");
+        QVERIFY(child(shown, "ModalLayer") != nullptr);
+        click(shown, "ConfirmOk");
+        QVERIFY(child(shown, "ModalLayer") == nullptr);
+        QCOMPARE(shown->findChildren<QWidget*>("Toast").size(), 2);
+        bool confirmed = false;
+        for (QLabel* label : shown->findChildren<QLabel*>()) {
+            confirmed |= label->text() == "Подтверждено";
+        }
+        QVERIFY(confirmed);
+    }
+
     // The settings placeholder's switch changes the theme, writes the interface settings file
     // (and, in a fresh game, nothing else) and opens the settings again in the new palette,
     // keeping the way back.
