@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/catalog.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
 #include "platform/log.h"
@@ -19,6 +20,8 @@ namespace dvl {
 namespace {
 
 namespace fs = std::filesystem;
+
+const ManualClock BENCH_CLOCK;
 using nlohmann::json;
 
 constexpr int DAYS = 365;
@@ -27,31 +30,33 @@ constexpr int BATCHES_PER_PRODUCT = 30;
 
 void grow_long_game(GameState& g) {
     g.new_game(365);
-    g.day = DAYS;
-    g.xp = 20000.0;
-    g.level = Econ::MAX_LEVEL;
+    g.data(CORE).day = DAYS;
+    g.data(CORE).xp = 20000.0;
+    g.data(CORE).level = Econ::MAX_LEVEL;
     const auto& products = Catalog::products();
-    g.shelves.clear();
+    g.data(CORE).shelves.clear();
     std::size_t next = 0;
     for (int s = 0; s < SHELVES; ++s) {
         ShelfState shelf{"premium", 0, {}};
         for (int slot = 0; slot < Catalog::shelf("premium")->slots; ++slot) {
             shelf.slots.push_back(next < products.size() ? products[next++].id : "");
         }
-        g.shelves.push_back(shelf);
+        g.data(CORE).shelves.push_back(shelf);
     }
-    g.stock.clear();
+    g.data(CORE).stock.clear();
     for (const ProductData& p : products) {
         for (int b = 0; b < BATCHES_PER_PRODUCT; ++b) {
-            g.stock[p.id].push_back(StockBatch{10 + b, DAYS + b % 9, p.base_cost * 0.87});
+            g.data(CORE).stock[p.id].push_back(
+                StockBatch{10 + b, DAYS + b % 9, p.base_cost * 0.87});
         }
     }
     for (int e = 0; e < Econ::STAFF_MAX; ++e) {
-        g.staff.push_back(EmployeeRecord{"emp_" + std::to_string(e + 2), "Анна Смирнова",
-                                         std::string(Econ::ROLES[e % 3]), 3, 48.5, 33.0, 20, 10});
+        g.data(CORE).staff.push_back(EmployeeRecord{"emp_" + std::to_string(e + 2), "Анна Смирнова",
+                                                    std::string(Econ::ROLES[e % 3]), 3, 48.5, 33.0,
+                                                    20, 10});
     }
     for (int b = 0; b < Econ::BRANCH_MAX_EXTRA; ++b) {
-        g.branches.push_back(
+        g.data(CORE).branches.push_back(
             BranchRecord{b + 1, std::string(Econ::BRANCH_NAMES[static_cast<std::size_t>(b)]), 100});
     }
     for (int o = 0; o < 20; ++o) {
@@ -59,24 +64,24 @@ void grow_long_game(GameState& g) {
         order.id = o + 1;
         for (int i = 0; i < 6; ++i) order.items[products[(o * 6 + i) % products.size()].id] = 25;
         order.arrives_day = DAYS + 1;
-        g.orders.push_back(order);
+        g.data(CORE).orders.push_back(order);
     }
-    for (const TechData& t : Catalog::techs()) g.researched.push_back(t.id);
+    for (const TechData& t : Catalog::techs()) g.data(CORE).researched.push_back(t.id);
     DayReport report;
     report.day = DAYS;
     for (const ProductData& p : products) {
         report.per_product.push_back(ProductLine{p.id, p.title, p.category, 7, 8.5, p.base_price,
                                                  70.0, 40.0, 100, false, 1});
     }
-    g.day_report = report;
+    g.data(CORE).day_report = report;
     for (int d = 1; d <= DAYS; ++d) {
-        g.stats.history.push_back(
+        g.data(CORE).stats.history.push_back(
             StatsHistoryEntry{d, 1500.0 + d, 300.5, 120, 80, 12.25, json::object()});
-        g.market_history.push_back(MarketSnapshot{
+        g.data(CORE).market_history.push_back(MarketSnapshot{
             d, 0.2, {{"network", 0.3}, {"gorodok", 0.25}, {"discount24", 0.25}}, json::object()});
     }
     for (int e = 0; e < Econ::EVENT_HISTORY_MAX; ++e) {
-        g.event_history.push_back(
+        g.data(CORE).event_history.push_back(
             EventHistoryEntry{DAYS - e, "theft", "Недостача", json::object()});
     }
 }
@@ -86,7 +91,7 @@ std::string encode(const json& j) {
 }
 
 void BM_SerializeLongGame(benchmark::State& st) {
-    GameState g;
+    GameState g{BENCH_CLOCK};
     grow_long_game(g);
     std::size_t bytes = 0;
     for (auto _ : st) {
@@ -100,10 +105,10 @@ void BM_SerializeLongGame(benchmark::State& st) {
 BENCHMARK(BM_SerializeLongGame)->Unit(benchmark::kMillisecond);
 
 void BM_DeserializeLongGame(benchmark::State& st) {
-    GameState g;
+    GameState g{BENCH_CLOCK};
     grow_long_game(g);
     const std::string text = encode(serialize(g, 1.0));
-    GameState loaded;
+    GameState loaded{BENCH_CLOCK};
     for (auto _ : st) {
         const json data = json::parse(text);
         benchmark::DoNotOptimize(deserialize(loaded, data));
@@ -130,7 +135,7 @@ class SaveFiles {
     ManualScheduler scheduler{clock};
     NullLog log;
     Platform platform{clock, scheduler, log, fs::path()};
-    GameState state;
+    GameState state{BENCH_CLOCK};
     std::unique_ptr<SaveManager> saves;
 };
 

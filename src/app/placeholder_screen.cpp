@@ -183,13 +183,6 @@ void PlaceholderScreen::build_tab(QVBoxLayout* content) {
 }
 
 void PlaceholderScreen::build_settings(QVBoxLayout* content) {
-    // The header's settings button does nothing here: it would store the settings as their own
-    // way back, and back would then lead nowhere.
-    if (QWidget* header = header_box()) {
-        if (auto* button = header->findChild<QAbstractButton*>("HeaderSettings")) {
-            disconnect(button, &QAbstractButton::clicked, this, &BaseScreen::open_settings);
-        }
-    }
     const bool light = ui::UiTheme::current_mode() == ui::UiTheme::LIGHT;
     ui::KitButton* back = UiFactory::button("Продолжить", "primary", 56, 19);
     connect(back, &QPushButton::clicked, this, [] { UiFactory::go_back(); });

@@ -73,7 +73,7 @@ std::string SupplierData::delivery_title() const {
 
 double EmployeeData::salary_for_skill(int skill) const {
     const int s = std::clamp(skill, 1, Econ::STAFF_MAX_SKILL);
-    return round_half_away(base_salary * (1.0 + 0.12 * (s - 1)));
+    return round_half_away(base_salary * (1.0 + Econ::SALARY_GROWTH_PER_SKILL * (s - 1)));
 }
 
 std::string TechData::effect_text() const {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/econ.h"
+
 namespace dvl {
 
 // The fixed content records of the catalog. Field names are the save file's keys; every
@@ -82,7 +84,7 @@ struct EmployeeData {
     std::string title = "Продавец";
     std::string icon = "●";
     std::string description;
-    double base_salary = 36.0;
+    double base_salary = Econ::BASE_SALARY;
     double base_speed = 1.0;
     std::string color = "#35E27B";
 
@@ -143,6 +145,8 @@ struct CompetitorEntry {
     double aggression = 0.5;
     std::string description;
     std::string last_action;
+
+    bool operator==(const CompetitorEntry&) const = default;
 };
 
 struct EventEntry {
@@ -159,6 +163,8 @@ struct EventEntry {
     std::string color;
     std::string description;
     std::string reward_hint;
+
+    bool operator==(const EventEntry&) const = default;
 };
 
 void to_json(nlohmann::json& j, const ProductData& p);

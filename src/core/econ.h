@@ -140,6 +140,10 @@ struct Econ {
         "Быстрее разгружает поставки и пополняет полки.",
         "Следит за сроками годности и сокращает потери от порчи."};
     static constexpr int STAFF_MAX = 8;
+    // A role's salary at skill 1, where the catalog gives none; each skill level above adds
+    // SALARY_GROWTH_PER_SKILL of it, and so does each training.
+    static constexpr double BASE_SALARY = 36.0;
+    static constexpr double SALARY_GROWTH_PER_SKILL = 0.12;
     static constexpr double STAFF_FATIGUE_PER_DAY = 11.0;
     static constexpr double STAFF_FATIGUE_EFFICIENCY = 70.0;
     static constexpr double STAFF_TRAIN_COST_BASE = 90.0;

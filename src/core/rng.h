@@ -24,6 +24,8 @@ class Rng {
     // Uniform integer in the closed range; the bounds may come in either order.
     int64_t randi_range(int64_t lo, int64_t hi);
 
+    bool operator==(const Rng&) const = default;
+
   private:
     static constexpr uint64_t MULT = 6364136223846793005ULL;
     // The stream of the published PCG32 reference vectors (initseq 54), so the generator can be

@@ -85,6 +85,8 @@ struct DayReport {
     std::optional<ActiveEvent> event;
     double pressure = 0.0;
     nlohmann::json extra = nlohmann::json::object();
+
+    bool operator==(const DayReport&) const = default;
 };
 
 void to_json(nlohmann::json& j, const ProductLine& p);

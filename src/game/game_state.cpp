@@ -6,6 +6,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 
 namespace dvl {
 
@@ -47,19 +48,21 @@ constexpr std::array<StartStock, 7> START_STOCK = {{{"milk", 20},
                                                     {"juice", 14},
                                                     {"potatoes", 22}}};
 
-int64_t read_clock(const std::function<int64_t()>& clock) {
-    return clock ? clock() : 0;
+// Wall-clock milliseconds, whole; a clock out of range (or not a number) reads as 0.
+int64_t unix_ms(const Clock& clock) {
+    const double ms = std::floor(clock.unix_time() * 1000.0);
+    return std::isfinite(ms) && std::fabs(ms) < 9.0e18 ? static_cast<int64_t>(ms) : 0;
 }
 
 }  // namespace
 
-GameState::GameState(TimeSource time) : time_(std::move(time)) {
+GameState::GameState(const Clock& clock) : clock_(&clock) {
     // A state without shelves is no game yet; one must exist before any screen opens.
     if (shelves.empty()) new_game(0);
 }
 
 void GameState::new_game(int64_t seed) {
-    rng_seed = seed != 0 ? seed : (read_clock(time_.unix_ms) ^ read_clock(time_.uptime_ms));
+    rng_seed = seed != 0 ? seed : (unix_ms(*clock_) ^ clock_->ticks_msec());
     rng.seed(static_cast<uint64_t>(rng_seed));
 
     money = Econ::START_MONEY;
@@ -130,7 +133,7 @@ void GameState::new_game(int64_t seed) {
 
     _announce_full_state();
     new_game_started.emit();
-    notify("Добро пожаловать в «Дворлавка»!", "good");
+    notify(CORE, "Добро пожаловать в «Дворлавка»!", "good");
 }
 
 void GameState::_announce_full_state() {
@@ -139,24 +142,25 @@ void GameState::_announce_full_state() {
     reputation_changed.emit(reputation);
     level_changed.emit(level);
     day_changed.emit(day);
-    phase_changed.emit(static_cast<int>(phase));
+    phase_changed.emit(phase);
 }
 
 bool GameState::can_afford(double amount) const {
     return money + AFFORD_SLACK >= amount;
 }
 
-void GameState::add_money(double amount, [[maybe_unused]] std::string_view reason) {
+void GameState::add_money(const CoreKey&, double amount, [[maybe_unused]] std::string_view reason) {
     if (std::fabs(amount) <= NEGLIGIBLE) return;
     money += amount;
     money_changed.emit(money);
     state_changed.emit();
 }
 
-bool GameState::spend(double amount, [[maybe_unused]] std::string_view reason) {
+bool GameState::spend(const CoreKey&, double amount, [[maybe_unused]] std::string_view reason) {
     amount = std::max(0.0, amount);
     if (amount > 0.0 && !can_afford(amount)) {
-        notify(fmt::format("Недостаточно денег: нужно {}", Econ::format_money(amount)), "bad");
+        notify(CORE, fmt::format("Недостаточно денег: нужно {}", Econ::format_money(amount)),
+               "bad");
         return false;
     }
     money -= amount;
@@ -165,14 +169,15 @@ bool GameState::spend(double amount, [[maybe_unused]] std::string_view reason) {
     return true;
 }
 
-void GameState::add_reputation(double delta, [[maybe_unused]] std::string_view reason) {
+void GameState::add_reputation(const CoreKey&, double delta,
+                               [[maybe_unused]] std::string_view reason) {
     if (std::fabs(delta) <= NEGLIGIBLE) return;
     reputation = std::clamp(reputation + delta, 0.0, 100.0);
     reputation_changed.emit(reputation);
     state_changed.emit();
 }
 
-void GameState::add_xp(double amount) {
+void GameState::add_xp(const CoreKey&, double amount) {
     if (!(amount > 0.0)) return;
     xp += amount;
     const int reached = Econ::level_for_xp(xp);
@@ -182,7 +187,8 @@ void GameState::add_xp(double amount) {
         const double premium = Econ::LEVELUP_MONEY_BASE + Econ::LEVELUP_MONEY_PER_LEVEL * level;
         money += premium;
         reputation = std::min(100.0, reputation + Econ::LEVELUP_REPUTATION);
-        notify(fmt::format("Уровень {}! Премия {}", level, Econ::format_money(premium)), "good");
+        notify(CORE, fmt::format("Уровень {}! Премия {}", level, Econ::format_money(premium)),
+               "good");
     }
     level_changed.emit(level);
     money_changed.emit(money);
@@ -190,14 +196,14 @@ void GameState::add_xp(double amount) {
     state_changed.emit();
 }
 
-void GameState::notify(const std::string& text, const std::string& tone) {
+void GameState::notify(const CoreKey&, const std::string& text, const std::string& tone) {
     notification.emit(text, tone);
 }
 
-void GameState::add_ad_watched() {
+void GameState::add_ad_watched(const CoreKey&) {
     ++ads_watched_total;
     ++stats.ads_watched;
-    add_xp(Econ::XP_PER_REWARDED_AD);
+    add_xp(CORE, Econ::XP_PER_REWARDED_AD);
 }
 
 bool GameState::reward_used_today(std::string_view reason) const {
@@ -205,12 +211,12 @@ bool GameState::reward_used_today(std::string_view reason) const {
     return (it == rewarded_usage.end() ? NEVER_USED_DAY : it->second) == day;
 }
 
-void GameState::mark_reward_used(std::string_view reason) {
+void GameState::mark_reward_used(const CoreKey&, std::string_view reason) {
     rewarded_usage.insert_or_assign(std::string(reason), day);
     state_changed.emit();
 }
 
-void GameState::mark_interstitial_shown() {
+void GameState::mark_interstitial_shown(const CoreKey&) {
     last_interstitial_day = day;
     state_changed.emit();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "content/records.h"
-#include "core/action_result.h"
+#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/rng.h"
 #include "core/signal.h"
@@ -18,7 +18,7 @@
 #include "game/game_data.h"
 #include "game/ordered_map.h"
 #include "game/records.h"
-#include "game/time_source.h"
+#include "platform/clock.h"
 
 namespace dvl {
 
@@ -36,19 +36,29 @@ struct BranchOffer {
     std::string reason;
 };
 
-// The one mutable game: every fact of the running store and the game's random generator.
-// The services read and change the fields directly and then emit the matching signal; the
-// operations here check, pay and announce for themselves. Player actions check everything
-// before they change anything, so a refusal leaves the state as it was.
-class GameState : public GameData {
+struct CoreKey;
+
+// The one mutable game: every fact of the running store (GameData) and the game's random
+// generator, with the signals that announce its changes.
+//
+// Two faces. The interface reads the data as const through data() and changes it only through
+// the player's operations here and in the services, which check everything before they change
+// anything, so a refusal leaves the state as it was. The core (the services, the save files,
+// the tests) also writes the fields and runs the day's steps; those take a CoreKey, which only
+// code that includes game/core_access.h can make.
+class GameState : private GameData {
   public:
+    using GameData::DEFAULT_SCENE;
+    using GameData::NEVER_USED_DAY;
+    using GameData::STORE_NAME;
+
     // What nearest_expiry_day answers for a product without stock.
     static constexpr int NO_EXPIRY_DAY = 999999;
     // Extra demand while a festival runs.
     static constexpr double FESTIVAL_DEMAND_BONUS = 0.3;
 
-    // Starts a new game at once, with a seed from the time source.
-    explicit GameState(TimeSource time = TimeSource::system());
+    // Starts a new game at once, with a seed from the clock.
+    explicit GameState(const Clock& clock);
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
@@ -58,7 +68,7 @@ class GameState : public GameData {
     Signal<int> day_changed;
     Signal<int> level_changed;
     Signal<double> reputation_changed;
-    Signal<int> phase_changed;
+    Signal<Phase> phase_changed;
     // Text and tone: "good", "bad" or "info".
     Signal<std::string, std::string> notification;
     Signal<ActiveEvent> event_started;
@@ -66,30 +76,35 @@ class GameState : public GameData {
     Signal<> game_loaded;
     Signal<> new_game_started;
 
-    void set_time_source(TimeSource time) { time_ = std::move(time); }
-
     // The whole game as the interface reads it.
     const GameData& data() const { return *this; }
+    // The same for the core to change; whoever changes it emits the matching signals.
+    GameData& data(const CoreKey&) { return *this; }
+    const Clock& clock() const { return *clock_; }
 
     // --- Core: new game, money, reputation, experience, notifications, adverts ---
 
     // Replaces the whole state by a new game; seed 0 takes one from the clock.
     void new_game(int64_t seed = 0);
     bool can_afford(double amount) const;
-    // No check: the day's results may take the balance below zero.
-    void add_money(double amount, std::string_view reason = "");
-    bool spend(double amount, std::string_view reason = "");
-    void add_reputation(double delta, std::string_view reason = "");
-    void add_xp(double amount);
-    void notify(const std::string& text, const std::string& tone = "info");
-    void add_ad_watched();
     bool reward_used_today(std::string_view reason) const;
-    void mark_reward_used(std::string_view reason);
-    void mark_interstitial_shown();
     // The player's interface settings, cleaned (any theme but "light" is "dark").
     void set_settings(const SettingsRecord& settings);
     // Where "back" leads from the screens built on top of the current one.
     void set_return_scene(std::string_view path);
+
+    // --- The core's own: money, reputation, experience, notifications, adverts ---
+
+    // No check: the day's results may take the balance below zero.
+    void add_money(const CoreKey&, double amount, std::string_view reason = "");
+    // False, and nothing paid, when the money does not reach.
+    [[nodiscard]] bool spend(const CoreKey&, double amount, std::string_view reason = "");
+    void add_reputation(const CoreKey&, double delta, std::string_view reason = "");
+    void add_xp(const CoreKey&, double amount);
+    void notify(const CoreKey&, const std::string& text, const std::string& tone = "info");
+    void add_ad_watched(const CoreKey&);
+    void mark_reward_used(const CoreKey&, std::string_view reason);
+    void mark_interstitial_shown(const CoreKey&);
 
     // --- Prices ---
 
@@ -167,12 +182,14 @@ class GameState : public GameData {
 
     // --- Events ---
 
-    void add_event(const EventEntry& record);
+    void add_event(const CoreKey&, const EventEntry& record);
     bool has_event_id(std::string_view event_id) const;
     bool has_event_kind(std::string_view kind) const;
-    // The live record, which the events service may change; nullptr without one.
-    ActiveEvent* get_event_by_kind(std::string_view kind);
-    bool remove_event(std::string_view event_id);
+    // The running event of that kind; nullptr without one.
+    const ActiveEvent* get_event_by_kind(std::string_view kind) const;
+    // The live record, which the events service may change.
+    ActiveEvent* get_event_by_kind(const CoreKey&, std::string_view kind);
+    bool remove_event(const CoreKey&, std::string_view event_id);
     double event_demand_bonus() const;
     double event_buy_premium() const;
 
@@ -186,7 +203,7 @@ class GameState : public GameData {
     ShelfState* _shelf_at(int index);
     const ShelfState* _shelf_at(int index) const;
 
-    TimeSource time_;
+    const Clock* clock_;
 };
 
 }  // namespace dvl

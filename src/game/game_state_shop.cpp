@@ -5,6 +5,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 
 namespace dvl {
@@ -256,10 +257,10 @@ ActionResult GameState::buy_shelf(std::string_view tier) {
         return ActionResult::failure(
             fmt::format("Не хватает {}", Econ::format_money(data->price - money)));
     }
-    if (!spend(data->price, "shelf")) return ActionResult::failure("Не удалось оплатить");
+    if (!spend(CORE, data->price, "shelf")) return ActionResult::failure("Не удалось оплатить");
     // The payment has already announced the change; screens redraw at the end of the frame.
     shelves.push_back(_make_shelf(data->id));
-    notify(fmt::format("Куплена полка: {}", data->title), "good");
+    notify(CORE, fmt::format("Куплена полка: {}", data->title), "good");
     return ActionResult::success("Полка установлена");
 }
 
@@ -276,7 +277,7 @@ ActionResult GameState::buy_extra_slot(int shelf) {
         return ActionResult::failure(
             fmt::format("Не хватает {}", Econ::format_money(cost - money)));
     }
-    if (!spend(cost, "shelf")) return ActionResult::failure("Не удалось оплатить");
+    if (!spend(CORE, cost, "shelf")) return ActionResult::failure("Не удалось оплатить");
     ShelfState& target = shelves[static_cast<std::size_t>(shelf)];
     ++target.extra_slots;
     target.slots.emplace_back();

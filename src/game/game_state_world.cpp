@@ -1,9 +1,11 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 
 namespace dvl {
@@ -35,7 +37,7 @@ ActionResult GameState::start_promo(std::string_view product_id) {
     if (is_promo_active(product_id)) return ActionResult::failure("Акция уже идёт");
     if (!is_product_unlocked(product_id)) return ActionResult::failure("Товар не открыт");
     if (!can_afford(Econ::PROMO_COST)) return ActionResult::failure("Не хватает денег");
-    spend(Econ::PROMO_COST, "promo");
+    if (!spend(CORE, Econ::PROMO_COST, "promo")) return ActionResult::failure("Не хватает денег");
     promos.insert_or_assign(std::string(product_id),
                             PromoRecord{Econ::PROMO_DAYS, 1.0 - Econ::PROMO_PRICE_MULT});
     state_changed.emit();
@@ -45,7 +47,8 @@ ActionResult GameState::start_promo(std::string_view product_id) {
 ActionResult GameState::start_campaign() {
     if (campaign_days > 0) return ActionResult::failure("Кампания уже идёт");
     if (!can_afford(Econ::CAMPAIGN_COST)) return ActionResult::failure("Не хватает денег");
-    spend(Econ::CAMPAIGN_COST, "campaign");
+    if (!spend(CORE, Econ::CAMPAIGN_COST, "campaign"))
+        return ActionResult::failure("Не хватает денег");
     campaign_days = Econ::CAMPAIGN_DAYS;
     campaign_boost = Econ::CAMPAIGN_DEMAND_BOOST;
     state_changed.emit();
@@ -88,12 +91,13 @@ ActionResult GameState::open_branch() {
     if (!offer.ok) {
         return ActionResult::failure(offer.reason.empty() ? "Филиал недоступен" : offer.reason);
     }
-    if (!spend(offer.cost, "branch")) return ActionResult::failure("Не удалось оплатить филиал");
+    if (!spend(CORE, offer.cost, "branch"))
+        return ActionResult::failure("Не удалось оплатить филиал");
     const std::size_t index = branches.size();
     const std::string name(Econ::BRANCH_NAMES[index % Econ::BRANCH_NAMES.size()]);
     branches.push_back(BranchRecord{static_cast<int>(index) + 1, name, day});
-    add_reputation(1.0, "branch");
-    notify(fmt::format("Открыт филиал: {}", name), "good");
+    add_reputation(CORE, 1.0, "branch");
+    notify(CORE, fmt::format("Открыт филиал: {}", name), "good");
     state_changed.emit();
     return ActionResult::success(fmt::format("Филиал открыт. Теперь точек: {}", branch_count()));
 }
@@ -160,14 +164,14 @@ bool GameState::is_tech_available(std::string_view tech_id) const {
 
 // --- Events ---
 
-void GameState::add_event(const EventEntry& record) {
+void GameState::add_event(const CoreKey&, const EventEntry& record) {
     ActiveEvent event;
     static_cast<EventEntry&>(event) = record;
     event.days_left = record.duration;
     active_events.push_back(event);
     // The day cycle announces the state change once the morning is set up.
     event_started.emit(event);
-    notify(fmt::format("Событие: {}", event.title.empty() ? "—" : event.title),
+    notify(CORE, fmt::format("Событие: {}", event.title.empty() ? "—" : event.title),
            event.danger ? "bad" : "good");
 }
 
@@ -181,13 +185,17 @@ bool GameState::has_event_kind(std::string_view kind) const {
                        [&](const ActiveEvent& e) { return e.kind == kind; });
 }
 
-ActiveEvent* GameState::get_event_by_kind(std::string_view kind) {
+const ActiveEvent* GameState::get_event_by_kind(std::string_view kind) const {
     const auto it = std::find_if(active_events.begin(), active_events.end(),
                                  [&](const ActiveEvent& e) { return e.kind == kind; });
     return it == active_events.end() ? nullptr : &*it;
 }
 
-bool GameState::remove_event(std::string_view event_id) {
+ActiveEvent* GameState::get_event_by_kind(const CoreKey&, std::string_view kind) {
+    return const_cast<ActiveEvent*>(std::as_const(*this).get_event_by_kind(kind));
+}
+
+bool GameState::remove_event(const CoreKey&, std::string_view event_id) {
     const auto it = std::find_if(active_events.begin(), active_events.end(),
                                  [&](const ActiveEvent& e) { return e.id == event_id; });
     if (it == active_events.end()) return false;

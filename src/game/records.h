@@ -58,6 +58,8 @@ struct MarketSnapshot {
     // Competitor id to its share; written as one key per competitor.
     std::map<std::string, double> shares;
     nlohmann::json extra = nlohmann::json::object();
+
+    bool operator==(const MarketSnapshot&) const = default;
 };
 
 struct StatsHistoryEntry {
@@ -68,6 +70,8 @@ struct StatsHistoryEntry {
     int customers = 0;
     double spoilage = 0.0;
     nlohmann::json extra = nlohmann::json::object();
+
+    bool operator==(const StatsHistoryEntry&) const = default;
 };
 
 struct StatsTotals {
@@ -83,6 +87,8 @@ struct StatsTotals {
     int best_day = 0;
     int ads_watched = 0;
     nlohmann::json extra = nlohmann::json::object();
+
+    bool operator==(const StatsTotals&) const = default;
 };
 
 struct SettingsRecord {
@@ -142,6 +148,8 @@ struct ActiveEvent : EventEntry {
     bool repaired = false;
     bool ignored = false;
     nlohmann::json extra = nlohmann::json::object();
+
+    bool operator==(const ActiveEvent&) const = default;
 };
 
 struct EventHistoryEntry {
@@ -149,6 +157,8 @@ struct EventHistoryEntry {
     std::string id;
     std::string title;
     nlohmann::json extra = nlohmann::json::object();
+
+    bool operator==(const EventHistoryEntry&) const = default;
 };
 
 struct SupplierOrder {
@@ -170,6 +180,8 @@ struct CompetitorRecord : CompetitorEntry {
     // Absent until the chain's first move.
     std::optional<int> last_action_day;
     nlohmann::json extra = nlohmann::json::object();
+
+    bool operator==(const CompetitorRecord&) const = default;
 };
 
 template <class V>

@@ -9,21 +9,21 @@
 namespace dvl {
 
 // The three kinds of advertising unit the game uses.
-enum class AdFormat { banner, interstitial, rewarded };
+enum class AdFormat { BANNER, INTERSTITIAL, REWARDED };
 
 inline constexpr std::string_view to_string(AdFormat format) {
     switch (format) {
-        case AdFormat::banner:
+        case AdFormat::BANNER:
             return "banner";
-        case AdFormat::interstitial:
+        case AdFormat::INTERSTITIAL:
             return "interstitial";
-        case AdFormat::rewarded:
+        case AdFormat::REWARDED:
             return "rewarded";
     }
     return "unknown";
 }
 
-enum class BannerPosition { top, bottom };
+enum class BannerPosition { TOP, BOTTOM };
 
 // The advertising network's SDK as the game sees it. The application hands in the device's
 // implementation; devices without one hand in nothing and the ad service runs on timers.
@@ -45,11 +45,11 @@ class AdSdk {
 
     static constexpr std::string_view demo_unit_id(AdFormat format) {
         switch (format) {
-            case AdFormat::banner:
+            case AdFormat::BANNER:
                 return DEMO_BANNER_ID;
-            case AdFormat::interstitial:
+            case AdFormat::INTERSTITIAL:
                 return DEMO_INTERSTITIAL_ID;
-            case AdFormat::rewarded:
+            case AdFormat::REWARDED:
                 return DEMO_REWARDED_ID;
         }
         return {};

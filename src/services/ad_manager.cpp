@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/econ.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 
 namespace dvl {
@@ -52,11 +53,11 @@ std::string lower_utf8(std::string_view text) {
 // How the format reads in "продакшн-ID … не найден".
 std::string_view format_genitive(AdFormat format) {
     switch (format) {
-        case AdFormat::banner:
+        case AdFormat::BANNER:
             return "баннера";
-        case AdFormat::interstitial:
+        case AdFormat::INTERSTITIAL:
             return "межстраничной рекламы";
-        case AdFormat::rewarded:
+        case AdFormat::REWARDED:
             return "видео за награду";
     }
     return "рекламы";
@@ -69,9 +70,9 @@ AdManager::AdManager(GameState& state, Platform& platform, AdSettings settings)
       platform_(platform),
       sdk_(platform.ad_sdk),
       analytics_key_(std::move(settings.analytics_key)) {
-    formats_[index(AdFormat::banner)].unit_id = std::move(settings.banner_id);
-    formats_[index(AdFormat::interstitial)].unit_id = std::move(settings.interstitial_id);
-    formats_[index(AdFormat::rewarded)].unit_id = std::move(settings.rewarded_id);
+    formats_[index(AdFormat::BANNER)].unit_id = std::move(settings.banner_id);
+    formats_[index(AdFormat::INTERSTITIAL)].unit_id = std::move(settings.interstitial_id);
+    formats_[index(AdFormat::REWARDED)].unit_id = std::move(settings.rewarded_id);
 
     real_ = sdk_ != nullptr && sdk_->is_available();
     if (!real_) {
@@ -79,10 +80,10 @@ AdManager::AdManager(GameState& state, Platform& platform, AdSettings settings)
         return;
     }
     sdk_->set_analytics_key(analytics_key_);
-    for (AdFormat format : {AdFormat::banner, AdFormat::interstitial, AdFormat::rewarded}) {
+    for (AdFormat format : {AdFormat::BANNER, AdFormat::INTERSTITIAL, AdFormat::REWARDED}) {
         sdk_->set_unit_id(format, formats_[index(format)].unit_id);
     }
-    sdk_->set_banner_position(BannerPosition::bottom);
+    sdk_->set_banner_position(BannerPosition::BOTTOM);
     _connect_sdk();
     _initialize();
 }
@@ -113,11 +114,11 @@ void AdManager::_connect_sdk() {
             _warn(fmt::format("[AdManager] {} load failed: {}", to_string(format), error));
         };
     };
-    connections_.push_back(sdk_->banner_load_failed.connect(load_failed(AdFormat::banner)));
+    connections_.push_back(sdk_->banner_load_failed.connect(load_failed(AdFormat::BANNER)));
     connections_.push_back(
-        sdk_->interstitial_load_failed.connect(load_failed(AdFormat::interstitial)));
+        sdk_->interstitial_load_failed.connect(load_failed(AdFormat::INTERSTITIAL)));
     connections_.push_back(
-        sdk_->rewarded_video_load_failed.connect(load_failed(AdFormat::rewarded)));
+        sdk_->rewarded_video_load_failed.connect(load_failed(AdFormat::REWARDED)));
 
     connections_.push_back(sdk_->sdk_error.connect([this](const std::string& text) {
         _set_sdk_message(_redact(text));
@@ -162,8 +163,8 @@ void AdManager::_on_initialized(bool ok, std::string failure) {
         sdk_->set_banner_size(BANNER_WIDTH_DP, BANNER_HEIGHT_DP);
         platform_.log.info(fmt::format("[AdManager] {} SDK initialised", NETWORK));
         // A waiting request loads its own format; loading it here as well would ask twice.
-        if (!rewarded_.pending_show) _preload(AdFormat::rewarded);
-        if (!interstitial_.pending_show) _preload(AdFormat::interstitial);
+        if (!rewarded_.pending_show) _preload(AdFormat::REWARDED);
+        if (!interstitial_.pending_show) _preload(AdFormat::INTERSTITIAL);
         if (banner_requested_) _load_and_show_banner();
         if (rewarded_.pending_show) {
             rewarded_.pending_show = false;
@@ -269,7 +270,7 @@ bool AdManager::show_rewarded(const std::string& reason, Callback callback) {
 
     if (!real_) {
         rewarded_started.emit(reason);
-        rewarded_.stub = platform_.scheduler.after(STUB_REWARDED_DELAY, [this, serial] {
+        rewarded_.stub = platform_.scheduler.after(Econ::REWARDED_STUB_DELAY, [this, serial] {
             if (_rewarded_running(serial)) _finish_rewarded(true);
         });
         return true;
@@ -290,12 +291,12 @@ bool AdManager::show_rewarded(const std::string& reason, Callback callback) {
 void AdManager::_start_real_rewarded() {
     const uint64_t serial = rewarded_.serial;
     if (!_rewarded_running(serial)) return;
-    if (sdk_->is_loaded(AdFormat::rewarded)) {
+    if (sdk_->is_loaded(AdFormat::REWARDED)) {
         _show_loaded_rewarded();
         return;
     }
     _load_with_fallback(
-        AdFormat::rewarded, [this, serial] { return _rewarded_running(serial); },
+        AdFormat::REWARDED, [this, serial] { return _rewarded_running(serial); },
         [this](bool loaded) {
             if (loaded) {
                 _show_loaded_rewarded();
@@ -308,7 +309,7 @@ void AdManager::_start_real_rewarded() {
 void AdManager::_show_loaded_rewarded() {
     const std::string reason = rewarded_reason_;
     rewarded_started.emit(reason);
-    sdk_->show(AdFormat::rewarded);
+    sdk_->show(AdFormat::REWARDED);
 }
 
 void AdManager::_finish_rewarded(bool success) {
@@ -321,19 +322,20 @@ void AdManager::_finish_rewarded(bool success) {
     rewarded_callback_ = nullptr;
     rewarded_success_ = false;
 
-    if (success) state_.add_ad_watched();
+    if (success) state_.add_ad_watched(CORE);
     std::weak_ptr<bool> alive = alive_;
     rewarded_finished.emit(reason, success);
     busy_changed.emit(false);
     if (callback) callback(success);
-    if (success && alive.lock()) _preload(AdFormat::rewarded);
+    if (success && alive.lock()) _preload(AdFormat::REWARDED);
 }
 
 // --- Interstitial ---
 
 bool AdManager::can_show_interstitial() const {
     // Wide arithmetic: the day of the last one comes from a save file.
-    const int64_t since = static_cast<int64_t>(state_.day) - state_.last_interstitial_day;
+    const int64_t since =
+        static_cast<int64_t>(state_.data(CORE).day) - state_.data(CORE).last_interstitial_day;
     return since >= Econ::INTERSTITIAL_COOLDOWN_DAYS;
 }
 
@@ -368,12 +370,12 @@ bool AdManager::show_interstitial(bool force) {
 void AdManager::_start_real_interstitial() {
     const uint64_t serial = interstitial_.serial;
     if (!_interstitial_running(serial)) return;
-    if (sdk_->is_loaded(AdFormat::interstitial)) {
+    if (sdk_->is_loaded(AdFormat::INTERSTITIAL)) {
         _show_loaded_interstitial();
         return;
     }
     _load_with_fallback(
-        AdFormat::interstitial, [this, serial] { return _interstitial_running(serial); },
+        AdFormat::INTERSTITIAL, [this, serial] { return _interstitial_running(serial); },
         [this](bool loaded) {
             if (loaded) {
                 _show_loaded_interstitial();
@@ -385,18 +387,18 @@ void AdManager::_start_real_interstitial() {
 
 void AdManager::_show_loaded_interstitial() {
     interstitial_started.emit();
-    sdk_->show(AdFormat::interstitial);
+    sdk_->show(AdFormat::INTERSTITIAL);
 }
 
 void AdManager::_finish_interstitial(bool shown) {
     if (!interstitial_.busy) return;
     interstitial_.busy = false;
     interstitial_.pending_show = false;
-    if (shown) state_.mark_interstitial_shown();
+    if (shown) state_.mark_interstitial_shown(CORE);
     std::weak_ptr<bool> alive = alive_;
     interstitial_finished.emit();
     busy_changed.emit(false);
-    if (shown && alive.lock()) _preload(AdFormat::interstitial);
+    if (shown && alive.lock()) _preload(AdFormat::INTERSTITIAL);
 }
 
 // --- Banner ---
@@ -431,13 +433,13 @@ void AdManager::_set_banner_visible(bool visible) {
 
 void AdManager::_load_and_show_banner() {
     if (!banner_requested_) return;
-    if (sdk_->is_loaded(AdFormat::banner)) {
-        sdk_->show(AdFormat::banner);
+    if (sdk_->is_loaded(AdFormat::BANNER)) {
+        sdk_->show(AdFormat::BANNER);
         return;
     }
     // A banner withdrawn while it loaded must not pop up on the next screen.
     _load_with_fallback(
-        AdFormat::banner,
+        AdFormat::BANNER,
         [this] {
             if (banner_requested_) return true;
             sdk_->hide_banner();
@@ -445,7 +447,7 @@ void AdManager::_load_and_show_banner() {
         },
         [this](bool loaded) {
             if (loaded) {
-                sdk_->show(AdFormat::banner);
+                sdk_->show(AdFormat::BANNER);
             } else {
                 _warn("[AdManager] banner load failed");
             }

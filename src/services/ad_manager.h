@@ -38,7 +38,6 @@ class AdManager {
 
     static constexpr bool USE_DEBUG_DEMO_FALLBACK = true;
     static constexpr std::array<std::string_view, 2> BANNER_CONTEXTS = {"main_menu", "settings"};
-    static constexpr double STUB_REWARDED_DELAY = 1.4;
     // The title of each reward reason as the player sees it; any other reason reads as
     // REWARD_TITLE_FALLBACK.
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> REWARD_TITLES = {{

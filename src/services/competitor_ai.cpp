@@ -6,6 +6,7 @@
 
 #include "content/catalog.h"
 #include "core/econ.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 #include "services/staff_manager.h"
@@ -51,31 +52,31 @@ void to_json(nlohmann::json& j, const MarketTick& t) {
 
 CompetitorAI::CompetitorAI(Services& s) : s_(s) {
     _ensure_competitors();
-    on_new_game_ = s_.state->new_game_started.connect([this] { _ensure_competitors(); });
-    on_loaded_ = s_.state->game_loaded.connect([this] { _ensure_competitors(); });
+    new_game_connection_ = s_.state->new_game_started.connect([this] { _ensure_competitors(); });
+    loaded_connection_ = s_.state->game_loaded.connect([this] { _ensure_competitors(); });
 }
 
 // --- Setup ---
 
 void CompetitorAI::_ensure_competitors() {
     GameState& gs = *s_.state;
-    if (!gs.competitors.empty()) return;
+    if (!gs.data(CORE).competitors.empty()) return;
     for (const CompetitorEntry& entry : Catalog::competitors()) {
         if (entry.id.empty()) continue;
         CompetitorRecord record;
         static_cast<CompetitorEntry&>(record) = entry;
-        gs.competitors.insert_or_assign(entry.id, std::move(record));
+        gs.data(CORE).competitors.insert_or_assign(entry.id, std::move(record));
     }
     if (s_.log) {
         s_.log->info(fmt::format("[CompetitorAI] {} competitors set up from the catalog",
-                                 gs.competitors.size()));
+                                 gs.data(CORE).competitors.size()));
     }
 }
 
 std::vector<std::string> CompetitorAI::_sorted_ids() const {
     std::vector<std::string> ids;
-    ids.reserve(s_.state->competitors.size());
-    for (const auto& [id, record] : s_.state->competitors) ids.push_back(id);
+    ids.reserve(s_.state->data(CORE).competitors.size());
+    for (const auto& [id, record] : s_.state->data(CORE).competitors) ids.push_back(id);
     std::sort(ids.begin(), ids.end());
     return ids;
 }
@@ -83,7 +84,7 @@ std::vector<std::string> CompetitorAI::_sorted_ids() const {
 // --- Figures ---
 
 double CompetitorAI::average_aggression() const {
-    const auto& comps = s_.state->competitors;
+    const auto& comps = s_.state->data(CORE).competitors;
     double sum = 0.0;
     for (const auto& [id, c] : comps) sum += std::clamp(c.aggression, 0.0, 1.0);
     return sum / static_cast<double>(std::max<std::size_t>(1, comps.size()));
@@ -98,7 +99,7 @@ double CompetitorAI::price_index() const {
     const GameState& gs = *s_.state;
     double sum = 0.0;
     int counted = 0;
-    for (const ShelfState& shelf : gs.shelves) {
+    for (const ShelfState& shelf : gs.data().shelves) {
         for (const std::string& product_id : shelf.slots) {
             if (product_id.empty()) continue;
             const ProductData* p = Catalog::product(product_id);
@@ -121,17 +122,18 @@ double CompetitorAI::player_target_share() const {
 
 double CompetitorAI::_player_target_share(double prices) const {
     const GameState& gs = *s_.state;
-    const double reputation_term = std::clamp(gs.reputation / 100.0, 0.0, 1.0);
+    const double reputation_term = std::clamp(gs.data().reputation / 100.0, 0.0, 1.0);
     int promos_running = 0;
-    for (const auto& [product_id, promo] : gs.promos) {
+    for (const auto& [product_id, promo] : gs.data().promos) {
         if (gs.is_promo_active(product_id)) ++promos_running;
     }
-    double target = TARGET_BASE + TARGET_REPUTATION * reputation_term +
-                    TARGET_PRICE * (1.0 - prices) + TARGET_SERVICE * (_service_factor() - 1.0) +
-                    TARGET_PER_LEVEL * std::max(0, gs.level - 1) +
-                    Econ::BRANCH_MARKET_SHARE_BONUS * static_cast<double>(gs.branches.size()) +
-                    (gs.campaign_days > 0 ? TARGET_CAMPAIGN : 0.0) +
-                    TARGET_PER_PROMO * promos_running - TARGET_AGGRESSION * average_aggression();
+    double target =
+        TARGET_BASE + TARGET_REPUTATION * reputation_term + TARGET_PRICE * (1.0 - prices) +
+        TARGET_SERVICE * (_service_factor() - 1.0) +
+        TARGET_PER_LEVEL * std::max(0, gs.data().level - 1) +
+        Econ::BRANCH_MARKET_SHARE_BONUS * static_cast<double>(gs.data().branches.size()) +
+        (gs.data().campaign_days > 0 ? TARGET_CAMPAIGN : 0.0) + TARGET_PER_PROMO * promos_running -
+        TARGET_AGGRESSION * average_aggression();
     return clamp_share(target);
 }
 
@@ -183,9 +185,9 @@ double CompetitorAI::_market_pressure(double prices) const {
     const GameState& gs = *s_.state;
     double pressure =
         Econ::COMPETITION_BASE +
-        PRESSURE_PER_FREE_SHARE * (1.0 - std::clamp(gs.player_market_share, 0.0, 1.0));
-    const bool weekend = Econ::weekday_index(gs.day) >= 5;
-    for (const auto& [id, c] : gs.competitors) {
+        PRESSURE_PER_FREE_SHARE * (1.0 - std::clamp(gs.data().player_market_share, 0.0, 1.0));
+    const bool weekend = Econ::weekday_index(gs.data().day) >= 5;
+    for (const auto& [id, c] : gs.data().competitors) {
         if (c.strategy == "dumping") {
             pressure += PRESSURE_DUMPING;
         } else if (c.strategy == "marketing" && weekend) {
@@ -197,24 +199,25 @@ double CompetitorAI::_market_pressure(double prices) const {
 }
 
 double CompetitorAI::player_share() const {
-    return s_.state->player_market_share;
+    return s_.state->data(CORE).player_market_share;
 }
 
 std::vector<CompetitorRecord> CompetitorAI::competitor_list() {
     _ensure_competitors();
     std::vector<CompetitorRecord> list;
-    for (const std::string& id : _sorted_ids()) list.push_back(*s_.state->competitors.find(id));
+    for (const std::string& id : _sorted_ids())
+        list.push_back(*s_.state->data(CORE).competitors.find(id));
     return list;
 }
 
 double CompetitorAI::total_competitor_share() const {
     double sum = 0.0;
-    for (const auto& [id, c] : s_.state->competitors) sum += c.share;
+    for (const auto& [id, c] : s_.state->data(CORE).competitors) sum += c.share;
     return sum;
 }
 
 std::vector<MarketSnapshot> CompetitorAI::history() const {
-    return s_.state->market_history;
+    return s_.state->data(CORE).market_history;
 }
 
 std::string CompetitorAI::strategy_hint(const CompetitorRecord& competitor) const {
@@ -235,7 +238,7 @@ ActionResult CompetitorAI::run_campaign() {
     return result;
 }
 
-MarketTick CompetitorAI::daily_tick() {
+MarketTick CompetitorAI::daily_tick(const CoreKey&) {
     _ensure_competitors();
     GameState& gs = *s_.state;
     const double speed = drift_speed();
@@ -243,7 +246,7 @@ MarketTick CompetitorAI::daily_tick() {
     const double prices = price_index();
     const std::vector<std::string> ids = _sorted_ids();
 
-    const double old_player = clamp_share(gs.player_market_share);
+    const double old_player = clamp_share(gs.data(CORE).player_market_share);
     const double new_player =
         clamp_share(old_player + (_player_target_share(prices) - old_player) * speed);
 
@@ -252,7 +255,7 @@ MarketTick CompetitorAI::daily_tick() {
     weights.reserve(ids.size());
     double weight_sum = 0.0;
     for (const std::string& id : ids) {
-        const CompetitorRecord& c = *gs.competitors.find(id);
+        const CompetitorRecord& c = *gs.data(CORE).competitors.find(id);
         const double w = std::max(MIN_WEIGHT, c.share * (1.0 + WEIGHT_AGGRESSION * c.aggression));
         weights.push_back(w);
         weight_sum += w;
@@ -261,25 +264,25 @@ MarketTick CompetitorAI::daily_tick() {
     values.reserve(ids.size() + 1);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         const double target = (1.0 - new_player) * weights[i] / std::max(MIN_WEIGHT, weight_sum);
-        const double current = clamp_share(gs.competitors.find(ids[i])->share);
+        const double current = clamp_share(gs.data(CORE).competitors.find(ids[i])->share);
         values.push_back(current + (target - current) * speed);
     }
     values = allocate_shares(std::move(values));
 
     MarketTick tick;
-    gs.player_market_share = values[0];
+    gs.data(CORE).player_market_share = values[0];
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        CompetitorRecord& c = *gs.competitors.find(ids[i]);
+        CompetitorRecord& c = *gs.data(CORE).competitors.find(ids[i]);
         c.share = values[i + 1];
         const auto pool = actions_for(c.strategy);
         if (pool.empty()) continue;
-        const int pick = gs.rng.randi_range(0, static_cast<int>(pool.size()) - 1);
+        const int pick = gs.data(CORE).rng.randi_range(0, static_cast<int>(pool.size()) - 1);
         c.last_action = std::string(pool[static_cast<std::size_t>(pick)]);
-        c.last_action_day = gs.day;
+        c.last_action_day = gs.data(CORE).day;
         tick.actions.push_back(
             fmt::format("{}: {}", c.title.empty() ? c.id : c.title, c.last_action));
     }
-    tick.player_share = gs.player_market_share;
+    tick.player_share = gs.data(CORE).player_market_share;
     tick.pressure = _market_pressure(prices);
     _append_snapshot();
 
@@ -291,14 +294,15 @@ MarketTick CompetitorAI::daily_tick() {
 void CompetitorAI::_append_snapshot() {
     GameState& gs = *s_.state;
     MarketSnapshot snap;
-    snap.day = gs.day;
-    snap.player = gs.player_market_share;
-    for (const auto& [id, c] : gs.competitors) snap.shares[id] = c.share;
-    gs.market_history.push_back(std::move(snap));
+    snap.day = gs.data(CORE).day;
+    snap.player = gs.data(CORE).player_market_share;
+    for (const auto& [id, c] : gs.data(CORE).competitors) snap.shares[id] = c.share;
+    gs.data(CORE).market_history.push_back(std::move(snap));
     const auto cap = static_cast<std::size_t>(Econ::MARKET_HISTORY_DAYS);
-    if (gs.market_history.size() > cap) {
-        gs.market_history.erase(gs.market_history.begin(),
-                                gs.market_history.end() - static_cast<std::ptrdiff_t>(cap));
+    if (gs.data(CORE).market_history.size() > cap) {
+        gs.data(CORE).market_history.erase(
+            gs.data(CORE).market_history.begin(),
+            gs.data(CORE).market_history.end() - static_cast<std::ptrdiff_t>(cap));
     }
 }
 

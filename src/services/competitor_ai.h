@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/action_result.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/records.h"
 #include "services/services.h"
 
 namespace dvl {
+
+struct CoreKey;
 
 // What one daily move of the market produced.
 struct MarketTick {
@@ -69,7 +71,7 @@ class CompetitorAI {
     Signal<> market_updated;
 
     // The day's move of the market; called once per simulated day.
-    MarketTick daily_tick();
+    MarketTick daily_tick(const CoreKey&);
     // The current demand loss from the competition, PRESSURE_MIN..PRESSURE_MAX.
     double market_pressure();
     double player_share() const;
@@ -111,8 +113,8 @@ class CompetitorAI {
     void _append_snapshot();
 
     Services& s_;
-    Connection on_new_game_;
-    Connection on_loaded_;
+    Connection new_game_connection_;
+    Connection loaded_connection_;
 };
 
 }  // namespace dvl

@@ -9,6 +9,7 @@
 #include "content/catalog.h"
 #include "core/econ.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/inventory_manager.h"
@@ -39,7 +40,7 @@ int boost_percent() {
 // --- Morning: events and promotions count down ---
 
 void EconomyManager::_tick_promos() {
-    auto& promos = _state().promos;
+    auto& promos = _state().data(CORE).promos;
     for (auto it = promos.begin(); it != promos.end();) {
         it->second.days -= 1;
         it = it->second.days <= 0 ? promos.erase(it) : std::next(it);
@@ -50,25 +51,26 @@ std::optional<EventEntry> EconomyManager::_tick_and_roll_events() {
     GameState& g = _state();
 
     std::vector<std::string> finished;
-    for (ActiveEvent& event : g.active_events) {
+    for (ActiveEvent& event : g.data(CORE).active_events) {
         event.days_left -= 1;
         if (event.days_left > 0 || event.id.empty()) continue;
         if (std::find(finished.begin(), finished.end(), event.id) == finished.end())
             finished.push_back(event.id);
     }
-    for (const std::string& id : finished) g.remove_event(id);
+    for (const std::string& id : finished) g.remove_event(CORE, id);
 
     // The first day belongs to learning the store, and one trouble at a time is enough.
-    if (g.day <= 1) return std::nullopt;
-    if (static_cast<int>(g.active_events.size()) >= Econ::EVENT_MAX_ACTIVE) return std::nullopt;
+    if (g.data(CORE).day <= 1) return std::nullopt;
+    if (static_cast<int>(g.data(CORE).active_events.size()) >= Econ::EVENT_MAX_ACTIVE)
+        return std::nullopt;
 
     // Two draws in this order, so a seeded game rolls the same mornings every time: whether
     // anything happens, then which event.
-    if (g.rng.randf() >= Econ::EVENT_CHANCE) return std::nullopt;
-    EventEntry picked = Catalog::random_event(g.rng);
+    if (g.data(CORE).rng.randf() >= Econ::EVENT_CHANCE) return std::nullopt;
+    EventEntry picked = Catalog::random_event(g.data(CORE).rng);
     if (picked.id.empty() || g.has_event_kind(picked.kind)) return std::nullopt;
 
-    g.add_event(picked);
+    g.add_event(CORE, picked);
     return picked;
 }
 
@@ -81,40 +83,41 @@ EconomyManager::EventOutcome EconomyManager::_process_events(int expired_units) 
 
     // By index: the stock and reputation calls announce changes, and a listener must not be
     // able to leave us holding a stale reference.
-    for (std::size_t i = 0; i < g.active_events.size(); ++i) {
-        if (g.active_events[i].applied) continue;
-        const std::string kind = g.active_events[i].kind;
+    for (std::size_t i = 0; i < g.data(CORE).active_events.size(); ++i) {
+        if (g.data(CORE).active_events[i].applied) continue;
+        const std::string kind = g.data(CORE).active_events[i].kind;
 
         if (kind == KIND_FRIDGE_BREAK) {
-            if (g.active_events[i].repaired) continue;
+            if (g.data(CORE).active_events[i].repaired) continue;
             StockLoss lost;
             if (services_.inventory)
-                lost = services_.inventory->apply_category_loss(FRIDGE_CATEGORY, FRIDGE_LOSS_SHARE);
+                lost = services_.inventory->apply_category_loss(CORE, FRIDGE_CATEGORY,
+                                                                FRIDGE_LOSS_SHARE);
             const double charged = lost.value * (1.0 - reduction);
             outcome.loss += charged;
-            if (i >= g.active_events.size()) break;
-            ActiveEvent& event = g.active_events[i];
+            if (i >= g.data(CORE).active_events.size()) break;
+            ActiveEvent& event = g.data(CORE).active_events[i];
             event.applied = true;
             // The items keep their full value: a repair gives the goods back at what they cost.
             event.loss_items = std::move(lost.items);
             event.loss_value = round_to(charged, 2);
         } else if (kind == KIND_THEFT) {
-            g.active_events[i].applied = true;
+            g.data(CORE).active_events[i].applied = true;
             outcome.loss += Econ::THEFT_BASE_LOSS;
-            g.add_reputation(-THEFT_REP_PENALTY, "theft");
+            g.add_reputation(CORE, -THEFT_REP_PENALTY, "theft");
         } else if (kind == KIND_INSPECTION) {
             // The base fine is due even when nothing on the shelves has expired.
             const double fine = round_to(
                 Econ::INSPECTION_BASE_FINE + Econ::INSPECTION_FINE_PER_EXPIRED * expired_units, 2);
-            g.active_events[i].applied = true;
-            g.active_events[i].fine = fine;
+            g.data(CORE).active_events[i].applied = true;
+            g.data(CORE).active_events[i].fine = fine;
             outcome.loss += fine;
-            g.add_reputation(-Econ::INSPECTION_REP_PENALTY, "inspection");
+            g.add_reputation(CORE, -Econ::INSPECTION_REP_PENALTY, "inspection");
         }
         // Festivals, price spikes and delivery delays act through the state's queries.
     }
 
-    if (!g.active_events.empty()) outcome.main = g.active_events.front();
+    if (!g.data(CORE).active_events.empty()) outcome.main = g.data(CORE).active_events.front();
     return outcome;
 }
 
@@ -129,29 +132,29 @@ ActionResult EconomyManager::resolve_event(std::string_view action) {
         if (broken->repaired) return ActionResult::failure("Холодильник уже отремонтирован");
         const double cost = Econ::FRIDGE_REPAIR_COST;
         if (!g.can_afford(cost)) {
-            return ActionResult::failure(
-                fmt::format("Не хватает {} на ремонт", Econ::format_money(cost - g.money)));
+            return ActionResult::failure(fmt::format(
+                "Не хватает {} на ремонт", Econ::format_money(cost - g.data(CORE).money)));
         }
         // Copies: paying and restocking announce changes before we are done with the event.
         const std::string event_id = broken->id;
         const std::vector<LossItem> lost = broken->loss_items;
-        if (!g.spend(cost, "fridge_repair"))
+        if (!g.spend(CORE, cost, "fridge_repair"))
             return ActionResult::failure("Не удалось оплатить ремонт");
 
         int returned = 0;
         for (const LossItem& item : lost) {
             if (item.product_id.empty() || item.qty <= 0) continue;
             if (services_.inventory)
-                services_.inventory->restore_value(item.product_id, item.qty,
+                services_.inventory->restore_value(CORE, item.product_id, item.qty,
                                                    item.value / item.qty);
             returned += item.qty;
         }
-        if (ActiveEvent* event = g.get_event_by_kind(KIND_FRIDGE_BREAK)) {
+        if (ActiveEvent* event = g.get_event_by_kind(CORE, KIND_FRIDGE_BREAK)) {
             event->loss_items.clear();
             event->repaired = true;
         }
-        g.remove_event(event_id);
-        g.notify("Холодильник отремонтирован", "good");
+        g.remove_event(CORE, event_id);
+        g.notify(CORE, "Холодильник отремонтирован", "good");
 
         std::string message = fmt::format("Ремонт обошёлся в {}", Econ::format_money(cost));
         if (returned > 0) message += fmt::format(", на склад вернулось {} ед.", returned);
@@ -159,8 +162,9 @@ ActionResult EconomyManager::resolve_event(std::string_view action) {
     }
 
     if (action == "ignore") {
-        if (g.active_events.empty()) return ActionResult::failure("Нет активных событий");
-        for (ActiveEvent& event : g.active_events) event.ignored = true;
+        if (g.data(CORE).active_events.empty())
+            return ActionResult::failure("Нет активных событий");
+        for (ActiveEvent& event : g.data(CORE).active_events) event.ignored = true;
         g.state_changed.emit();
         return ActionResult::success("Событие остаётся в силе");
     }
@@ -182,28 +186,28 @@ ActionResult EconomyManager::apply_reward(std::string_view reason) {
 
     if (reason == Econ::REWARD_DOUBLE_REVENUE) {
         if (!(revenue > 0.0)) return ActionResult::failure("Сегодня ещё не было выручки");
-        g.add_money(revenue, "reward_double_revenue");
-        g.mark_reward_used(reason);
+        g.add_money(CORE, revenue, "reward_double_revenue");
+        g.mark_reward_used(CORE, reason);
         const std::string amount = Econ::format_money(revenue);
-        g.notify(fmt::format("Двойная выручка: +{}", amount), "good");
+        g.notify(CORE, fmt::format("Двойная выручка: +{}", amount), "good");
         return ActionResult::success(fmt::format("+{} к кассе", amount));
     }
 
     if (reason == Econ::REWARD_FAST_DELIVERY) {
-        const int count = services_.suppliers ? services_.suppliers->speed_up_all() : 0;
+        const int count = services_.suppliers ? services_.suppliers->speed_up_all(CORE) : 0;
         if (count <= 0) return ActionResult::failure("Нет заказов в пути");
         // A running delay stays: it still threatens the orders that arrive tomorrow.
-        g.mark_reward_used(reason);
+        g.mark_reward_used(CORE, reason);
         return ActionResult::success(fmt::format("Ускорено заказов: {}", count));
     }
 
     if (reason == Econ::REWARD_CLEAR_SPOILAGE) {
         if (!(spoilage > 0.0)) return ActionResult::failure("Просрочки сегодня не было");
-        g.add_money(spoilage, "reward_clear_spoilage");
-        g.add_reputation(SPOILAGE_REWARD_REPUTATION, "reward_clear_spoilage");
-        g.mark_reward_used(reason);
+        g.add_money(CORE, spoilage, "reward_clear_spoilage");
+        g.add_reputation(CORE, SPOILAGE_REWARD_REPUTATION, "reward_clear_spoilage");
+        g.mark_reward_used(CORE, reason);
         const std::string amount = Econ::format_money(spoilage);
-        g.notify(fmt::format("Списание просрочки компенсировано: +{}", amount), "good");
+        g.notify(CORE, fmt::format("Списание просрочки компенсировано: +{}", amount), "good");
         return ActionResult::success(fmt::format("Возврат {} за просрочку", amount));
     }
 
@@ -214,12 +218,12 @@ ActionResult EconomyManager::apply_reward(std::string_view reason) {
         // Cancelled before the simulation it has charged nothing yet and never will.
         const double fine = inspection->fine;
         if (fine > 0.0) {
-            g.add_money(fine, "reward_cancel_inspection");
-            g.add_reputation(Econ::INSPECTION_REP_PENALTY, "reward_cancel_inspection");
+            g.add_money(CORE, fine, "reward_cancel_inspection");
+            g.add_reputation(CORE, Econ::INSPECTION_REP_PENALTY, "reward_cancel_inspection");
         }
-        g.remove_event(event_id);
-        g.mark_reward_used(reason);
-        g.notify("Проверка качества отменена", "good");
+        g.remove_event(CORE, event_id);
+        g.mark_reward_used(CORE, reason);
+        g.notify(CORE, "Проверка качества отменена", "good");
         std::string message = "Проверка отменена";
         if (fine > 0.0) message += fmt::format(", штраф {} возвращён", Econ::format_money(fine));
         return ActionResult::success(std::move(message));
@@ -228,8 +232,8 @@ ActionResult EconomyManager::apply_reward(std::string_view reason) {
     if (reason == Econ::REWARD_EXTRA_DAY_BOOST) {
         // Lasts until the next morning; taken after the day's sales it has nothing left to lift.
         extra_demand_bonus_ = std::max(extra_demand_bonus_, EXTRA_BOOST_BONUS);
-        g.mark_reward_used(reason);
-        g.notify(fmt::format("Бонус к спросу: +{}% до конца дня", boost_percent()), "good");
+        g.mark_reward_used(CORE, reason);
+        g.notify(CORE, fmt::format("Бонус к спросу: +{}% до конца дня", boost_percent()), "good");
         return ActionResult::success(fmt::format("+{}% к спросу до конца дня", boost_percent()));
     }
 

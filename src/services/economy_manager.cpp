@@ -8,6 +8,7 @@
 
 #include "core/econ.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 #include "services/competitor_ai.h"
@@ -35,8 +36,8 @@ constexpr double LOSS_MULT_MAX = 1.5;
 }  // namespace
 
 EconomyManager::EconomyManager(Services& s) : services_(s) {
-    on_new_game_ = _state().new_game_started.connect([this] { _reset(); });
-    on_loaded_ = _state().game_loaded.connect([this] { _reset(); });
+    new_game_connection_ = _state().new_game_started.connect([this] { _reset(); });
+    loaded_connection_ = _state().game_loaded.connect([this] { _reset(); });
 }
 
 GameState& EconomyManager::_state() const {
@@ -55,17 +56,17 @@ void EconomyManager::_warn(std::string_view line) const {
 
 std::optional<DayReport> EconomyManager::simulate_day() {
     GameState& g = _state();
-    if (g.phase != Phase::MORNING) {
+    if (g.data(CORE).phase != Phase::MORNING) {
         _warn("[EconomyManager] simulate_day вызван вне фазы MORNING");
         return std::nullopt;
     }
-    const int day = g.day;
-    const double reputation_before = g.reputation;
-    const int level_before = g.level;
+    const int day = g.data(CORE).day;
+    const double reputation_before = g.data(CORE).reputation;
+    const int level_before = g.data(CORE).level;
 
     // Goods that arrive today are on the shelves before anything expires or is sold.
-    const DeliveryResult deliveries = services_.suppliers->process_deliveries();
-    const StockLoss expired = services_.inventory->expire_stock();
+    const DeliveryResult deliveries = services_.suppliers->process_deliveries(CORE);
+    const StockLoss expired = services_.inventory->expire_stock(CORE);
 
     const double loss_mult = std::clamp(
         (1.0 - services_.staff->manager_loss_reduction()) * (1.0 + g.get_effect("spoilage_mult")),
@@ -73,18 +74,18 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     const double spoilage = round2(expired.value * Econ::SPOILAGE_WRITE_OFF_MULT * loss_mult);
     const double rep_penalty = std::min(Econ::SPOILAGE_REP_MAX_PER_DAY,
                                         expired.units * Econ::SPOILAGE_REP_PER_UNIT * loss_mult);
-    if (rep_penalty > 0.0) g.add_reputation(-rep_penalty, "spoilage");
+    if (rep_penalty > 0.0) g.add_reputation(CORE, -rep_penalty, "spoilage");
 
     // Fatigue grows before today's service factor is read by the sales.
-    services_.staff->update_daily();
-    const MarketTick market = services_.competitors->daily_tick();
+    services_.staff->update_daily(CORE);
+    const MarketTick market = services_.competitors->daily_tick(CORE);
     // A project finishing today already works on today's customers.
-    process_research();
+    process_research(CORE);
 
     const SalesResult sales = _simulate_sales(market.pressure);
     const double branch_revenue = round2(g.branch_daily_revenue());
     const double branch_opex = round2(g.branch_daily_cost());
-    const int branch_count = static_cast<int>(g.branches.size());
+    const int branch_count = static_cast<int>(g.data(CORE).branches.size());
 
     DayReport r;
     r.day = day;
@@ -115,24 +116,24 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     r.profit = round2(r.revenue - r.cogs - r.spoilage - r.opex - r.event_loss);
     // The goods were paid for when ordered, so only the running costs leave the till today.
     r.cash_flow = round2(r.revenue - r.opex - r.event_loss);
-    g.add_money(r.cash_flow, "day");
+    g.add_money(CORE, r.cash_flow, "day");
 
     r.xp = round2(r.revenue * Econ::XP_PER_REVENUE + std::max(0.0, r.profit) * Econ::XP_PER_PROFIT);
-    g.add_xp(r.xp);
-    r.leveled_up = g.level > level_before;
+    g.add_xp(CORE, r.xp);
+    r.leveled_up = g.data(CORE).level > level_before;
 
-    r.rep_delta = round2(g.reputation - reputation_before);
+    r.rep_delta = round2(g.data(CORE).reputation - reputation_before);
     r.avg_check = round2(r.revenue / std::max(1, r.customers));
     r.delivered = deliveries.delivered;
     r.failed = deliveries.failed;
     r.pressure = market.pressure;
 
     last_report_ = r;
-    g.day_report = r;
+    g.data(CORE).day_report = r;
     _update_stats(r);
 
-    g.phase = Phase::REPORT;
-    g.phase_changed.emit(static_cast<int>(Phase::REPORT));
+    g.data(CORE).phase = Phase::REPORT;
+    g.phase_changed.emit(Phase::REPORT);
     g.state_changed.emit();
 
     _notify_day_result(r);
@@ -141,7 +142,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
 }
 
 void EconomyManager::_update_stats(const DayReport& r) {
-    StatsTotals& s = _state().stats;
+    StatsTotals& s = _state().data(CORE).stats;
     s.total_revenue = round2(s.total_revenue + r.revenue);
     s.total_profit = round2(s.total_profit + r.profit);
     s.total_spoilage = round2(s.total_spoilage + r.spoilage);
@@ -168,64 +169,70 @@ void EconomyManager::_update_stats(const DayReport& r) {
 void EconomyManager::_notify_day_result(const DayReport& r) {
     GameState& g = _state();
     if (r.profit >= 0.0) {
-        g.notify(fmt::format("День {}: прибыль {}", r.day, Econ::format_money(r.profit)), "good");
+        g.notify(CORE, fmt::format("День {}: прибыль {}", r.day, Econ::format_money(r.profit)),
+                 "good");
     } else {
-        g.notify(fmt::format("День {} в убыток: {}", r.day, Econ::format_money(r.profit)), "bad");
+        g.notify(CORE, fmt::format("День {} в убыток: {}", r.day, Econ::format_money(r.profit)),
+                 "bad");
     }
-    if (g.money < 0.0) {
-        g.notify(fmt::format("Магазин в долгах: {}", Econ::format_money(g.money)), "bad");
+    if (g.data(CORE).money < 0.0) {
+        g.notify(CORE, fmt::format("Магазин в долгах: {}", Econ::format_money(g.data(CORE).money)),
+                 "bad");
     }
 }
 
 ActionResult EconomyManager::next_day() {
     GameState& g = _state();
-    if (g.phase == Phase::MORNING) {
+    if (g.data(CORE).phase == Phase::MORNING) {
         ActionResult refused = ActionResult::failure("Сначала завершите день");
-        refused.extra["day"] = g.day;
+        refused.day = g.data(CORE).day;
         return refused;
     }
-    g.day += 1;
-    g.phase = Phase::MORNING;
+    g.data(CORE).day += 1;
+    g.data(CORE).phase = Phase::MORNING;
     extra_demand_bonus_ = 0.0;
 
     _tick_promos();
-    if (g.campaign_days > 0) {
-        g.campaign_days -= 1;
-        if (g.campaign_days <= 0) {
-            g.campaign_days = 0;
-            g.campaign_boost = 0.0;
+    if (g.data(CORE).campaign_days > 0) {
+        g.data(CORE).campaign_days -= 1;
+        if (g.data(CORE).campaign_days <= 0) {
+            g.data(CORE).campaign_days = 0;
+            g.data(CORE).campaign_boost = 0.0;
         }
     }
-    g.inflation = std::max(0.0, std::min(Econ::INFLATION_MAX, g.inflation + Econ::INFLATION_DAILY));
+    g.data(CORE).inflation = std::max(
+        0.0, std::min(Econ::INFLATION_MAX, g.data(CORE).inflation + Econ::INFLATION_DAILY));
     const std::optional<EventEntry> started = _tick_and_roll_events();
 
-    g.day_changed.emit(g.day);
-    g.phase_changed.emit(static_cast<int>(Phase::MORNING));
+    g.day_changed.emit(g.data(CORE).day);
+    g.phase_changed.emit(Phase::MORNING);
     g.state_changed.emit();
 
-    day_started_for_ = g.day;
-    day_started.emit(g.day);
+    day_started_for_ = g.data(CORE).day;
+    day_started.emit(g.data(CORE).day);
 
-    std::string message = fmt::format("День {}, {}", g.day, Econ::weekday_title(g.day));
-    nlohmann::json event = nullptr;
+    std::string message =
+        fmt::format("День {}, {}", g.data(CORE).day, Econ::weekday_title(g.data(CORE).day));
     if (started) {
         message += fmt::format(" — {}", started->title.empty() ? "событие" : started->title);
-        event = *started;
     }
-    return ActionResult::success(std::move(message), {{"day", g.day}, {"event", event}});
+    ActionResult result = ActionResult::success(std::move(message));
+    result.day = g.data(CORE).day;
+    result.event = started;
+    return result;
 }
 
 std::optional<DayReport> EconomyManager::current_report() const {
     const GameState& g = _state();
-    if (g.day_report) return g.day_report;
+    if (g.data().day_report) return g.data().day_report;
     return last_report_;
 }
 
-void EconomyManager::begin_day() {
+void EconomyManager::begin_day(const CoreKey&) {
     GameState& g = _state();
-    if (g.phase != Phase::MORNING || day_started_for_ == g.day) return;
-    day_started_for_ = g.day;
-    day_started.emit(g.day);
+    if (g.data(CORE).phase != Phase::MORNING || day_started_for_ == g.data(CORE).day) return;
+    day_started_for_ = g.data(CORE).day;
+    day_started.emit(g.data(CORE).day);
 }
 
 }  // namespace dvl

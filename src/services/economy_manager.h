@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "content/records.h"
-#include "core/action_result.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/day_report.h"
 #include "game/records.h"
 
 namespace dvl {
+
+struct CoreKey;
 
 struct Services;
 class GameState;
@@ -97,7 +99,7 @@ class EconomyManager {
     // this run; nothing before the first simulated day.
     std::optional<DayReport> current_report() const;
     // Announces the morning once per day, and only in MORNING.
-    void begin_day();
+    void begin_day(const CoreKey&);
 
     // --- Demand, sales and running costs (economy_sales.cpp) ---
 
@@ -123,7 +125,7 @@ class EconomyManager {
     ActionResult start_research(std::string_view tech_id);
     ResearchProgress research_progress() const;
     // One day of progress; the ids finished today, in queue order.
-    std::vector<std::string> process_research();
+    std::vector<std::string> process_research(const CoreKey&);
 
     // --- Events and rewards (economy_events.cpp) ---
   public:
@@ -193,8 +195,8 @@ class EconomyManager {
     Services& services_;
     std::optional<DayReport> last_report_;
     int day_started_for_ = -1;
-    Connection on_new_game_;
-    Connection on_loaded_;
+    Connection new_game_connection_;
+    Connection loaded_connection_;
 };
 
 }  // namespace dvl

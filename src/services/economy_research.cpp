@@ -6,6 +6,7 @@
 
 #include "content/catalog.h"
 #include "core/econ.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 
@@ -33,8 +34,8 @@ ActionResult EconomyManager::start_research(std::string_view tech_id) {
     if (!tech) return ActionResult::failure("Технология не найдена");
     if (g.has_tech(tech->id)) return ActionResult::failure("Технология уже изучена");
     if (g.research_in_progress(tech->id)) return ActionResult::failure("Технология уже в работе");
-    if (static_cast<int>(g.research_queue.size()) >= Econ::RESEARCH_MAX_QUEUE) {
-        const std::string& running_id = g.research_queue.front().id;
+    if (static_cast<int>(g.data(CORE).research_queue.size()) >= Econ::RESEARCH_MAX_QUEUE) {
+        const std::string& running_id = g.data(CORE).research_queue.front().id;
         const TechData* running = Catalog::tech(running_id);
         const std::string running_title =
             running && !running->title.empty() ? running->title : "исследование";
@@ -47,24 +48,24 @@ ActionResult EconomyManager::start_research(std::string_view tech_id) {
         }
     }
     if (!g.can_afford(tech->cost)) {
-        return ActionResult::failure(
-            fmt::format("Не хватает {} на исследование", Econ::format_money(tech->cost - g.money)));
+        return ActionResult::failure(fmt::format(
+            "Не хватает {} на исследование", Econ::format_money(tech->cost - g.data(CORE).money)));
     }
-    if (!g.spend(tech->cost, "research")) {
+    if (!g.spend(CORE, tech->cost, "research")) {
         return ActionResult::failure("Не удалось оплатить исследование");
     }
     const int days = std::max(1, tech->days);
-    g.research_queue.push_back(ResearchProject{tech->id, days});
+    g.data(CORE).research_queue.push_back(ResearchProject{tech->id, days});
     g.state_changed.emit();
-    g.notify(fmt::format("Исследование «{}» начато", tech->title), "info");
+    g.notify(CORE, fmt::format("Исследование «{}» начато", tech->title), "info");
     return ActionResult::success(fmt::format("«{}» будет готово через {} дн.", tech->title, days));
 }
 
 ResearchProgress EconomyManager::research_progress() const {
     const GameState& g = _state();
     ResearchProgress p;
-    if (g.research_queue.empty()) return p;
-    const ResearchProject& project = g.research_queue.front();
+    if (g.data().research_queue.empty()) return p;
+    const ResearchProject& project = g.data().research_queue.front();
     const TechData* tech = Catalog::tech(project.id);
     p.active = true;
     p.id = project.id;
@@ -73,14 +74,14 @@ ResearchProgress EconomyManager::research_progress() const {
     p.days_total = std::max(1, tech ? tech->days : project.days_left);
     p.progress = std::clamp(1.0 - static_cast<double>(p.days_left) / p.days_total, 0.0, 1.0);
     p.percent = p.progress;
-    p.queue = g.research_queue;
+    p.queue = g.data().research_queue;
     return p;
 }
 
-std::vector<std::string> EconomyManager::process_research() {
+std::vector<std::string> EconomyManager::process_research(const CoreKey&) {
     GameState& g = _state();
     std::vector<std::string> finished;
-    for (ResearchProject& project : g.research_queue) {
+    for (ResearchProject& project : g.data(CORE).research_queue) {
         project.days_left -= 1;
         if (project.days_left <= 0 && !project.id.empty() &&
             std::find(finished.begin(), finished.end(), project.id) == finished.end()) {
@@ -89,15 +90,16 @@ std::vector<std::string> EconomyManager::process_research() {
     }
     if (finished.empty()) return finished;
 
-    std::erase_if(g.research_queue,
+    std::erase_if(g.data(CORE).research_queue,
                   [](const ResearchProject& project) { return project.days_left <= 0; });
     for (const std::string& id : finished) {
-        if (!g.has_tech(id)) g.researched.push_back(id);
-        g.notify(fmt::format("Исследование готово: «{}»", tech_title_or_id(id)), "good");
+        if (!g.has_tech(id)) g.data(CORE).researched.push_back(id);
+        g.notify(CORE, fmt::format("Исследование готово: «{}»", tech_title_or_id(id)), "good");
         if (const TechData* tech = Catalog::tech(id)) {
             const std::string category = tech->unlock_category();
             if (!category.empty()) {
-                g.notify(fmt::format("Открыта категория: {}", Catalog::category_title(category)),
+                g.notify(CORE,
+                         fmt::format("Открыта категория: {}", Catalog::category_title(category)),
                          "good");
             }
         }

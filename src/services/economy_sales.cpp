@@ -10,6 +10,7 @@
 #include "core/econ.h"
 #include "core/hash.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
 #include "services/economy_manager.h"
@@ -92,8 +93,8 @@ double EconomyManager::_loader_factor() const {
 std::vector<std::pair<const ProductData*, int>> EconomyManager::_shelved_products() const {
     const GameState& g = _state();
     std::vector<std::pair<const ProductData*, int>> out;
-    for (std::size_t shelf = 0; shelf < g.shelves.size(); ++shelf) {
-        for (const std::string& id : g.shelves[shelf].slots) {
+    for (std::size_t shelf = 0; shelf < g.data().shelves.size(); ++shelf) {
+        for (const std::string& id : g.data().shelves[shelf].slots) {
             if (id.empty()) continue;
             const ProductData* product = Catalog::product(id);
             if (!product) continue;
@@ -107,7 +108,7 @@ std::vector<std::pair<const ProductData*, int>> EconomyManager::_shelved_product
 
 std::vector<const ShelfData*> EconomyManager::_bonus_shelves() const {
     std::vector<const ShelfData*> out;
-    for (const ShelfState& shelf : _state().shelves) {
+    for (const ShelfState& shelf : _state().data(CORE).shelves) {
         const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
         if (tier && tier->bonus_pct > 0.0) out.push_back(tier);
     }
@@ -126,7 +127,7 @@ double EconomyManager::_shelf_bonus(std::string_view category_id, const DayFacto
 
 double EconomyManager::_assortment_bonus() const {
     int filled = 0;
-    for (const ShelfState& shelf : _state().shelves) {
+    for (const ShelfState& shelf : _state().data(CORE).shelves) {
         filled +=
             static_cast<int>(std::count_if(shelf.slots.begin(), shelf.slots.end(),
                                            [](const std::string& id) { return !id.empty(); }));
@@ -145,26 +146,26 @@ double EconomyManager::demand_variance(std::string_view product_id) const {
     key.reserve(product_id.size() + 24);
     key.append(product_id)
         .append("|")
-        .append(std::to_string(g.day))
+        .append(std::to_string(g.data().day))
         .append("|")
-        .append(std::to_string(g.rng_seed));
+        .append(std::to_string(g.data().rng_seed));
     const uint64_t steps = fnv1a_64(key) % VARIANCE_STEPS;
     return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
 }
 
 EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pressure) const {
     const GameState& g = _state();
-    const int day = g.day;
+    const int day = g.data().day;
     DayFactors f;
     f.day_parts =
         std::accumulate(Econ::DAY_PART_FACTORS.begin(), Econ::DAY_PART_FACTORS.end(), 0.0);
     f.weekday = Econ::weekday_mult(day);
     f.season = Econ::season_base_mult(day);
     f.competition = pressure ? *pressure : _pressure();
-    f.reputation = g.reputation / 100.0;
+    f.reputation = g.data().reputation / 100.0;
     f.event = g.event_demand_bonus();
     f.tech = g.get_effect("demand_mult");
-    f.campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
+    f.campaign = g.data().campaign_days > 0 ? g.data().campaign_boost : 0.0;
     f.extra = extra_demand_bonus_;
     f.assortment = _assortment_bonus();
     f.bonus_shelves = _bonus_shelves();
@@ -180,10 +181,10 @@ double EconomyManager::_demand_multiplier(const ProductData& product, const DayF
     const double promo = g.is_promo_active(product.id) ? Econ::PROMO_DEMAND_BOOST : 0.0;
     const double technology = f.tech + g.get_category_demand_bonus(category) + f.campaign + f.extra;
     return Catalog::category_base_demand(category) * f.day_parts * f.weekday * f.season *
-           Catalog::category_season_mult(category, Econ::season_for_day(g.day)) * (1.0 + promo) *
-           (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) * (1.0 + technology) *
-           _shelf_bonus(category, f) * f.assortment * f.service * f.loader * (1.0 + f.online) *
-           demand_variance(product.id);
+           Catalog::category_season_mult(category, Econ::season_for_day(g.data().day)) *
+           (1.0 + promo) * (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) *
+           (1.0 + technology) * _shelf_bonus(category, f) * f.assortment * f.service * f.loader *
+           (1.0 + f.online) * demand_variance(product.id);
 }
 
 double EconomyManager::_daily_demand(const ProductData& product, const DayFactors& f) const {
@@ -223,7 +224,7 @@ SalesResult EconomyManager::_simulate_sales(double pressure) {
         line.shelf = shelf;
         line.stock_left = std::max(0, available);
         if (wanted > 0) {
-            const ConsumeResult taken = services_.inventory->consume(product->id, wanted);
+            const ConsumeResult taken = services_.inventory->consume(CORE, product->id, wanted);
             line.units = taken.units;
             line.cost = round2(taken.cost);
             line.revenue = round2(line.price * taken.units);
@@ -252,7 +253,7 @@ double EconomyManager::rent() const {
     const GameState& g = _state();
     const int extra_shelves = std::max(0, g.shelf_count() - Econ::START_SHELVES);
     return round2(Econ::RENT_BASE + extra_shelves * Econ::RENT_PER_EXTRA_SHELF +
-                  std::max(0, g.level - 1) * Econ::RENT_PER_LEVEL);
+                  std::max(0, g.data().level - 1) * Econ::RENT_PER_LEVEL);
 }
 
 double EconomyManager::utilities() const {
@@ -292,24 +293,23 @@ double EconomyManager::estimated_daily_costs() const {
 DemandBreakdown EconomyManager::demand_breakdown() const {
     const GameState& g = _state();
     DemandBreakdown d;
-    d.season = std::string(Econ::season_title(g.day));
-    d.season_id = std::string(Econ::season_for_day(g.day));
-    d.season_mult = Econ::season_base_mult(g.day);
-    d.weekday = std::string(Econ::weekday_title(g.day));
-    d.weekday_mult = Econ::weekday_mult(g.day);
-    d.weekday_index = Econ::weekday_index(g.day);
+    d.season = std::string(Econ::season_title(g.data().day));
+    d.season_id = std::string(Econ::season_for_day(g.data().day));
+    d.season_mult = Econ::season_base_mult(g.data().day);
+    d.weekday = std::string(Econ::weekday_title(g.data().day));
+    d.weekday_mult = Econ::weekday_mult(g.data().day);
+    d.weekday_index = Econ::weekday_index(g.data().day);
     d.pressure = _pressure();
-    d.reputation = g.reputation;
-    d.reputation_mult = 1.0 + g.reputation / 100.0;
+    d.reputation = g.data().reputation;
+    d.reputation_mult = 1.0 + g.data().reputation / 100.0;
     d.event_bonus = g.event_demand_bonus();
-    d.campaign = g.campaign_days > 0 ? g.campaign_boost : 0.0;
+    d.campaign = g.data().campaign_days > 0 ? g.data().campaign_boost : 0.0;
     d.service = _service_factor();
     d.loader = _loader_factor();
     d.online = g.get_effect("online_share");
-    d.promo_count =
-        static_cast<int>(std::count_if(g.promos.begin(), g.promos.end(), [&](const auto& entry) {
-            return g.is_promo_active(entry.first);
-        }));
+    d.promo_count = static_cast<int>(
+        std::count_if(g.data().promos.begin(), g.data().promos.end(),
+                      [&](const auto& entry) { return g.is_promo_active(entry.first); }));
     return d;
 }
 

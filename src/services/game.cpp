@@ -14,11 +14,13 @@ namespace dvl {
 
 Game::Game() : Game(null_log_) {}
 
-Game::Game(Log& log, TimeSource time) {
+Game::Game(Log& log) : Game(log, system_clock_) {}
+
+Game::Game(Log& log, const Clock& clock) {
     // Each service may subscribe to the ones created before it, never to later ones, so the
     // order here is the order of dependence.
     services_.log = &log;
-    state_ = std::make_unique<GameState>(std::move(time));
+    state_ = std::make_unique<GameState>(clock);
     services_.state = state_.get();
     economy_ = std::make_unique<EconomyManager>(services_);
     services_.economy = economy_.get();
@@ -32,8 +34,7 @@ Game::Game(Log& log, TimeSource time) {
     services_.competitors = competitors_.get();
 }
 
-Game::Game(Platform& platform, TimeSource time, AdSettings ad_settings)
-    : Game(platform.log, std::move(time)) {
+Game::Game(Platform& platform, AdSettings ad_settings) : Game(platform.log, platform.clock) {
     // The save service reads the interface settings file at once, so the theme and the tutorial
     // flag are known before the first screen.
     save_ = std::make_unique<SaveManager>(*state_, platform);

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/time_source.h"
 #include "platform/log.h"
 #include "platform/platform.h"
+#include "platform/system_clock.h"
 #include "services/ad_manager.h"
 #include "services/services.h"
 
@@ -20,13 +20,15 @@ class SaveManager;
 // tests and the interface all start a game this way.
 class Game {
   public:
-    // Logs nowhere.
+    // Logs nowhere; the machine's clock.
     Game();
-    explicit Game(Log& log, TimeSource time = TimeSource::system());
-    // The whole application's set: the simulation, then the save files in the platform's data
-    // directory and the adverts (through the platform's SDK, or on timed stubs without one).
-    explicit Game(Platform& platform, TimeSource time = TimeSource::system(),
-                  AdSettings ad_settings = {});
+    explicit Game(Log& log);
+    // The simulation alone, on that clock (a new game without a seed takes its seed from it).
+    Game(Log& log, const Clock& clock);
+    // The whole application's set, on the platform's clock: the simulation, then the save files
+    // in the platform's data directory and the adverts (through the platform's SDK, or on timed
+    // stubs without one).
+    explicit Game(Platform& platform, AdSettings ad_settings = {});
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -46,6 +48,7 @@ class Game {
 
   private:
     NullLog null_log_;
+    SystemClock system_clock_;
     Services services_;
     std::unique_ptr<GameState> state_;
     std::unique_ptr<EconomyManager> economy_;

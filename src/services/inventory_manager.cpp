@@ -9,6 +9,7 @@
 #include "content/catalog.h"
 #include "core/econ.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 
@@ -49,8 +50,8 @@ void to_json(nlohmann::json& j, const StockLoss& l) {
 
 InventoryManager::InventoryManager(Services& s) : services_(s) {}
 
-void InventoryManager::add_batch(std::string_view product_id, int qty, double unit_cost,
-                                 int shelf_life_days) {
+void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, int qty,
+                                 double unit_cost, int shelf_life_days) {
     if (product_id.empty() || qty <= 0) return;
     const ProductData* product = Catalog::product(product_id);
     if (!product) {
@@ -64,7 +65,8 @@ void InventoryManager::add_batch(std::string_view product_id, int qty, double un
     const int free_space = Econ::MAX_STOCK_PER_PRODUCT - g.stock_count(product->id);
     if (free_space <= 0) return;
     const int amount = std::min(qty, free_space);
-    const int expires_day = saturate(static_cast<int64_t>(g.day) + std::max(1, shelf_life_days));
+    const int expires_day =
+        saturate(static_cast<int64_t>(g.data(CORE).day) + std::max(1, shelf_life_days));
     const double cost = std::max(0.0, unit_cost);
 
     std::vector<StockBatch> batches = get_batches(product->id);
@@ -79,11 +81,11 @@ void InventoryManager::add_batch(std::string_view product_id, int qty, double un
     _store(product->id, std::move(batches));
 }
 
-ConsumeResult InventoryManager::consume(std::string_view product_id, int qty) {
+ConsumeResult InventoryManager::consume(const CoreKey&, std::string_view product_id, int qty) {
     ConsumeResult result;
     result.product_id = std::string(product_id);
     if (product_id.empty() || qty <= 0) return result;
-    std::vector<StockBatch>* stored = services_.state->stock.find(product_id);
+    std::vector<StockBatch>* stored = services_.state->data(CORE).stock.find(product_id);
     if (!stored) return result;
 
     // Worked in place: this runs for every product sold on every day.
@@ -108,17 +110,17 @@ ConsumeResult InventoryManager::consume(std::string_view product_id, int qty) {
     return result;
 }
 
-StockLoss InventoryManager::expire_stock() {
+StockLoss InventoryManager::expire_stock(const CoreKey&) {
     GameState& g = *services_.state;
-    const int today = g.day;
+    const int today = g.data(CORE).day;
     // The ids first: a listener of the change may touch the stock while we walk it.
     std::vector<std::string> ids;
-    for (const auto& entry : g.stock) ids.push_back(entry.first);
+    for (const auto& entry : g.data(CORE).stock) ids.push_back(entry.first);
 
     StockLoss loss;
     double total_value = 0.0;
     for (const std::string& id : ids) {
-        const std::vector<StockBatch>* stored = g.stock.find(id);
+        const std::vector<StockBatch>* stored = g.data(CORE).stock.find(id);
         if (!stored || std::none_of(stored->begin(), stored->end(), [&](const StockBatch& b) {
                 return b.qty > 0 && b.expires_day <= today;
             })) {
@@ -146,14 +148,15 @@ StockLoss InventoryManager::expire_stock() {
     return loss;
 }
 
-StockLoss InventoryManager::apply_category_loss(std::string_view category_id, double percent) {
+StockLoss InventoryManager::apply_category_loss(const CoreKey&, std::string_view category_id,
+                                                double percent) {
     StockLoss loss;
     loss.product_id = std::string(category_id);
     const double ratio = std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 1.0);
     if (ratio <= 0.0 || category_id.empty()) return loss;
 
     std::vector<std::string> ids;
-    for (const auto& entry : services_.state->stock) {
+    for (const auto& entry : services_.state->data(CORE).stock) {
         const ProductData* p = Catalog::product(entry.first);
         if (p && p->category == category_id) ids.push_back(entry.first);
     }
@@ -163,7 +166,7 @@ StockLoss InventoryManager::apply_category_loss(std::string_view category_id, do
         if (units <= 0) continue;
         const int share = static_cast<int>(round_half_away(units * ratio));
         const int amount = std::min(units, std::max(1, share));
-        const ConsumeResult taken = consume(id, amount);
+        const ConsumeResult taken = consume(CORE, id, amount);
         if (taken.units <= 0) continue;
         loss.items.push_back(LossItem{id, taken.units, taken.cost});
         loss.units += taken.units;
@@ -173,9 +176,10 @@ StockLoss InventoryManager::apply_category_loss(std::string_view category_id, do
     return loss;
 }
 
-void InventoryManager::restore_value(std::string_view product_id, int qty, double unit_cost) {
+void InventoryManager::restore_value(const CoreKey&, std::string_view product_id, int qty,
+                                     double unit_cost) {
     if (qty <= 0) return;
-    add_batch(product_id, qty, unit_cost, services_.state->get_shelf_life(product_id, 1.0));
+    add_batch(CORE, product_id, qty, unit_cost, services_.state->get_shelf_life(product_id, 1.0));
 }
 
 int InventoryManager::stock_count(std::string_view product_id) const {
@@ -189,10 +193,11 @@ double InventoryManager::stock_value(std::string_view product_id) const {
 double InventoryManager::expiring_value(int days) const {
     const GameState& g = *services_.state;
     double value = 0.0;
-    for (const auto& [id, batches] : g.stock) {
+    for (const auto& [id, batches] : g.data().stock) {
         for (const StockBatch& b : batches) {
             if (b.qty <= 0) continue;
-            if (static_cast<int64_t>(b.expires_day) - g.day <= days) value += b.qty * b.unit_cost;
+            if (static_cast<int64_t>(b.expires_day) - g.data().day <= days)
+                value += b.qty * b.unit_cost;
         }
     }
     return round_to(value, 2);
@@ -209,21 +214,21 @@ std::string InventoryManager::stock_health(std::string_view product_id) const {
 }
 
 std::vector<StockBatch> InventoryManager::get_batches(std::string_view product_id) const {
-    const auto* stored = services_.state->stock.find(product_id);
+    const auto* stored = services_.state->data(CORE).stock.find(product_id);
     if (!stored) return {};
     std::vector<StockBatch> batches = *stored;
     sort_batches(batches);
     return batches;
 }
 
-int InventoryManager::clear_stock(std::string_view product_id) {
+int InventoryManager::clear_stock(const CoreKey&, std::string_view product_id) {
     // An entry under an empty id would only be junk in the save.
     if (product_id.empty()) return 0;
     GameState& g = *services_.state;
     const std::string id(product_id);
     const int units = g.stock_count(id);
     if (units <= 0) {
-        if (g.stock.contains(id)) return 0;
+        if (g.data(CORE).stock.contains(id)) return 0;
         _store(id, {});
         return 0;
     }
@@ -233,7 +238,7 @@ int InventoryManager::clear_stock(std::string_view product_id) {
 
 void InventoryManager::_store(const std::string& product_id, std::vector<StockBatch> batches) {
     sort_batches(batches);
-    services_.state->stock.insert_or_assign(product_id, std::move(batches));
+    services_.state->data(CORE).stock.insert_or_assign(product_id, std::move(batches));
     _emit(product_id);
 }
 

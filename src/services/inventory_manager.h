@@ -12,6 +12,8 @@
 
 namespace dvl {
 
+struct CoreKey;
+
 // Units taken out of a product's stock and what they had cost.
 struct ConsumeResult {
     int units = 0;
@@ -58,15 +60,16 @@ class InventoryManager {
 
     // Adds delivered units, up to the per-product cap; the rest is dropped. A batch with the
     // same expiry day and (within a kopeck) the same unit cost takes the units instead.
-    void add_batch(std::string_view product_id, int qty, double unit_cost, int shelf_life_days);
+    void add_batch(const CoreKey&, std::string_view product_id, int qty, double unit_cost,
+                   int shelf_life_days);
     // Takes up to qty units, oldest batch first.
-    ConsumeResult consume(std::string_view product_id, int qty);
+    ConsumeResult consume(const CoreKey&, std::string_view product_id, int qty);
     // Writes off every batch that expires today or earlier.
-    StockLoss expire_stock();
+    StockLoss expire_stock(const CoreKey&);
     // Takes a share (0..1) of every stocked product of the category, at least one unit each.
-    StockLoss apply_category_loss(std::string_view category_id, double percent);
+    StockLoss apply_category_loss(const CoreKey&, std::string_view category_id, double percent);
     // Puts units back as a fresh batch with the product's standard shelf life from today.
-    void restore_value(std::string_view product_id, int qty, double unit_cost);
+    void restore_value(const CoreKey&, std::string_view product_id, int qty, double unit_cost);
 
     int stock_count(std::string_view product_id) const;
     double stock_value(std::string_view product_id) const;
@@ -77,7 +80,7 @@ class InventoryManager {
     // Copies of the product's batches in batch order.
     std::vector<StockBatch> get_batches(std::string_view product_id) const;
     // Removes every unit of the product and returns how many there were.
-    int clear_stock(std::string_view product_id);
+    int clear_stock(const CoreKey&, std::string_view product_id);
 
   private:
     void _store(const std::string& product_id, std::vector<StockBatch> batches);

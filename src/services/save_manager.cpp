@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/econ.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
 #include "platform/platform.h"
@@ -115,7 +116,7 @@ SaveManager::SaveManager(GameState& state, Platform& platform)
     : state_(state), platform_(platform) {
     load_ui_settings();
     phase_connection_ =
-        state_.phase_changed.connect([this](int phase) { _on_phase_changed(phase); });
+        state_.phase_changed.connect([this](Phase phase) { _on_phase_changed(phase); });
 }
 
 SaveManager::~SaveManager() = default;
@@ -207,26 +208,26 @@ bool SaveManager::_save(const fs::path& path) {
     sync_directory(path.parent_path());
     if (path == save_path()) main_unreadable_ = false;
 
-    state_.last_saved_at = now;
+    state_.data(CORE).last_saved_at = now;
     busy_ = false;
     save_ui_settings();
     saved_successfully.emit();
     if (Econ::AUTOSAVE_DEBUG_LOG) {
         platform_.log.info(fmt::format("{}Сохранено: {} ({} байт, день {})", TAG, path.string(),
-                                       text.size(), state_.day));
+                                       text.size(), state_.data(CORE).day));
     }
     return true;
 }
 
-void SaveManager::_on_phase_changed(int phase) {
-    if (phase != static_cast<int>(Phase::REPORT)) return;
+void SaveManager::_on_phase_changed(Phase phase) {
+    if (phase != Phase::REPORT) return;
     // After the frame's work, so that the save holds the finished report and statistics.
     autosave_pending_ = platform_.scheduler.defer([this] { autosave(); });
 }
 
 void SaveManager::autosave() {
-    if (autosave_day_ == state_.day || state_.phase != Phase::REPORT) return;
-    if (save_game()) autosave_day_ = state_.day;
+    if (autosave_day_ == state_.data(CORE).day || state_.data(CORE).phase != Phase::REPORT) return;
+    if (save_game()) autosave_day_ = state_.data(CORE).day;
 }
 
 bool SaveManager::has_save() const {
@@ -267,8 +268,8 @@ bool SaveManager::load_data(const json& data, bool from_backup) {
     autosave_day_ = -1;
     loaded_successfully.emit();
     if (Econ::AUTOSAVE_DEBUG_LOG) {
-        platform_.log.info(
-            fmt::format("{}Загружено: день {}, деньги {:.0f}", TAG, state_.day, state_.money));
+        platform_.log.info(fmt::format("{}Загружено: день {}, деньги {:.0f}", TAG,
+                                       state_.data(CORE).day, state_.data(CORE).money));
     }
     return true;
 }
@@ -298,14 +299,14 @@ SaveMeta SaveManager::get_save_meta() const {
 }
 
 bool SaveManager::save_ui_settings() {
-    const json settings = clean_settings(state_.settings);
+    const json settings = clean_settings(state_.data(CORE).settings);
     return !write_synced(settings_path(), encode(settings)).has_value();
 }
 
 void SaveManager::load_ui_settings() {
     const json stored = read_json_file(settings_path());
     if (stored.empty()) return;
-    SettingsRecord& s = state_.settings;
+    SettingsRecord& s = state_.data(CORE).settings;
     if (const json* theme = save_read::member(stored, "theme")) {
         s.theme = theme->is_string() && theme->get_ref<const std::string&>() == "light" ? "light"
                                                                                         : "dark";

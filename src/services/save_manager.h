@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/econ.h"
 #include "core/signal.h"
+#include "game/records.h"
 #include "platform/scheduler.h"
 
 namespace dvl {
@@ -36,7 +38,7 @@ void to_json(nlohmann::json& j, const SaveMeta& m);
 // temporary file, is flushed to the disk and then renamed over the main file in one step.
 class SaveManager {
   public:
-    static constexpr std::string_view SAVE_FILE = "dvorlavka_save.json";
+    static constexpr std::string_view SAVE_FILE = Econ::SAVE_PATH;
     static constexpr std::string_view BACKUP_FILE = "dvorlavka_save.bak.json";
     static constexpr std::string_view SETTINGS_FILE = "dvorlavka_settings.json";
     static constexpr std::string_view TEMP_SUFFIX = ".tmp";
@@ -86,7 +88,7 @@ class SaveManager {
   private:
     bool _save(const std::filesystem::path& path);
     bool _fail_save(const std::string& reason);
-    void _on_phase_changed(int phase);
+    void _on_phase_changed(Phase phase);
 
     GameState& state_;
     Platform& platform_;

@@ -6,6 +6,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 
 namespace dvl {
@@ -13,7 +14,6 @@ namespace dvl {
 namespace {
 
 // Salary of a role the catalog does not know.
-constexpr double FALLBACK_BASE_SALARY = 36.0;
 // No candidate asks for less than this per day.
 constexpr double MIN_CANDIDATE_SALARY = 20.0;
 constexpr int CANDIDATE_MAX_SKILL = 3;
@@ -85,8 +85,8 @@ void to_json(nlohmann::json& j, const StaffDaySummary& s) {
 
 StaffManager::StaffManager(Services& s) : services_(s) {
     GameState& g = *services_.state;
-    new_game_conn_ = g.new_game_started.connect([this] { refresh_candidates(true); });
-    loaded_conn_ = g.game_loaded.connect([this] { refresh_candidates(true); });
+    new_game_connection_ = g.new_game_started.connect([this] { refresh_candidates(true); });
+    loaded_connection_ = g.game_loaded.connect([this] { refresh_candidates(true); });
     refresh_candidates(true);
 }
 
@@ -104,29 +104,29 @@ void StaffManager::_draw_candidates() {
     GameState& g = *services_.state;
     std::vector<CandidateRecord> drawn;
     for (int position = 1; position <= CANDIDATE_COUNT; ++position) {
-        const double r = g.rng.randf();
+        const double r = g.data(CORE).rng.randf();
         const std::string_view role = r < SELLER_SHARE       ? Econ::ROLE_SELLER
                                       : r < LOADER_SHARE_END ? Econ::ROLE_LOADER
                                                              : Econ::ROLE_MANAGER;
         const int skill = static_cast<int>(std::clamp<int64_t>(
-            g.rng.randi_range(1, CANDIDATE_MAX_SKILL), 1, Econ::STAFF_MAX_SKILL));
+            g.data(CORE).rng.randi_range(1, CANDIDATE_MAX_SKILL), 1, Econ::STAFF_MAX_SKILL));
         const EmployeeData* data = Catalog::role(role);
-        const double base = data ? data->base_salary : FALLBACK_BASE_SALARY;
+        const double base = data ? data->base_salary : Econ::BASE_SALARY;
         const double spread =
-            SALARY_SPREAD_LOW + (SALARY_SPREAD_HIGH - SALARY_SPREAD_LOW) * g.rng.randf();
-        const double salary =
-            std::max(MIN_CANDIDATE_SALARY,
-                     round_to(base * (1.0 + TRAIN_SALARY_GROWTH * (skill - 1)) * spread, 1));
+            SALARY_SPREAD_LOW + (SALARY_SPREAD_HIGH - SALARY_SPREAD_LOW) * g.data(CORE).rng.randf();
+        const double salary = std::max(
+            MIN_CANDIDATE_SALARY,
+            round_to(base * (1.0 + Econ::SALARY_GROWTH_PER_SKILL * (skill - 1)) * spread, 1));
 
         CandidateRecord c;
         c.id = fmt::format("cand_{}", position);
-        c.name = Catalog::random_staff_name(g.rng);
+        c.name = Catalog::random_staff_name(g.data(CORE).rng);
         c.role = std::string(role);
         c.skill = skill;
         c.salary = salary;
         c.fatigue = 0.0;
         c.days_worked = 0;
-        c.hired_day = g.day;
+        c.hired_day = g.data(CORE).day;
         drawn.push_back(std::move(c));
     }
     candidates_ = std::move(drawn);
@@ -135,7 +135,7 @@ void StaffManager::_draw_candidates() {
 
 ActionResult StaffManager::hire(std::string_view candidate_id) {
     GameState& g = *services_.state;
-    if (static_cast<int>(g.staff.size()) >= Econ::STAFF_MAX) {
+    if (static_cast<int>(g.data(CORE).staff.size()) >= Econ::STAFF_MAX) {
         return ActionResult::failure(
             fmt::format("Больше {} сотрудников нанять нельзя", Econ::STAFF_MAX));
     }
@@ -146,20 +146,22 @@ ActionResult StaffManager::hire(std::string_view candidate_id) {
     EmployeeRecord hired = *it;
     const double pay = hired.salary;
     if (!g.can_afford(pay)) {
-        return ActionResult::failure(
-            fmt::format("Не хватает {} на первый день", Econ::format_money(pay - g.money)));
+        return ActionResult::failure(fmt::format("Не хватает {} на первый день",
+                                                 Econ::format_money(pay - g.data(CORE).money)));
     }
-    if (!g.spend(pay, "staff")) return ActionResult::failure("Не удалось оплатить первый день");
+    if (!g.spend(CORE, pay, "staff"))
+        return ActionResult::failure("Не удалось оплатить первый день");
 
-    hired.id = fmt::format("emp_{}", g.next_employee_id);
-    ++g.next_employee_id;
+    hired.id = fmt::format("emp_{}", g.data(CORE).next_employee_id);
+    ++g.data(CORE).next_employee_id;
     hired.fatigue = 0.0;
     hired.days_worked = 0;
-    hired.hired_day = g.day;
-    g.staff.push_back(hired);
+    hired.hired_day = g.data(CORE).day;
+    g.data(CORE).staff.push_back(hired);
 
     refresh_candidates(true);
-    g.notify(fmt::format("Нанят {} ({})", hired.name, role_title_or_default(hired.role)), "good");
+    g.notify(CORE, fmt::format("Нанят {} ({})", hired.name, role_title_or_default(hired.role)),
+             "good");
     _announce_staff();
     return ActionResult::success(
         fmt::format("Нанят {}, первый день — {}", hired.name, Econ::format_money(pay)));
@@ -167,14 +169,14 @@ ActionResult StaffManager::hire(std::string_view candidate_id) {
 
 ActionResult StaffManager::fire(std::string_view employee_id) {
     GameState& g = *services_.state;
-    const auto it = std::find_if(g.staff.begin(), g.staff.end(),
+    const auto it = std::find_if(g.data(CORE).staff.begin(), g.data(CORE).staff.end(),
                                  [&](const EmployeeRecord& e) { return e.id == employee_id; });
-    if (it == g.staff.end()) return ActionResult::failure("Сотрудник не найден");
+    if (it == g.data(CORE).staff.end()) return ActionResult::failure("Сотрудник не найден");
     const std::string name = name_or_default(it->name);
-    g.staff.erase(it);
+    g.data(CORE).staff.erase(it);
 
     refresh_candidates(true);
-    g.notify(fmt::format("{} уволен", name), "info");
+    g.notify(CORE, fmt::format("{} уволен", name), "info");
     _announce_staff();
     return ActionResult::success("Сотрудник уволен");
 }
@@ -188,20 +190,21 @@ ActionResult StaffManager::train(std::string_view employee_id) {
     }
     const double cost = train_cost(e->skill);
     if (!g.can_afford(cost)) {
-        return ActionResult::failure(
-            fmt::format("Не хватает {} на обучение", Econ::format_money(cost - g.money)));
+        return ActionResult::failure(fmt::format("Не хватает {} на обучение",
+                                                 Econ::format_money(cost - g.data(CORE).money)));
     }
-    if (!g.spend(cost, "training")) return ActionResult::failure("Не удалось оплатить обучение");
+    if (!g.spend(CORE, cost, "training"))
+        return ActionResult::failure("Не удалось оплатить обучение");
 
     // The payment's listeners run in between and may touch the staff vector, so the pointer
     // from before the payment is not trusted.
     e = _employee(employee_id);
     if (!e) return ActionResult::failure("Сотрудник не найден");
     e->skill += 1;
-    e->salary = round_to(e->salary * (1.0 + TRAIN_SALARY_GROWTH), 1);
+    e->salary = round_to(e->salary * (1.0 + Econ::SALARY_GROWTH_PER_SKILL), 1);
     const int skill = e->skill;
     const double salary = e->salary;
-    g.notify(fmt::format("{} обучен: навык {}", name_or_default(e->name), skill), "good");
+    g.notify(CORE, fmt::format("{} обучен: навык {}", name_or_default(e->name), skill), "good");
     _announce_staff();
     return ActionResult::success(
         fmt::format("Навык {}. Новая зарплата {}", skill, Econ::format_money(salary)));
@@ -213,16 +216,17 @@ ActionResult StaffManager::rest(std::string_view employee_id) {
     if (!e) return ActionResult::failure("Сотрудник не найден");
     if (!(e->fatigue > 0.0)) return ActionResult::failure("Сотрудник и так отдохнул");
     if (!g.can_afford(REST_COST)) {
-        return ActionResult::failure(
-            fmt::format("Не хватает {} на отдых", Econ::format_money(REST_COST - g.money)));
+        return ActionResult::failure(fmt::format(
+            "Не хватает {} на отдых", Econ::format_money(REST_COST - g.data(CORE).money)));
     }
-    if (!g.spend(REST_COST, "rest")) return ActionResult::failure("Не удалось оплатить отдых");
+    if (!g.spend(CORE, REST_COST, "rest"))
+        return ActionResult::failure("Не удалось оплатить отдых");
 
     e = _employee(employee_id);
     if (!e) return ActionResult::failure("Сотрудник не найден");
     e->fatigue = 0.0;
     e->days_worked = 0;
-    g.notify(fmt::format("{} отдохнул", name_or_default(e->name)), "good");
+    g.notify(CORE, fmt::format("{} отдохнул", name_or_default(e->name)), "good");
     _announce_staff();
     return ActionResult::success("Усталость сброшена");
 }
@@ -230,7 +234,7 @@ ActionResult StaffManager::rest(std::string_view employee_id) {
 double StaffManager::payroll() const {
     const GameState& g = *services_.state;
     double sum = 0.0;
-    for (const EmployeeRecord& e : g.staff) sum += e.salary;
+    for (const EmployeeRecord& e : g.data().staff) sum += e.salary;
     return round_to(sum * (1.0 + g.get_effect("salary_mult")), 2);
 }
 
@@ -248,7 +252,7 @@ double StaffManager::service_factor() const {
     const GameState& g = *services_.state;
     double factor = 1.0;
     bool any_seller = false;
-    for (const EmployeeRecord& e : g.staff) {
+    for (const EmployeeRecord& e : g.data().staff) {
         if (e.role != Econ::ROLE_SELLER) continue;
         any_seller = true;
         factor += SELLER_SKILL_SERVICE * e.skill * efficiency(e.fatigue);
@@ -267,16 +271,16 @@ double StaffManager::manager_loss_reduction() const {
                       MANAGER_REDUCTION_MAX);
 }
 
-StaffDaySummary StaffManager::update_daily() {
+StaffDaySummary StaffManager::update_daily(const CoreKey&) {
     GameState& g = *services_.state;
     StaffDaySummary summary;
-    for (EmployeeRecord& e : g.staff) {
+    for (EmployeeRecord& e : g.data(CORE).staff) {
         e.fatigue = std::min(MAX_FATIGUE, clean_fatigue(e.fatigue) + Econ::STAFF_FATIGUE_PER_DAY);
         e.days_worked += 1;
         if (e.fatigue > Econ::STAFF_FATIGUE_EFFICIENCY) ++summary.tired;
     }
-    summary.count = static_cast<int>(g.staff.size());
-    summary.avg_fatigue = mean_fatigue(g.staff);
+    summary.count = static_cast<int>(g.data(CORE).staff.size());
+    summary.avg_fatigue = mean_fatigue(g.data(CORE).staff);
     summary.payroll = payroll();
     _announce_staff();
     return summary;
@@ -284,20 +288,20 @@ StaffDaySummary StaffManager::update_daily() {
 
 int StaffManager::total_skill(std::string_view role) const {
     int sum = 0;
-    for (const EmployeeRecord& e : services_.state->staff) {
+    for (const EmployeeRecord& e : services_.state->data(CORE).staff) {
         if (e.role == role) sum += e.skill;
     }
     return sum;
 }
 
 int StaffManager::role_count(std::string_view role) const {
-    const auto& staff = services_.state->staff;
+    const auto& staff = services_.state->data(CORE).staff;
     return static_cast<int>(std::count_if(staff.begin(), staff.end(),
                                           [&](const EmployeeRecord& e) { return e.role == role; }));
 }
 
 StaffEffects StaffManager::staff_effects() const {
-    const auto& staff = services_.state->staff;
+    const auto& staff = services_.state->data(CORE).staff;
     StaffEffects fx;
     fx.count = static_cast<int>(staff.size());
     fx.max = Econ::STAFF_MAX;
@@ -317,7 +321,7 @@ StaffEffects StaffManager::staff_effects() const {
 }
 
 EmployeeRecord* StaffManager::_employee(std::string_view employee_id) {
-    auto& staff = services_.state->staff;
+    auto& staff = services_.state->data(CORE).staff;
     const auto it = std::find_if(staff.begin(), staff.end(),
                                  [&](const EmployeeRecord& e) { return e.id == employee_id; });
     return it == staff.end() ? nullptr : &*it;

@@ -5,13 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/action_result.h"
 #include "core/econ.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/records.h"
 #include "services/services.h"
 
 namespace dvl {
+
+struct CoreKey;
 
 // A job candidate: an employee record that is not on the staff yet. Ids are "cand_1" to
 // "cand_3" by position, and the hired day is the day the candidates were drawn.
@@ -58,7 +60,6 @@ class StaffManager {
   public:
     static constexpr int CANDIDATE_COUNT = 3;
     static constexpr double REST_COST = 15.0;
-    static constexpr double TRAIN_SALARY_GROWTH = 0.12;
 
     // Draws the first candidates at once, and again whenever a new game starts or a game is
     // loaded.
@@ -87,7 +88,7 @@ class StaffManager {
     // Share of spoilage and fridge losses the managers prevent, 0..0.4.
     double manager_loss_reduction() const;
     // One simulated day: fatigue grows, days worked count up.
-    StaffDaySummary update_daily();
+    StaffDaySummary update_daily(const CoreKey&);
     int total_skill(std::string_view role) const;
     int role_count(std::string_view role) const;
     StaffEffects staff_effects() const;
@@ -104,8 +105,8 @@ class StaffManager {
 
     Services& services_;
     std::vector<CandidateRecord> candidates_;
-    Connection new_game_conn_;
-    Connection loaded_conn_;
+    Connection new_game_connection_;
+    Connection loaded_connection_;
 };
 
 }  // namespace dvl

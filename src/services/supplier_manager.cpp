@@ -9,6 +9,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 #include "services/inventory_manager.h"
@@ -59,7 +60,7 @@ namespace {
 
 ActionResult order_refusal(std::string message) {
     ActionResult r = ActionResult::failure(std::move(message));
-    r.extra = json{{"order", json::object()}, {"total", 0.0}};
+    r.total = 0.0;
     return r;
 }
 
@@ -83,7 +84,7 @@ std::vector<const SupplierData*> SupplierManager::get_all() const {
 }
 
 bool SupplierManager::is_contracted(std::string_view supplier_id) const {
-    const bool* signed_up = services_.state->supplier_contracts.find(supplier_id);
+    const bool* signed_up = services_.state->data(CORE).supplier_contracts.find(supplier_id);
     return signed_up && *signed_up;
 }
 
@@ -93,11 +94,12 @@ ContractOffer SupplierManager::contract_offer(std::string_view supplier_id) cons
     if (!s) return {false, 0.0, "Поставщик не найден"};
     const double cost = s->contract_cost;
     if (is_contracted(supplier_id)) return {false, cost, "Договор уже подписан"};
-    if (gs.level < s->unlock_level) {
+    if (gs.data().level < s->unlock_level) {
         return {false, cost, fmt::format("Договор доступен с {} уровня", s->unlock_level)};
     }
     if (cost > 0.0 && !gs.can_afford(cost)) {
-        return {false, cost, fmt::format("Не хватает {}", Econ::format_money(cost - gs.money))};
+        return {false, cost,
+                fmt::format("Не хватает {}", Econ::format_money(cost - gs.data().money))};
     }
     return {true, cost, "Можно подписать"};
 }
@@ -108,13 +110,13 @@ ActionResult SupplierManager::sign_contract(std::string_view supplier_id) {
     if (!offer.ok) {
         return ActionResult::failure(offer.reason.empty() ? "Договор недоступен" : offer.reason);
     }
-    if (offer.cost > 0.0 && !gs.spend(offer.cost, "contract")) {
+    if (offer.cost > 0.0 && !gs.spend(CORE, offer.cost, "contract")) {
         return ActionResult::failure("Не удалось оплатить договор");
     }
-    gs.supplier_contracts.insert_or_assign(std::string(supplier_id), true);
+    gs.data(CORE).supplier_contracts.insert_or_assign(std::string(supplier_id), true);
     _announce();
     const std::string title = supplier_title(supplier_id);
-    gs.notify(fmt::format("Договор с «{}» подписан", title), "good");
+    gs.notify(CORE, fmt::format("Договор с «{}» подписан", title), "good");
     _log(fmt::format("contract signed with {} for {}", supplier_id, offer.cost));
     return ActionResult::success("Договор подписан");
 }
@@ -195,7 +197,7 @@ OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines
         return q;
     }
     if (!gs.can_afford(q.total)) {
-        q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.money));
+        q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.data().money));
         return q;
     }
     q.ok = true;
@@ -206,31 +208,34 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
     GameState& gs = *services_.state;
     const OrderQuote q = quote(supplier_id, items);
     if (!q.ok) return order_refusal(q.reason.empty() ? "Заказ недоступен" : q.reason);
-    if (!gs.spend(q.total, "order")) return order_refusal("Недостаточно денег");
+    if (!gs.spend(CORE, q.total, "order")) return order_refusal("Недостаточно денег");
 
     const SupplierData* s = Catalog::supplier(supplier_id);
     SupplierOrder order;
-    order.id = gs.next_order_id;
+    order.id = gs.data(CORE).next_order_id;
     order.supplier_id = std::string(supplier_id);
     order.items = normalize_items(items);
     order.total = q.total;
-    order.arrives_day = gs.day + q.delivery_days;
+    order.arrives_day = gs.data(CORE).day + q.delivery_days;
     order.status = std::string(TRANSIT);
     order.quality = s ? s->quality : 1.0;
     order.attempts = 0;
-    gs.next_order_id += 1;
-    gs.orders.push_back(order);
-    gs.stats.total_orders += 1;
+    gs.data(CORE).next_order_id += 1;
+    gs.data(CORE).orders.push_back(order);
+    gs.data(CORE).stats.total_orders += 1;
 
     _announce();
     gs.notify(
+        CORE,
         fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id), Econ::format_money(q.total)),
         "info");
     _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
                      order.arrives_day));
-    return ActionResult::success(
-        fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day),
-        json{{"order", order}, {"total", q.total}});
+    ActionResult result =
+        ActionResult::success(fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day));
+    result.order = order;
+    result.total = q.total;
+    return result;
 }
 
 ActionResult SupplierManager::quick_order(std::string_view product_id, int qty,
@@ -260,7 +265,8 @@ BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) cons
     const OrderLines lines{{std::string(product_id), qty}};
     double best_score = 0.0;
     for (const SupplierData* s : get_all()) {
-        if (s->unlock_level > gs.level || !is_contracted(s->id) || !can_supply(s->id, product_id)) {
+        if (s->unlock_level > gs.data().level || !is_contracted(s->id) ||
+            !can_supply(s->id, product_id)) {
             continue;
         }
         const OrderQuote q = quote(s->id, lines);
@@ -278,7 +284,7 @@ BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) cons
 
 std::vector<SupplierOrder> SupplierManager::pending_orders() const {
     std::vector<SupplierOrder> pending;
-    for (const SupplierOrder& o : services_.state->orders) {
+    for (const SupplierOrder& o : services_.state->data(CORE).orders) {
         if (o.status == TRANSIT) pending.push_back(o);
     }
     std::stable_sort(pending.begin(), pending.end(),
@@ -288,14 +294,14 @@ std::vector<SupplierOrder> SupplierManager::pending_orders() const {
     return pending;
 }
 
-DeliveryResult SupplierManager::process_deliveries() {
+DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
     GameState& gs = *services_.state;
     DeliveryResult result;
-    const int today = gs.day;
+    const int today = gs.data(CORE).day;
     const bool delay_event = gs.has_event_kind(DELAY_EVENT_KIND);
 
     // Work on a copy: stock listeners that run during add_batch still see the list as it was.
-    std::vector<SupplierOrder> current = gs.orders;
+    std::vector<SupplierOrder> current = gs.data(CORE).orders;
     std::vector<SupplierOrder> remaining;
     remaining.reserve(current.size());
     double total_value = 0.0;
@@ -310,8 +316,8 @@ DeliveryResult SupplierManager::process_deliveries() {
 
         // The event draw comes first and, when it already spoils the day, the supplier's own
         // reliability is not drawn at all: saves replay the same sequence.
-        bool failed = delay_event && gs.rng.randf() < EVENT_DELAY_CHANCE;
-        if (!failed) failed = gs.rng.randf() > reliability;
+        bool failed = delay_event && gs.data(CORE).rng.randf() < EVENT_DELAY_CHANCE;
+        if (!failed) failed = gs.data(CORE).rng.randf() > reliability;
 
         if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
             order.attempts += 1;
@@ -325,7 +331,7 @@ DeliveryResult SupplierManager::process_deliveries() {
         }
 
         double keep_ratio = 1.0;
-        if (failed) keep_ratio = gs.rng.randf() < 0.5 ? 0.5 : 0.75;
+        if (failed) keep_ratio = gs.data(CORE).rng.randf() < 0.5 ? 0.5 : 0.75;
 
         // What was paid, spread over today's prices: carries the bulk discount and any price
         // change since ordering into the cost of each unit.
@@ -349,7 +355,7 @@ DeliveryResult SupplierManager::process_deliveries() {
                                     ? std::max(1, static_cast<int>(std::floor(qty * keep_ratio)))
                                     : qty;
             const int lost = qty - arrived;
-            services_.inventory->add_batch(product_id, arrived, unit_cost,
+            services_.inventory->add_batch(CORE, product_id, arrived, unit_cost,
                                            gs.get_shelf_life(product_id, order.quality));
             entry.items[product_id] = arrived;
             value += arrived * unit_cost;
@@ -375,23 +381,24 @@ DeliveryResult SupplierManager::process_deliveries() {
     result.value = round_to(total_value, 2);
     // Delays change orders in place; only a list that lost orders is announced.
     const bool shrank = remaining.size() < current.size();
-    gs.orders = std::move(remaining);
+    gs.data(CORE).orders = std::move(remaining);
     if (shrank) _announce();
     return result;
 }
 
-int SupplierManager::speed_up_all() {
+int SupplierManager::speed_up_all(const CoreKey&) {
     GameState& gs = *services_.state;
-    const int tomorrow = gs.day + 1;
+    const int tomorrow = gs.data(CORE).day + 1;
     int count = 0;
-    for (SupplierOrder& order : gs.orders) {
+    for (SupplierOrder& order : gs.data(CORE).orders) {
         if (order.status != TRANSIT) continue;
         ++count;
         order.arrives_day = std::min(order.arrives_day, tomorrow);
     }
     if (count > 0) {
         _announce();
-        gs.notify(fmt::format("Доставка ускорена: {} заказ(ов) приедут завтра", count), "good");
+        gs.notify(CORE, fmt::format("Доставка ускорена: {} заказ(ов) приедут завтра", count),
+                  "good");
     }
     return count;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/records.h"
-#include "core/action_result.h"
+#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/signal.h"
 #include "game/day_report.h"
@@ -16,6 +16,8 @@
 #include "services/services.h"
 
 namespace dvl {
+
+struct CoreKey;
 
 // What an order asks for: product id and units, in the player's order. The same product may
 // come more than once; entries are merged before anything is priced.
@@ -118,9 +120,9 @@ class SupplierManager {
     // Copies of the orders in transit, soonest first.
     std::vector<SupplierOrder> pending_orders() const;
     // Brings in what is due today; called once per simulated day, before expiry and sales.
-    DeliveryResult process_deliveries();
+    DeliveryResult process_deliveries(const CoreKey&);
     // Every order in transit arrives tomorrow at the latest; returns how many are in transit.
-    int speed_up_all();
+    int speed_up_all(const CoreKey&);
 
     // Product ids merged in first-seen order, without empty ids, unknown products or
     // quantities of 0 or less.

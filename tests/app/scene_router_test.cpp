@@ -164,7 +164,7 @@ class SceneRouterTest : public QObject {
         QVERIFY(window_->replace_scene("scenes/staff"));
         QVERIFY(screen() != old.data());
         QVERIFY(old && !window_->isAncestorOf(old) && !old->is_live());
-        game_->state().notify("после ухода", "info");
+        game_->state().notification.emit("после ухода", "info");
         game_->state().state_changed.emit();
         destroy_discarded();
         QVERIFY(!old && !dialog && !toast);

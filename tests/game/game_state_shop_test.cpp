@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "content/catalog.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
-#include "state_probe.h"
+#include "support/state_probe.h"
 
 namespace dvl {
 namespace {
@@ -21,12 +22,12 @@ class GameStateShop : public ::testing::Test {
   protected:
     GameState g{fixed_clock()};
 
-    void add_event_of_kind(std::string_view id) { g.add_event(Catalog::event(id)); }
+    void add_event_of_kind(std::string_view id) { g.add_event(CORE, Catalog::event(id)); }
 
     // A refused action must leave everything as it was and say nothing.
     template <class Action>
     void expect_refusal(Action action, const std::string& message) {
-        const nlohmann::json before = snapshot(g);
+        const GameData before = snapshot(g);
         SignalLog log(g);
         const ActionResult r = action();
         EXPECT_FALSE(r.ok) << message;
@@ -40,17 +41,17 @@ class GameStateShop : public ::testing::Test {
 
 TEST_F(GameStateShop, SellingPriceIsStoredOrListPrice) {
     EXPECT_EQ(g.get_price("milk"), 6.9);
-    g.prices.erase("milk");
+    g.data(CORE).prices.erase("milk");
     EXPECT_EQ(g.get_price("milk"), 6.9);
-    g.prices["milk"] = 7.25;
+    g.data(CORE).prices["milk"] = 7.25;
     EXPECT_EQ(g.get_price("milk"), 7.3);
     EXPECT_EQ(g.get_price("caviar"), 1.0);
 }
 
 TEST_F(GameStateShop, SalePriceTakesTheRunningPromotionOff) {
-    g.promos["milk"] = PromoRecord{2, 0.15};
+    g.data(CORE).promos["milk"] = PromoRecord{2, 0.15};
     EXPECT_EQ(g.get_sale_price("milk"), 5.9);  // 6.9 × 0.85 = 5.865
-    g.promos["milk"].days = 0;
+    g.data(CORE).promos["milk"].days = 0;
     EXPECT_EQ(g.get_sale_price("milk"), 6.9);
     EXPECT_EQ(g.get_sale_price("bread"), 4.2);
 }
@@ -62,9 +63,9 @@ TEST_F(GameStateShop, PurchasePriceFollowsSupplierInflationAndPriceSpike) {
     EXPECT_EQ(g.supplier_buy_price("milk", "nobody"), 3.7);  // unknown supplier: factor 1
     EXPECT_EQ(g.supplier_buy_price("caviar", "city"), 0.0);
 
-    g.inflation = 0.1;
+    g.data(CORE).inflation = 0.1;
     EXPECT_EQ(g.supplier_buy_price("milk", "farm"), 3.7);  // 3.398 × 1.1 = 3.738
-    g.inflation = 0.0;
+    g.data(CORE).inflation = 0.0;
 
     add_event_of_kind("price_spike");
     EXPECT_EQ(g.supplier_buy_price("milk", "farm"), 4.1);  // 3.398 × 1.2 = 4.078
@@ -82,15 +83,15 @@ TEST_F(GameStateShop, BestSupplierIsTheCheapestContractThatSellsTheCategory) {
     EXPECT_EQ(g.get_buy_price("milk", "city"), 3.7);
 
     // Only signed contracts count; nothing suitable still answers city, contract or not.
-    g.supplier_contracts.clear();
-    g.supplier_contracts["farm"] = false;
-    g.supplier_contracts["ghost"] = true;
-    g.supplier_contracts["express"] = true;
-    g.supplier_contracts["network"] = true;
+    g.data(CORE).supplier_contracts.clear();
+    g.data(CORE).supplier_contracts["farm"] = false;
+    g.data(CORE).supplier_contracts["ghost"] = true;
+    g.data(CORE).supplier_contracts["express"] = true;
+    g.data(CORE).supplier_contracts["network"] = true;
     EXPECT_EQ(g.best_supplier_for("milk"), "network");
-    g.supplier_contracts.erase("network");
-    g.supplier_contracts.erase("express");
-    g.supplier_contracts["farm"] = true;
+    g.data(CORE).supplier_contracts.erase("network");
+    g.data(CORE).supplier_contracts.erase("express");
+    g.data(CORE).supplier_contracts["farm"] = true;
     EXPECT_EQ(g.best_supplier_for("chips"), "city");
 }
 
@@ -117,11 +118,11 @@ TEST_F(GameStateShop, SetPriceClampsIntoTheBoundsAndSaysWhetherItHadTo) {
                           Case{std::numeric_limits<double>::infinity(), 17.3, true}}) {
         SignalLog log(g);
         EXPECT_EQ(g.set_price("milk", c.requested), c.clamped) << c.requested;
-        EXPECT_EQ(g.prices.at("milk"), c.stored) << c.requested;
+        EXPECT_EQ(g.data(CORE).prices.at("milk"), c.stored) << c.requested;
         EXPECT_EQ(log.take(), (Lines{"state"}));
     }
 
-    const nlohmann::json before = snapshot(g);
+    const GameData before = snapshot(g);
     SignalLog log(g);
     EXPECT_FALSE(g.set_price("caviar", 5.0));
     EXPECT_EQ(snapshot(g), before);
@@ -131,7 +132,7 @@ TEST_F(GameStateShop, SetPriceClampsIntoTheBoundsAndSaysWhetherItHadTo) {
 TEST_F(GameStateShop, ShelfLifeFollowsTechnologyAndSupplierQuality) {
     EXPECT_EQ(g.get_shelf_life("milk"), 7);
     EXPECT_EQ(g.get_shelf_life("milk", 1.1), 8);  // 7.7
-    g.researched.push_back("fridge");
+    g.data(CORE).researched.push_back("fridge");
     EXPECT_EQ(g.get_shelf_life("milk", 1.1), 10);  // 7 × 1.3 × 1.1 = 10.01
     EXPECT_EQ(g.get_shelf_life("bread", 0.01), 1);
     EXPECT_EQ(g.get_shelf_life("caviar"), 0);
@@ -154,13 +155,13 @@ TEST_F(GameStateShop, ProductsOpenByLevelTechnologyAndCategory) {
                           Case{"soap", 1, true, true}, Case{"detergent", 2, true, false},
                           Case{"detergent", 3, true, true}, Case{"caviar", 10, true, false},
                           Case{"", 10, true, false}}) {
-        g.level = c.level;
-        g.researched.clear();
-        if (c.household_shelf) g.researched.push_back("household_shelf");
+        g.data(CORE).level = c.level;
+        g.data(CORE).researched.clear();
+        if (c.household_shelf) g.data(CORE).researched.push_back("household_shelf");
         EXPECT_EQ(g.is_product_unlocked(c.product), c.open) << c.product << " at level " << c.level;
     }
     EXPECT_TRUE(g.is_category_unlocked("household"));
-    g.researched.clear();
+    g.data(CORE).researched.clear();
     EXPECT_FALSE(g.is_category_unlocked("household"));
     EXPECT_TRUE(g.is_category_unlocked("dairy"));
     EXPECT_TRUE(g.is_category_unlocked("anything"));
@@ -172,8 +173,8 @@ TEST_F(GameStateShop, UnlockedProductsComeInCategoryOrderThenByTitle) {
     EXPECT_EQ(ids, (Lines{"yogurt", "kefir", "milk", "buns", "bread", "potatoes", "apples", "chips",
                           "water", "cola"}));
 
-    g.level = 10;
-    g.researched.push_back("household_shelf");
+    g.data(CORE).level = 10;
+    g.data(CORE).researched.push_back("household_shelf");
     EXPECT_EQ(g.unlocked_products().size(), Catalog::products().size());
 }
 
@@ -195,13 +196,13 @@ TEST_F(GameStateShop, ShelfQueriesAnswerNeutrallyOutOfRange) {
     EXPECT_EQ(g.find_product_slot(""), (std::pair{-1, -1}));
 
     // A tier the catalog does not know counts three slots.
-    g.shelves.push_back(ShelfState{"antique", 1, {"", "", "", ""}});
+    g.data(CORE).shelves.push_back(ShelfState{"antique", 1, {"", "", "", ""}});
     EXPECT_EQ(g.shelf_slot_count(3), 4);
 }
 
 TEST_F(GameStateShop, AssignProductRefusesInTheCheckOrder) {
     // Shelf 2 claims an extra slot its slot list does not have yet.
-    g.shelves[2].extra_slots = 1;
+    g.data(CORE).shelves[2].extra_slots = 1;
     struct Case {
         int shelf, slot;
         const char* product;
@@ -252,18 +253,18 @@ TEST_F(GameStateShop, RemoveFromSlotEmptiesOnlyAFilledSlot) {
 TEST_F(GameStateShop, BuyShelfRefusesInTheCheckOrder) {
     expect_refusal([&] { return g.buy_shelf("antique"); }, "Неизвестная полка");
     expect_refusal([&] { return g.buy_shelf("fridge"); }, "Нужен уровень 3");
-    g.money = 500.0;
+    g.data(CORE).money = 500.0;
     expect_refusal([&] { return g.buy_shelf("basic"); }, "Не хватает 350 ₽");
 }
 
 TEST_F(GameStateShop, BuyShelfPaysAndAppendsAnEmptyShelf) {
-    g.level = 3;
-    g.money = 3000.0;
+    g.data(CORE).level = 3;
+    g.data(CORE).money = 3000.0;
     SignalLog log(g);
     const ActionResult r = g.buy_shelf("fridge");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Полка установлена");
-    EXPECT_EQ(g.money, 600.0);
+    EXPECT_EQ(g.data(CORE).money, 600.0);
     ASSERT_EQ(g.shelf_count(), 4);
     EXPECT_EQ(g.get_shelf(3), (ShelfState{"fridge", 0, {"", "", "", ""}}));
     EXPECT_EQ(log.take(),
@@ -271,45 +272,45 @@ TEST_F(GameStateShop, BuyShelfPaysAndAppendsAnEmptyShelf) {
 }
 
 TEST_F(GameStateShop, ExtraSlotsGrowAShelfToFiveSlots) {
-    g.money = 2000.0;
+    g.data(CORE).money = 2000.0;
     ActionResult r = g.buy_extra_slot(0);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Добавлено место");
-    EXPECT_EQ(g.money, 1300.0);
+    EXPECT_EQ(g.data(CORE).money, 1300.0);
     r = g.buy_extra_slot(0);
     EXPECT_TRUE(r.ok);
-    EXPECT_DOUBLE_EQ(g.money, 145.0);  // the second slot costs 700 × 1.65 = 1155
+    EXPECT_DOUBLE_EQ(g.data(CORE).money, 145.0);  // the second slot costs 700 × 1.65 = 1155
     EXPECT_EQ(g.get_shelf(0), (ShelfState{"basic", 2, {"milk", "bread", "apples", "", ""}}));
     EXPECT_EQ(g.shelf_slot_count(0), 5);
     EXPECT_TRUE(g.assign_product(0, 4, "kefir").ok);
 
-    g.money = 100000.0;
+    g.data(CORE).money = 100000.0;
     expect_refusal([&] { return g.buy_extra_slot(0); }, "Достигнут максимум мест");
     expect_refusal([&] { return g.buy_extra_slot(3); }, "Полка не найдена");
     expect_refusal([&] { return g.buy_extra_slot(-1); }, "Полка не найдена");
 
     // A five-slot tier never grows; a four-slot tier grows once.
-    g.shelves.push_back(ShelfState{"premium", 0, {"", "", "", "", ""}});
+    g.data(CORE).shelves.push_back(ShelfState{"premium", 0, {"", "", "", "", ""}});
     expect_refusal([&] { return g.buy_extra_slot(3); }, "Достигнут максимум мест");
-    g.shelves.push_back(ShelfState{"fridge", 0, {"", "", "", ""}});
-    g.money = 700.0;
+    g.data(CORE).shelves.push_back(ShelfState{"fridge", 0, {"", "", "", ""}});
+    g.data(CORE).money = 700.0;
     EXPECT_TRUE(g.buy_extra_slot(4).ok);
-    g.money = 100000.0;
+    g.data(CORE).money = 100000.0;
     expect_refusal([&] { return g.buy_extra_slot(4); }, "Достигнут максимум мест");
 }
 
 TEST_F(GameStateShop, ExtraSlotNeedsTheMoney) {
-    g.money = 650.0;
+    g.data(CORE).money = 650.0;
     expect_refusal([&] { return g.buy_extra_slot(1); }, "Не хватает 50 ₽");
-    g.money = 700.0;
+    g.data(CORE).money = 700.0;
     EXPECT_TRUE(g.buy_extra_slot(1).ok);
-    g.money = 1155.0 - 0.00005;
+    g.data(CORE).money = 1155.0 - 0.00005;
     EXPECT_TRUE(g.buy_extra_slot(1).ok);
 }
 
 TEST_F(GameStateShop, CapacityScoreIsTheShareOfFilledSlots) {
     EXPECT_DOUBLE_EQ(g.shelf_capacity_score(), 7.0 / 9.0);
-    g.shelves.clear();
+    g.data(CORE).shelves.clear();
     EXPECT_EQ(g.shelf_capacity_score(), 0.0);
 }
 
@@ -323,12 +324,12 @@ TEST_F(GameStateShop, StockCountsAndValues) {
     EXPECT_EQ(g.total_stock_units(), 134);
 
     double value = 0.0;
-    for (const auto& [id, batches] : g.stock) {
+    for (const auto& [id, batches] : g.data(CORE).stock) {
         for (const StockBatch& b : batches) value += b.qty * b.unit_cost;
     }
     EXPECT_DOUBLE_EQ(g.total_stock_value(), value);
 
-    g.stock["milk"].push_back(StockBatch{5, 3, 3.33});
+    g.data(CORE).stock["milk"].push_back(StockBatch{5, 3, 3.33});
     EXPECT_EQ(g.stock_count("milk"), 25);
     EXPECT_DOUBLE_EQ(g.stock_value("milk"), 74.0 + 16.65);  // unrounded
 }
@@ -339,26 +340,26 @@ TEST_F(GameStateShop, ExpiryLooksAtTheEarliestBatchWithUnits) {
     EXPECT_EQ(g.nearest_expiry_day("kefir"), GameState::NO_EXPIRY_DAY);
     EXPECT_EQ(g.days_until_expiry("kefir"), -1);
 
-    g.stock["kefir"] = {StockBatch{0, 2, 3.5}};
+    g.data(CORE).stock["kefir"] = {StockBatch{0, 2, 3.5}};
     EXPECT_EQ(g.nearest_expiry_day("kefir"), GameState::NO_EXPIRY_DAY);
     EXPECT_EQ(g.days_until_expiry("kefir"), -1);
 
-    g.stock["milk"].push_back(StockBatch{0, 1, 3.0});
-    g.stock["milk"].push_back(StockBatch{2, 5, 3.0});
+    g.data(CORE).stock["milk"].push_back(StockBatch{0, 1, 3.0});
+    g.data(CORE).stock["milk"].push_back(StockBatch{2, 5, 3.0});
     EXPECT_EQ(g.nearest_expiry_day("milk"), 5);
 
-    g.day = 6;
+    g.data(CORE).day = 6;
     EXPECT_EQ(g.days_until_expiry("milk"), -1);  // past its day, not yet written off
     EXPECT_EQ(g.days_until_expiry("apples"), 5);
 }
 
 TEST_F(GameStateShop, ExpiringSoonListsInStockOrder) {
-    g.day = 2;
+    g.data(CORE).day = 2;
     EXPECT_EQ(g.expiring_soon(), (Lines{"bread"}));
-    g.stock["milk"].push_back(StockBatch{1, 2, 3.0});  // expires today
+    g.data(CORE).stock["milk"].push_back(StockBatch{1, 2, 3.0});  // expires today
     EXPECT_EQ(g.expiring_soon(), (Lines{"milk", "bread"}));
     EXPECT_EQ(g.expiring_soon(0), (Lines{"milk"}));
-    g.day = 9;  // milk and bread are past their day
+    g.data(CORE).day = 9;  // milk and bread are past their day
     EXPECT_EQ(g.expiring_soon(9), (Lines{"apples", "juice"}));
 }
 

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "content/catalog.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
-#include "state_probe.h"
+#include "support/state_probe.h"
 
 namespace dvl {
 namespace {
@@ -24,7 +25,7 @@ class GameStateWorld : public ::testing::Test {
 
     template <class Action>
     void expect_refusal(Action action, const std::string& message) {
-        const nlohmann::json before = snapshot(g);
+        const GameData before = snapshot(g);
         SignalLog log(g);
         const ActionResult r = action();
         EXPECT_FALSE(r.ok) << message;
@@ -34,7 +35,7 @@ class GameStateWorld : public ::testing::Test {
     }
 
     void research_all() {
-        for (const TechData& t : Catalog::techs()) g.researched.push_back(t.id);
+        for (const TechData& t : Catalog::techs()) g.data(CORE).researched.push_back(t.id);
     }
 };
 
@@ -45,10 +46,10 @@ TEST_F(GameStateWorld, PromotionRunsTwoDaysAtFifteenPercentOff) {
     const ActionResult r = g.start_promo("milk");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Акция запущена на 2 дня");
-    EXPECT_DOUBLE_EQ(g.money, 1000.0 - Econ::PROMO_COST);
+    EXPECT_DOUBLE_EQ(g.data(CORE).money, 1000.0 - Econ::PROMO_COST);
     EXPECT_TRUE(g.is_promo_active("milk"));
     EXPECT_EQ(g.promo_days("milk"), 2);
-    EXPECT_DOUBLE_EQ(g.promos.at("milk").discount, 0.15);
+    EXPECT_DOUBLE_EQ(g.data(CORE).promos.at("milk").discount, 0.15);
     EXPECT_EQ(log.take(), (Lines{"money 955", "state", "state"}));
     EXPECT_EQ(g.promo_days("bread_unknown"), 0);
 }
@@ -57,7 +58,7 @@ TEST_F(GameStateWorld, PromotionRefusalsComeInTheirOrder) {
     ASSERT_TRUE(g.start_promo("milk").ok);
     expect_refusal([&] { return g.start_promo("milk"); }, "Акция уже идёт");
     expect_refusal([&] { return g.start_promo("no_such_product"); }, "Товар не открыт");
-    g.money = 44.99;
+    g.data(CORE).money = 44.99;
     expect_refusal([&] { return g.start_promo("bread"); }, "Не хватает денег");
 }
 
@@ -66,20 +67,20 @@ TEST_F(GameStateWorld, CampaignBoostsDemandByTenPercent) {
     const ActionResult r = g.start_campaign();
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Кампания запущена: +10% спроса");
-    EXPECT_EQ(g.campaign_days, 2);
+    EXPECT_EQ(g.data(CORE).campaign_days, 2);
     EXPECT_DOUBLE_EQ(g.campaign_multiplier(), 1.1);
     expect_refusal([&] { return g.start_campaign(); }, "Кампания уже идёт");
 }
 
 TEST_F(GameStateWorld, CampaignNeedsTheWholePrice) {
-    g.money = 149.99;
+    g.data(CORE).money = 149.99;
     expect_refusal([&] { return g.start_campaign(); }, "Не хватает денег");
 }
 
 // --- Branches ---
 
 TEST_F(GameStateWorld, BranchOfferRefusesBelowTheUnlockLevel) {
-    g.level = 3;
+    g.data(CORE).level = 3;
     const BranchOffer offer = g.branch_offer();
     EXPECT_FALSE(offer.ok);
     EXPECT_DOUBLE_EQ(offer.cost, 3500.0);
@@ -88,30 +89,30 @@ TEST_F(GameStateWorld, BranchOfferRefusesBelowTheUnlockLevel) {
 }
 
 TEST_F(GameStateWorld, BranchOfferNamesTheShortfall) {
-    g.level = 4;
-    g.money = 1000.0;
+    g.data(CORE).level = 4;
+    g.data(CORE).money = 1000.0;
     const BranchOffer offer = g.branch_offer();
     EXPECT_FALSE(offer.ok);
     EXPECT_EQ(offer.reason, "Не хватает " + Econ::format_money(2500.0));
 }
 
 TEST_F(GameStateWorld, ThreeBranchesOpenInNameOrderThenTheChainIsFull) {
-    g.level = 4;
-    g.money = 100000.0;
+    g.data(CORE).level = 4;
+    g.data(CORE).money = 100000.0;
     const std::vector<double> costs = {3500.0, 5600.0, 8960.0};
     for (std::size_t i = 0; i < costs.size(); ++i) {
         EXPECT_DOUBLE_EQ(g.next_branch_cost(), costs[i]);
-        const double before = g.money;
-        const double reputation_before = g.reputation;
+        const double before = g.data(CORE).money;
+        const double reputation_before = g.data(CORE).reputation;
         SignalLog log(g);
         const ActionResult r = g.open_branch();
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(r.message, "Филиал открыт. Теперь точек: " + std::to_string(i + 2));
-        EXPECT_DOUBLE_EQ(g.money, before - costs[i]);
-        const BranchRecord& b = g.branches.back();
+        EXPECT_DOUBLE_EQ(g.data(CORE).money, before - costs[i]);
+        const BranchRecord& b = g.data(CORE).branches.back();
         EXPECT_EQ(b.id, static_cast<int>(i) + 1);
         EXPECT_EQ(b.name, Econ::BRANCH_NAMES[i]);
-        EXPECT_EQ(b.opened_day, g.day);
+        EXPECT_EQ(b.opened_day, g.data(CORE).day);
         // Payment, the reputation point, the notice, then the branch itself.
         EXPECT_EQ(
             log.take(),
@@ -119,7 +120,7 @@ TEST_F(GameStateWorld, ThreeBranchesOpenInNameOrderThenTheChainIsFull) {
                    fmt::format("reputation {}", reputation_before + 1.0), "state",
                    "notify good Открыт филиал: " + std::string(Econ::BRANCH_NAMES[i]), "state"}));
     }
-    EXPECT_DOUBLE_EQ(g.reputation, Econ::START_REPUTATION + 3.0);
+    EXPECT_DOUBLE_EQ(g.data(CORE).reputation, Econ::START_REPUTATION + 3.0);
     EXPECT_EQ(g.branch_count(), 4);
     const BranchOffer full = g.branch_offer();
     EXPECT_FALSE(full.ok);
@@ -130,12 +131,12 @@ TEST_F(GameStateWorld, ThreeBranchesOpenInNameOrderThenTheChainIsFull) {
 TEST_F(GameStateWorld, BranchRevenueFollowsLevelAndReputation) {
     EXPECT_DOUBLE_EQ(g.branch_daily_revenue(), 0.0);
     EXPECT_DOUBLE_EQ(g.branch_daily_cost(), 0.0);
-    g.level = 4;
-    g.reputation = 60.0;
-    g.branches.push_back(BranchRecord{1, "x", 1});
+    g.data(CORE).level = 4;
+    g.data(CORE).reputation = 60.0;
+    g.data(CORE).branches.push_back(BranchRecord{1, "x", 1});
     EXPECT_DOUBLE_EQ(g.branch_daily_revenue(), 228.8);
     EXPECT_DOUBLE_EQ(g.branch_daily_cost(), 55.0);
-    g.branches.push_back(BranchRecord{2, "y", 1});
+    g.data(CORE).branches.push_back(BranchRecord{2, "y", 1});
     EXPECT_DOUBLE_EQ(g.branch_daily_revenue(), 457.6);
     EXPECT_DOUBLE_EQ(g.branch_daily_cost(), 110.0);
 }
@@ -143,9 +144,9 @@ TEST_F(GameStateWorld, BranchRevenueFollowsLevelAndReputation) {
 // --- Technology effects and research queries ---
 
 TEST_F(GameStateWorld, EffectsOfOneKeyAddUp) {
-    g.researched = {"flyers", "loyalty", "store_app", "delicatessen"};
+    g.data(CORE).researched = {"flyers", "loyalty", "store_app", "delicatessen"};
     EXPECT_NEAR(g.get_effect("demand_mult"), 0.29, 1e-12);
-    g.researched = {"warehouse", "loss_control", "no_such_tech"};
+    g.data(CORE).researched = {"warehouse", "loss_control", "no_such_tech"};
     EXPECT_NEAR(g.get_effect("spoilage_mult"), -0.45, 1e-12);
 }
 
@@ -161,10 +162,10 @@ TEST_F(GameStateWorld, ResearchAvailabilityFollowsRequirementsAndTheQueue) {
     EXPECT_FALSE(g.is_tech_available("loyalty"));
     EXPECT_TRUE(g.is_tech_available("flyers"));
     EXPECT_FALSE(g.is_tech_available("no_such_tech"));
-    g.researched.push_back("flyers");
+    g.data(CORE).researched.push_back("flyers");
     EXPECT_FALSE(g.is_tech_available("flyers"));
     EXPECT_TRUE(g.is_tech_available("loyalty"));
-    g.research_queue.push_back(ResearchProject{"loyalty", 3});
+    g.data(CORE).research_queue.push_back(ResearchProject{"loyalty", 3});
     EXPECT_TRUE(g.research_in_progress("loyalty"));
     EXPECT_EQ(g.research_days_left("loyalty"), 3);
     EXPECT_EQ(g.research_days_left("warehouse"), -1);
@@ -177,42 +178,42 @@ TEST_F(GameStateWorld, AddEventCopiesTheEntryAndAnnouncesItWithoutAStateChange) 
     const EventEntry& festival = Catalog::event("festival");
     const EventEntry& inspection = Catalog::event("inspection");
     SignalLog log(g);
-    g.add_event(festival);
+    g.add_event(CORE, festival);
     EXPECT_EQ(log.take(),
               (Lines{"event_started festival", "notify good Событие: " + festival.title}));
-    EXPECT_EQ(g.active_events.back().days_left, festival.duration);
+    EXPECT_EQ(g.data(CORE).active_events.back().days_left, festival.duration);
     EXPECT_DOUBLE_EQ(g.event_demand_bonus(), 0.3);
     EXPECT_DOUBLE_EQ(g.event_buy_premium(), 0.0);
-    g.add_event(inspection);
+    g.add_event(CORE, inspection);
     EXPECT_EQ(log.take(),
               (Lines{"event_started inspection", "notify bad Событие: " + inspection.title}));
     EXPECT_TRUE(g.has_event_kind("inspection"));
     EXPECT_TRUE(g.has_event_id("festival"));
     ASSERT_NE(g.get_event_by_kind("inspection"), nullptr);
-    g.get_event_by_kind("inspection")->fine = 80.0;
-    EXPECT_DOUBLE_EQ(g.active_events.back().fine, 80.0);
+    g.get_event_by_kind(CORE, "inspection")->fine = 80.0;
+    EXPECT_DOUBLE_EQ(g.data(CORE).active_events.back().fine, 80.0);
     EXPECT_EQ(g.get_event_by_kind("theft"), nullptr);
 }
 
 TEST_F(GameStateWorld, PriceSpikeRaisesPurchasePrices) {
-    g.add_event(Catalog::event("price_spike"));
+    g.add_event(CORE, Catalog::event("price_spike"));
     EXPECT_DOUBLE_EQ(g.event_buy_premium(), 0.2);
 }
 
 TEST_F(GameStateWorld, RemovedEventsKeepTheTwelveMostRecentInHistory) {
-    EXPECT_FALSE(g.remove_event("festival"));
+    EXPECT_FALSE(g.remove_event(CORE, "festival"));
     for (int i = 0; i < 13; ++i) {
-        g.day = 10 + i;
-        g.add_event(Catalog::event("theft"));
+        g.data(CORE).day = 10 + i;
+        g.add_event(CORE, Catalog::event("theft"));
         SignalLog log(g);
-        EXPECT_TRUE(g.remove_event("theft"));
+        EXPECT_TRUE(g.remove_event(CORE, "theft"));
         EXPECT_EQ(log.take(), (Lines{"event_finished theft", "state"}));
     }
-    ASSERT_EQ(g.event_history.size(), 12u);
-    EXPECT_EQ(g.event_history.front().day, 11);
-    EXPECT_EQ(g.event_history.back().day, 22);
-    EXPECT_EQ(g.event_history.back().title, Catalog::event("theft").title);
-    EXPECT_TRUE(g.active_events.empty());
+    ASSERT_EQ(g.data(CORE).event_history.size(), 12u);
+    EXPECT_EQ(g.data(CORE).event_history.front().day, 11);
+    EXPECT_EQ(g.data(CORE).event_history.back().day, 22);
+    EXPECT_EQ(g.data(CORE).event_history.back().title, Catalog::event("theft").title);
+    EXPECT_TRUE(g.data(CORE).active_events.empty());
 }
 
 }  // namespace

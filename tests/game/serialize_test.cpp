@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "content/catalog.h"
+#include "game/core_access.h"
 #include "platform/log.h"
-#include "state_probe.h"
+#include "support/state_probe.h"
 
 namespace dvl {
 namespace {
@@ -24,25 +25,26 @@ using test::snapshot;
 // does not know, and a generator state whose high bits a double could not carry.
 void play_a_while(GameState& g) {
     g.new_game(987654321);
-    g.money = -123.45;
-    g.day = 47;
-    g.xp = 3000.5;
-    g.level = 5;
-    g.reputation = 71.25;
-    g.phase = Phase::REPORT;
-    g.store_name = "Лавка у дома";
-    g.inflation = 0.0423;
-    g.campaign_days = 2;
-    g.campaign_boost = 0.1;
-    g.shelves.push_back(ShelfState{"fridge", 1, {"milk", "", "kefir", "", ""}});
-    g.stock["kefir"].push_back(StockBatch{12, 50, 31.3});
-    g.stock["milk"].push_back(StockBatch{3, 49, 40.1});
-    g.prices["milk"] = 77.7;
-    g.promos["bread"] = PromoRecord{2, 0.15};
-    g.branches.push_back(BranchRecord{1, "Филиал на Садовой", 30});
-    g.staff.push_back(EmployeeRecord{"emp_7", "Олег Петров", "manager", 3, 61.5, 44.0, 12, 20});
-    g.next_employee_id = 8;
-    g.supplier_contracts["express"] = false;
+    g.data(CORE).money = -123.45;
+    g.data(CORE).day = 47;
+    g.data(CORE).xp = 3000.5;
+    g.data(CORE).level = 5;
+    g.data(CORE).reputation = 71.25;
+    g.data(CORE).phase = Phase::REPORT;
+    g.data(CORE).store_name = "Лавка у дома";
+    g.data(CORE).inflation = 0.0423;
+    g.data(CORE).campaign_days = 2;
+    g.data(CORE).campaign_boost = 0.1;
+    g.data(CORE).shelves.push_back(ShelfState{"fridge", 1, {"milk", "", "kefir", "", ""}});
+    g.data(CORE).stock["kefir"].push_back(StockBatch{12, 50, 31.3});
+    g.data(CORE).stock["milk"].push_back(StockBatch{3, 49, 40.1});
+    g.data(CORE).prices["milk"] = 77.7;
+    g.data(CORE).promos["bread"] = PromoRecord{2, 0.15};
+    g.data(CORE).branches.push_back(BranchRecord{1, "Филиал на Садовой", 30});
+    g.data(CORE).staff.push_back(
+        EmployeeRecord{"emp_7", "Олег Петров", "manager", 3, 61.5, 44.0, 12, 20});
+    g.data(CORE).next_employee_id = 8;
+    g.data(CORE).supplier_contracts["express"] = false;
     SupplierOrder order;
     order.id = 5;
     order.supplier_id = "farm";
@@ -51,11 +53,11 @@ void play_a_while(GameState& g) {
     order.total = 812.5;
     order.arrives_day = 48;
     order.quality = 1.1;
-    g.orders.push_back(order);
-    g.next_order_id = 6;
-    g.researched = {"fridge", "flyers"};
-    g.research_queue.push_back(ResearchProject{"loyalty", 2});
-    CompetitorRecord& network = *g.competitors.find("network");
+    g.data(CORE).orders.push_back(order);
+    g.data(CORE).next_order_id = 6;
+    g.data(CORE).researched = {"fridge", "flyers"};
+    g.data(CORE).research_queue.push_back(ResearchProject{"loyalty", 2});
+    CompetitorRecord& network = *g.data(CORE).competitors.find("network");
     network.share = 0.31;
     network.last_action = "Скидки";
     network.last_action_day = 46;
@@ -63,16 +65,16 @@ void play_a_while(GameState& g) {
     CompetitorRecord stranger;
     stranger.id = "stranger";
     stranger.share = 0.05;
-    g.competitors.insert_or_assign("stranger", stranger);
-    g.player_market_share = 0.17;
+    g.data(CORE).competitors.insert_or_assign("stranger", stranger);
+    g.data(CORE).player_market_share = 0.17;
     ActiveEvent event;
     static_cast<EventEntry&>(event) = Catalog::events().front();
     event.days_left = 2;
     event.applied = true;
     event.loss_items.push_back(LossItem{"milk", 4, 160.4});
     event.extra["note"] = json::array({1, 2});
-    g.active_events.push_back(event);
-    g.event_history.push_back(EventHistoryEntry{40, "theft", "Кража", {{"x", 1}}});
+    g.data(CORE).active_events.push_back(event);
+    g.data(CORE).event_history.push_back(EventHistoryEntry{40, "theft", "Кража", {{"x", 1}}});
     DayReport report;
     report.day = 46;
     report.revenue = 1234.56;
@@ -84,18 +86,20 @@ void play_a_while(GameState& g) {
     report.expired.push_back(LossItem{"bread", 2, 40.0});
     report.event = event;
     report.extra["future_key"] = "kept";
-    g.day_report = report;
-    g.stats.history.push_back(StatsHistoryEntry{46, 1234.56, 300.1, 40, 30, 12.0, {{"y", 2}}});
-    g.stats.total_revenue = 50000.5;
-    g.stats.best_day = 40;
-    g.stats.extra["streak"] = 3;
-    g.settings = SettingsRecord{"light", false, true, true, true};
-    g.last_interstitial_day = 44;
-    g.rewarded_usage["double_revenue"] = 46;
-    g.ads_watched_total = 9;
-    g.market_history.push_back(MarketSnapshot{46, 0.17, {{"network", 0.31}}, {{"z", "w"}}});
-    g.last_saved_at = 1'700'000'123.5;
-    g.rng.set_state(0xFEDCBA9876543211ULL);
+    g.data(CORE).day_report = report;
+    g.data(CORE).stats.history.push_back(
+        StatsHistoryEntry{46, 1234.56, 300.1, 40, 30, 12.0, {{"y", 2}}});
+    g.data(CORE).stats.total_revenue = 50000.5;
+    g.data(CORE).stats.best_day = 40;
+    g.data(CORE).stats.extra["streak"] = 3;
+    g.data(CORE).settings = SettingsRecord{"light", false, true, true, true};
+    g.data(CORE).last_interstitial_day = 44;
+    g.data(CORE).rewarded_usage["double_revenue"] = 46;
+    g.data(CORE).ads_watched_total = 9;
+    g.data(CORE).market_history.push_back(
+        MarketSnapshot{46, 0.17, {{"network", 0.31}}, {{"z", "w"}}});
+    g.data(CORE).last_saved_at = 1'700'000'123.5;
+    g.data(CORE).rng.set_state(0xFEDCBA9876543211ULL);
 }
 
 class Serialize : public ::testing::Test {
@@ -118,10 +122,11 @@ TEST_F(Serialize, ASavedGameLoadsBackWhole) {
     ASSERT_TRUE(deserialize(loaded, json::parse(saved.dump()), &log));
 
     EXPECT_EQ(serialize(loaded, 1'700'000'999.0), saved);
-    EXPECT_EQ(snapshot(loaded), snapshot(g));
+    // Every field, the ones the file does not keep included; sorted keys may reorder a map.
+    EXPECT_EQ(game_record(loaded.data()), game_record(g.data()));
     // Written with sorted keys, an order's items come back in the order of their ids.
-    EXPECT_EQ(json(loaded.orders), json(g.orders));
-    EXPECT_EQ(loaded.day_report.has_value(), true);
+    EXPECT_EQ(json(loaded.data(CORE).orders), json(g.data(CORE).orders));
+    EXPECT_EQ(loaded.data(CORE).day_report.has_value(), true);
     EXPECT_TRUE(log.warnings.empty());
 }
 
@@ -133,8 +138,9 @@ TEST_F(Serialize, TheGeneratorContinuesTheSameSequence) {
     EXPECT_EQ(saved["game"]["rng_state"].get<uint64_t>(), 0xFEDCBA9876543211ULL);
     ASSERT_TRUE(deserialize(loaded, saved));
 
-    EXPECT_EQ(loaded.rng_seed, 987654321);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(loaded.rng.next_u32(), g.rng.next_u32());
+    EXPECT_EQ(loaded.data(CORE).rng_seed, 987654321);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(loaded.data(CORE).rng.next_u32(), g.data(CORE).rng.next_u32());
 }
 
 TEST_F(Serialize, TheSaveObjectHasMetaAndOneKeyPerField) {
@@ -188,7 +194,7 @@ TEST_F(Serialize, TheSaveObjectHasMetaAndOneKeyPerField) {
 
 TEST_F(Serialize, UnusableDataIsRefusedAndChangesNothing) {
     play_a_while(loaded);
-    const json before = snapshot(loaded);
+    const GameData before = snapshot(loaded);
     SignalLog signals(loaded);
     for (const json& data : {json(nullptr), json(5), json::array({1}), json("game"),
                              json{{"game", json::array()}}, json{{"game", 3}}}) {
@@ -200,13 +206,13 @@ TEST_F(Serialize, UnusableDataIsRefusedAndChangesNothing) {
 
 TEST_F(Serialize, AFlatRecordIsAVersionOneGameAndANewerVersionOnlyWarns) {
     ASSERT_TRUE(deserialize(loaded, json{{"day", 9}, {"money", 50.0}}, &log));
-    EXPECT_EQ(loaded.day, 9);
-    EXPECT_EQ(loaded.money, 50.0);
+    EXPECT_EQ(loaded.data(CORE).day, 9);
+    EXPECT_EQ(loaded.data(CORE).money, 50.0);
     EXPECT_TRUE(log.warnings.empty());
 
     ASSERT_TRUE(
         deserialize(loaded, json{{"meta", {{"version", 3}}}, {"game", {{"day", 4}}}}, &log));
-    EXPECT_EQ(loaded.day, 4);
+    EXPECT_EQ(loaded.data(CORE).day, 4);
     EXPECT_EQ(log.warnings, std::vector<std::string>{
                                 "[GameState] Сохранение новее игры (v3), загружаем осторожно"});
 }
@@ -231,9 +237,9 @@ struct ScalarCase {
 };
 
 TEST_F(Serialize, ScalarsAreConvertedClampedOrDefaulted) {
-    const auto day = [](const GameState& s) { return s.day; };
-    const auto money = [](const GameState& s) { return s.money; };
-    const auto level = [](const GameState& s) { return s.level; };
+    const auto day = [](const GameState& s) { return s.data().day; };
+    const auto money = [](const GameState& s) { return s.data().money; };
+    const auto level = [](const GameState& s) { return s.data().level; };
     const double limit = static_cast<double>(save_read::SAVE_INT_LIMIT);
     const std::vector<ScalarCase> cases = {
         {R"({})", day, 1},
@@ -254,24 +260,27 @@ TEST_F(Serialize, ScalarsAreConvertedClampedOrDefaulted) {
         {R"({"xp": 2000, "level": 2})", level, 4},
         {R"({"level": 0})", level, 1},
         {R"({"level": 99})", level, 10},
-        {R"({"xp": -10})", [](const GameState& s) { return s.xp; }, 0.0},
-        {R"({"reputation": 150})", [](const GameState& s) { return s.reputation; }, 100.0},
-        {R"({"phase": 7})", [](const GameState& s) { return static_cast<int>(s.phase); }, 2},
-        {R"({"phase": -1})", [](const GameState& s) { return static_cast<int>(s.phase); }, 0},
-        {R"({"inflation": 5})", [](const GameState& s) { return s.inflation; }, 0.3},
-        {R"({"player_market_share": 0})", [](const GameState& s) { return s.player_market_share; },
-         0.01},
-        {R"({"player_market_share": 1})", [](const GameState& s) { return s.player_market_share; },
-         0.95},
-        {R"({"campaign_days": -2})", [](const GameState& s) { return s.campaign_days; }, 0},
-        {R"({"campaign_boost": -0.5})", [](const GameState& s) { return s.campaign_boost; }, -0.5},
-        {R"({"next_order_id": 0})", [](const GameState& s) { return s.next_order_id; }, 1},
-        {R"({"ads_watched_total": -3})", [](const GameState& s) { return s.ads_watched_total; }, 0},
+        {R"({"xp": -10})", [](const GameState& s) { return s.data().xp; }, 0.0},
+        {R"({"reputation": 150})", [](const GameState& s) { return s.data().reputation; }, 100.0},
+        {R"({"phase": 7})", [](const GameState& s) { return static_cast<int>(s.data().phase); }, 2},
+        {R"({"phase": -1})", [](const GameState& s) { return static_cast<int>(s.data().phase); },
+         0},
+        {R"({"inflation": 5})", [](const GameState& s) { return s.data().inflation; }, 0.3},
+        {R"({"player_market_share": 0})",
+         [](const GameState& s) { return s.data().player_market_share; }, 0.01},
+        {R"({"player_market_share": 1})",
+         [](const GameState& s) { return s.data().player_market_share; }, 0.95},
+        {R"({"campaign_days": -2})", [](const GameState& s) { return s.data().campaign_days; }, 0},
+        {R"({"campaign_boost": -0.5})", [](const GameState& s) { return s.data().campaign_boost; },
+         -0.5},
+        {R"({"next_order_id": 0})", [](const GameState& s) { return s.data().next_order_id; }, 1},
+        {R"({"ads_watched_total": -3})",
+         [](const GameState& s) { return s.data().ads_watched_total; }, 0},
         {R"({"last_interstitial_day": -500})",
-         [](const GameState& s) { return s.last_interstitial_day; }, -500},
-        {R"({})", [](const GameState& s) { return s.last_interstitial_day; }, -99},
+         [](const GameState& s) { return s.data().last_interstitial_day; }, -500},
+        {R"({})", [](const GameState& s) { return s.data().last_interstitial_day; }, -99},
         {R"({"last_saved_at": "1700000000.25"})",
-         [](const GameState& s) { return s.last_saved_at; }, 1700000000.25},
+         [](const GameState& s) { return s.data().last_saved_at; }, 1700000000.25},
     };
     for (const ScalarCase& c : cases) {
         ASSERT_TRUE(load(c.game)) << c.game;
@@ -285,10 +294,10 @@ TEST_F(Serialize, NonFiniteNumbersInMemoryFallBack) {
                  {"day", -std::numeric_limits<double>::infinity()},
                  {"reputation", std::nan("")}};
     ASSERT_TRUE(deserialize(loaded, json{{"game", game}}));
-    EXPECT_EQ(loaded.money, 1000.0);
-    EXPECT_EQ(loaded.xp, 0.0);
-    EXPECT_EQ(loaded.day, 1);
-    EXPECT_EQ(loaded.reputation, 58.0);
+    EXPECT_EQ(loaded.data(CORE).money, 1000.0);
+    EXPECT_EQ(loaded.data(CORE).xp, 0.0);
+    EXPECT_EQ(loaded.data(CORE).day, 1);
+    EXPECT_EQ(loaded.data(CORE).reputation, 58.0);
 }
 
 TEST(SaveRead, LenientReadersTakeNumbersAndNumericTextOnly) {
@@ -323,18 +332,18 @@ TEST_F(Serialize, ShelvesAreRepairedToTheirTier) {
         7,
         {"tier": "fridge", "extra_slots": 2000000000, "slots": ["kefir"]},
         {"extra_slots": -3, "slots": "milk"}]})"));
-    ASSERT_EQ(loaded.shelves.size(), 3U);
-    EXPECT_EQ(loaded.shelves[0], (ShelfState{"basic", 1, {"milk", "", "", ""}}));
+    ASSERT_EQ(loaded.data(CORE).shelves.size(), 3U);
+    EXPECT_EQ(loaded.data(CORE).shelves[0], (ShelfState{"basic", 1, {"milk", "", "", ""}}));
     // A count no shelf can have is held to the rules' maximum, not allocated.
-    EXPECT_EQ(loaded.shelves[1].extra_slots, Econ::SHELF_EXTRA_SLOT_MAX);
-    EXPECT_EQ(loaded.shelves[1].slots.size(), 4U + Econ::SHELF_EXTRA_SLOT_MAX);
-    EXPECT_EQ(loaded.shelves[1].slots[0], "kefir");
-    EXPECT_EQ(loaded.shelves[2], (ShelfState{"basic", 0, {"", "", ""}}));
+    EXPECT_EQ(loaded.data(CORE).shelves[1].extra_slots, Econ::SHELF_EXTRA_SLOT_MAX);
+    EXPECT_EQ(loaded.data(CORE).shelves[1].slots.size(), 4U + Econ::SHELF_EXTRA_SLOT_MAX);
+    EXPECT_EQ(loaded.data(CORE).shelves[1].slots[0], "kefir");
+    EXPECT_EQ(loaded.data(CORE).shelves[2], (ShelfState{"basic", 0, {"", "", ""}}));
 
     GameState fresh{fixed_clock()};
     for (const char* keep : {R"({})", R"({"shelves": []})", R"({"shelves": {"a": 1}})"}) {
         ASSERT_TRUE(load(keep));
-        EXPECT_EQ(loaded.shelves, fresh.shelves) << keep;
+        EXPECT_EQ(loaded.data(CORE).shelves, fresh.data(CORE).shelves) << keep;
     }
 }
 
@@ -345,11 +354,12 @@ TEST_F(Serialize, StockKeepsOnlyRealBatchesOfCatalogProducts) {
         "bread": [{"qty": "none"}],
         "caviar": [{"qty": 3}],
         "water": {"qty": 3}}})"));
-    ASSERT_EQ(loaded.stock.size(), 1U);
-    EXPECT_EQ(*loaded.stock.find("milk"), (std::vector<StockBatch>{{5, 12, 30.5}, {4, 10, 0.0}}));
+    ASSERT_EQ(loaded.data(CORE).stock.size(), 1U);
+    EXPECT_EQ(*loaded.data(CORE).stock.find("milk"),
+              (std::vector<StockBatch>{{5, 12, 30.5}, {4, 10, 0.0}}));
 
     ASSERT_TRUE(load(R"({})"));
-    EXPECT_TRUE(loaded.stock.empty());
+    EXPECT_TRUE(loaded.data(CORE).stock.empty());
 }
 
 TEST_F(Serialize, PricesAndPromotionsOfCatalogProductsOnly) {
@@ -359,17 +369,17 @@ TEST_F(Serialize, PricesAndPromotionsOfCatalogProductsOnly) {
                                     "chips": {"days": "1", "discount": 0.3},
                                     "caviar": {"days": 2}, "water": 2}})"));
     GameState fresh{fixed_clock()};
-    EXPECT_EQ(loaded.prices.at("milk"), 12.3);
-    EXPECT_EQ(loaded.prices.at("bread"), 40.0);
-    EXPECT_EQ(loaded.prices.at("apples"), fresh.prices.at("apples"));
+    EXPECT_EQ(loaded.data(CORE).prices.at("milk"), 12.3);
+    EXPECT_EQ(loaded.data(CORE).prices.at("bread"), 40.0);
+    EXPECT_EQ(loaded.data(CORE).prices.at("apples"), fresh.data(CORE).prices.at("apples"));
     // Far above the price bounds, and still taken: the bounds apply when the player sets one.
-    EXPECT_EQ(loaded.prices.at("water"), 100000.0);
-    EXPECT_FALSE(loaded.prices.contains("caviar"));
-    EXPECT_EQ(loaded.prices.size(), fresh.prices.size());
+    EXPECT_EQ(loaded.data(CORE).prices.at("water"), 100000.0);
+    EXPECT_FALSE(loaded.data(CORE).prices.contains("caviar"));
+    EXPECT_EQ(loaded.data(CORE).prices.size(), fresh.data(CORE).prices.size());
 
-    ASSERT_EQ(loaded.promos.size(), 2U);
-    EXPECT_EQ(loaded.promos.at("milk"), (PromoRecord{2, PromoRecord{}.discount}));
-    EXPECT_EQ(loaded.promos.at("chips"), (PromoRecord{1, 0.3}));
+    ASSERT_EQ(loaded.data(CORE).promos.size(), 2U);
+    EXPECT_EQ(loaded.data(CORE).promos.at("milk"), (PromoRecord{2, PromoRecord{}.discount}));
+    EXPECT_EQ(loaded.data(CORE).promos.at("chips"), (PromoRecord{1, 0.3}));
 }
 
 // --- People and trade: branches, staff, contracts, orders ---
@@ -379,7 +389,7 @@ TEST_F(Serialize, BranchesTakeTheirPositionsDefaultsAndStopAtTheLimit) {
         {"id": 0, "opened_day": -4}, "x", {"name": "Свой", "id": 9}, {}, {"id": 4}]})"));
     const std::vector<BranchRecord> expected = {
         {1, "Филиал на Садовой", 1}, {9, "Свой", 20}, {3, "Филиал в новом доме", 20}};
-    EXPECT_EQ(loaded.branches, expected);
+    EXPECT_EQ(loaded.data(CORE).branches, expected);
 }
 
 TEST_F(Serialize, StaffIsRepairedAndTheNextIdIsAboveEveryNumericId) {
@@ -389,38 +399,38 @@ TEST_F(Serialize, StaffIsRepairedAndTheNextIdIsAboveEveryNumericId) {
          "hired_day": 0, "salary": "50.5"},
         {"id": "chief", "skill": 0, "fatigue": 250},
         {"id": 17}]})"));
-    ASSERT_EQ(loaded.staff.size(), 4U);
-    EXPECT_EQ(loaded.staff[0],
+    ASSERT_EQ(loaded.data(CORE).staff.size(), 4U);
+    EXPECT_EQ(loaded.data(CORE).staff[0],
               (EmployeeRecord{"emp_2", "Без номера", "seller", 1, 36.0, 0.0, 0, 6}));
-    EXPECT_EQ(loaded.staff[1],
+    EXPECT_EQ(loaded.data(CORE).staff[1],
               (EmployeeRecord{"emp_41", "Сотрудник", "seller", 5, 50.5, 0.0, 0, 1}));
-    EXPECT_EQ(loaded.staff[2].id, "chief");
-    EXPECT_EQ(loaded.staff[2].skill, 1);
-    EXPECT_EQ(loaded.staff[2].fatigue, 100.0);
-    EXPECT_EQ(loaded.staff[3].id, "emp_42");
-    EXPECT_EQ(loaded.next_employee_id, 43);
+    EXPECT_EQ(loaded.data(CORE).staff[2].id, "chief");
+    EXPECT_EQ(loaded.data(CORE).staff[2].skill, 1);
+    EXPECT_EQ(loaded.data(CORE).staff[2].fatigue, 100.0);
+    EXPECT_EQ(loaded.data(CORE).staff[3].id, "emp_42");
+    EXPECT_EQ(loaded.data(CORE).next_employee_id, 43);
 
     ASSERT_TRUE(load(R"({"staff": [], "next_employee_id": 10})"));
-    EXPECT_TRUE(loaded.staff.empty());
-    EXPECT_EQ(loaded.next_employee_id, 10);
+    EXPECT_TRUE(loaded.data(CORE).staff.empty());
+    EXPECT_EQ(loaded.data(CORE).next_employee_id, 10);
 
     GameState fresh{fixed_clock()};
     ASSERT_TRUE(load(R"({"staff": {"emp_1": {}}})"));
-    EXPECT_EQ(loaded.staff, fresh.staff);
+    EXPECT_EQ(loaded.data(CORE).staff, fresh.data(CORE).staff);
 }
 
 TEST_F(Serialize, ContractsOfCatalogSuppliersOrTheStartContracts) {
     ASSERT_TRUE(load(R"({"supplier_contracts": {"express": true, "city": false, "mafia": true}})"));
-    EXPECT_EQ(loaded.supplier_contracts.size(), 2U);
-    EXPECT_EQ(*loaded.supplier_contracts.find("express"), true);
-    EXPECT_EQ(*loaded.supplier_contracts.find("city"), false);
+    EXPECT_EQ(loaded.data(CORE).supplier_contracts.size(), 2U);
+    EXPECT_EQ(*loaded.data(CORE).supplier_contracts.find("express"), true);
+    EXPECT_EQ(*loaded.data(CORE).supplier_contracts.find("city"), false);
 
     for (const char* none : {R"({})", R"({"supplier_contracts": {"mafia": true}})",
                              R"({"supplier_contracts": ["farm"]})"}) {
         ASSERT_TRUE(load(none));
-        ASSERT_EQ(loaded.supplier_contracts.size(), 2U) << none;
-        EXPECT_TRUE(*loaded.supplier_contracts.find("farm"));
-        EXPECT_TRUE(*loaded.supplier_contracts.find("city"));
+        ASSERT_EQ(loaded.data(CORE).supplier_contracts.size(), 2U) << none;
+        EXPECT_TRUE(*loaded.data(CORE).supplier_contracts.find("farm"));
+        EXPECT_TRUE(*loaded.data(CORE).supplier_contracts.find("city"));
     }
 }
 
@@ -433,7 +443,7 @@ TEST_F(Serialize, OrdersKeepRealItemsAndStartTheirAttemptsAfresh) {
         {"items": {"caviar": 4}},
         {"items": ["milk"]},
         "order"]})"));
-    ASSERT_EQ(loaded.orders.size(), 2U);
+    ASSERT_EQ(loaded.data(CORE).orders.size(), 2U);
     SupplierOrder first;
     first.id = 3;
     first.supplier_id = "farm";
@@ -443,12 +453,12 @@ TEST_F(Serialize, OrdersKeepRealItemsAndStartTheirAttemptsAfresh) {
     first.arrives_day = 8;
     first.status = "delayed";
     first.quality = 0.9;
-    EXPECT_EQ(json(loaded.orders[0]), json(first));
+    EXPECT_EQ(json(loaded.data(CORE).orders[0]), json(first));
     SupplierOrder second;
     second.id = 0;
     second.items["milk"] = 4;
     second.arrives_day = 8;
-    EXPECT_EQ(json(loaded.orders[1]), json(second));
+    EXPECT_EQ(json(loaded.data(CORE).orders[1]), json(second));
 }
 
 // --- Research, competitors and events ---
@@ -458,8 +468,8 @@ TEST_F(Serialize, ResearchKeepsCatalogTechnologiesOnceAndQueuesOnlyNewOnes) {
                          "research_queue": [{"id": "flyers", "days_left": 2},
                                             {"id": "loyalty", "days_left": 0},
                                             {"id": "nothing"}, {"id": "warehouse"}, "loyalty"]})"));
-    EXPECT_EQ(loaded.researched, (std::vector<std::string>{"flyers", "fridge"}));
-    EXPECT_EQ(loaded.research_queue,
+    EXPECT_EQ(loaded.data(CORE).researched, (std::vector<std::string>{"flyers", "fridge"}));
+    EXPECT_EQ(loaded.data(CORE).research_queue,
               (std::vector<ResearchProject>{{"loyalty", 1}, {"warehouse", 1}}));
 }
 
@@ -469,18 +479,18 @@ TEST_F(Serialize, CompetitorsMergeTheStoredStateOverTheCatalog) {
         "newcomer": {"title": "Новичок", "share": "0.02"},
         "gorodok": "gone"}})"));
     const auto catalog = Catalog::competitors();
-    ASSERT_EQ(loaded.competitors.size(), catalog.size() + 1);
-    const CompetitorRecord& network = *loaded.competitors.find("network");
+    ASSERT_EQ(loaded.data(CORE).competitors.size(), catalog.size() + 1);
+    const CompetitorRecord& network = *loaded.data(CORE).competitors.find("network");
     EXPECT_EQ(network.share, 0.4);
     EXPECT_EQ(network.title, catalog[0].title);
     EXPECT_EQ(network.last_action_day, 5);
     EXPECT_EQ(network.extra, (json{{"mood", {{"angry", true}}}}));
-    const CompetitorRecord& newcomer = *loaded.competitors.find("newcomer");
+    const CompetitorRecord& newcomer = *loaded.data(CORE).competitors.find("newcomer");
     EXPECT_EQ(newcomer.id, "");
     EXPECT_EQ(newcomer.title, "Новичок");
     EXPECT_EQ(newcomer.share, 0.02);
     EXPECT_EQ(newcomer.aggression, CompetitorEntry{}.aggression);
-    EXPECT_EQ(loaded.competitors.find("gorodok")->share, catalog[1].share);
+    EXPECT_EQ(loaded.data(CORE).competitors.find("gorodok")->share, catalog[1].share);
 }
 
 TEST_F(Serialize, ChainsOutsideTheCatalogAreKeptUpToALimit) {
@@ -490,9 +500,9 @@ TEST_F(Serialize, ChainsOutsideTheCatalogAreKeptUpToALimit) {
     json data = json::object();
     data["game"]["competitors"] = chains;
     ASSERT_TRUE(deserialize(loaded, data));
-    EXPECT_EQ(loaded.competitors.size(), Catalog::competitors().size() + 16);
-    EXPECT_EQ(loaded.competitors.find("network")->share, 0.5);
-    EXPECT_TRUE(loaded.competitors.contains("chain00000"));
+    EXPECT_EQ(loaded.data(CORE).competitors.size(), Catalog::competitors().size() + 16);
+    EXPECT_EQ(loaded.data(CORE).competitors.find("network")->share, 0.5);
+    EXPECT_TRUE(loaded.data(CORE).competitors.contains("chain00000"));
 }
 
 TEST_F(Serialize, EventsAndHistoryAreRestoredWhole) {
@@ -502,14 +512,14 @@ TEST_F(Serialize, EventsAndHistoryAreRestoredWhole) {
                            "repaired": 1, "why": "old"},
                           {"id": ""}, {"title": "Без id"}, "festival"],
         "event_history": [{"day": 3, "id": "theft", "title": "Кража", "seen": true}, 4]})"));
-    ASSERT_EQ(loaded.active_events.size(), 1U);
-    const ActiveEvent& e = loaded.active_events[0];
+    ASSERT_EQ(loaded.data(CORE).active_events.size(), 1U);
+    const ActiveEvent& e = loaded.data(CORE).active_events[0];
     EXPECT_EQ(e.days_left, 1);
     EXPECT_TRUE(e.repaired);
     EXPECT_EQ(e.loss_items, (std::vector<LossItem>{{"milk", 3, 9.5}}));
     EXPECT_EQ(e.extra, (json{{"why", "old"}}));
-    ASSERT_EQ(loaded.event_history.size(), 1U);
-    EXPECT_EQ(json(loaded.event_history[0]),
+    ASSERT_EQ(loaded.data(CORE).event_history.size(), 1U);
+    EXPECT_EQ(json(loaded.data(CORE).event_history[0]),
               (json{{"day", 3}, {"id", "theft"}, {"title", "Кража"}, {"seen", true}}));
 }
 
@@ -519,17 +529,17 @@ TEST_F(Serialize, TheReportIsRestoredAsAReportOrNotAtAll) {
     ASSERT_TRUE(load(R"({"day_report": {"day": 4, "revenue": "100.5", "event": {},
                                         "per_product": [{"product_id": "milk", "units": 3}, 2],
                                         "mystery": [1, 2]}})"));
-    ASSERT_TRUE(loaded.day_report.has_value());
-    EXPECT_EQ(loaded.day_report->day, 4);
-    EXPECT_EQ(loaded.day_report->revenue, 100.5);
-    EXPECT_FALSE(loaded.day_report->event.has_value());
-    ASSERT_EQ(loaded.day_report->per_product.size(), 1U);
-    EXPECT_EQ(loaded.day_report->per_product[0].units, 3);
-    EXPECT_EQ(loaded.day_report->extra, (json{{"mystery", {1, 2}}}));
+    ASSERT_TRUE(loaded.data(CORE).day_report.has_value());
+    EXPECT_EQ(loaded.data(CORE).day_report->day, 4);
+    EXPECT_EQ(loaded.data(CORE).day_report->revenue, 100.5);
+    EXPECT_FALSE(loaded.data(CORE).day_report->event.has_value());
+    ASSERT_EQ(loaded.data(CORE).day_report->per_product.size(), 1U);
+    EXPECT_EQ(loaded.data(CORE).day_report->per_product[0].units, 3);
+    EXPECT_EQ(loaded.data(CORE).day_report->extra, (json{{"mystery", {1, 2}}}));
 
     for (const char* none : {R"({"day_report": {}})", R"({"day_report": [1]})", R"({})"}) {
         ASSERT_TRUE(load(none));
-        EXPECT_FALSE(loaded.day_report.has_value()) << none;
+        EXPECT_FALSE(loaded.data(CORE).day_report.has_value()) << none;
     }
 }
 
@@ -537,23 +547,23 @@ TEST_F(Serialize, StoredStatisticsOverwriteFreshTotals) {
     ASSERT_TRUE(load(R"({"stats": {"total_revenue": 500, "best_day": "3", "total_units": "x",
                                    "history": [{"day": 1, "profit": 5}, "junk"],
                                    "achievements": ["first"]}})"));
-    EXPECT_EQ(loaded.stats.total_revenue, 500.0);
-    EXPECT_EQ(loaded.stats.best_day, 3);
-    EXPECT_EQ(loaded.stats.total_units, 0);
-    EXPECT_EQ(loaded.stats.total_profit, 0.0);
-    ASSERT_EQ(loaded.stats.history.size(), 1U);
-    EXPECT_EQ(loaded.stats.history[0].profit, 5.0);
-    EXPECT_EQ(loaded.stats.extra, (json{{"achievements", {"first"}}}));
+    EXPECT_EQ(loaded.data(CORE).stats.total_revenue, 500.0);
+    EXPECT_EQ(loaded.data(CORE).stats.best_day, 3);
+    EXPECT_EQ(loaded.data(CORE).stats.total_units, 0);
+    EXPECT_EQ(loaded.data(CORE).stats.total_profit, 0.0);
+    ASSERT_EQ(loaded.data(CORE).stats.history.size(), 1U);
+    EXPECT_EQ(loaded.data(CORE).stats.history[0].profit, 5.0);
+    EXPECT_EQ(loaded.data(CORE).stats.extra, (json{{"achievements", {"first"}}}));
 }
 
 TEST_F(Serialize, SettingsAreCleanedOrKeptFromTheCurrentGame) {
-    loaded.settings = SettingsRecord{"light", false, false, true, true};
+    loaded.data(CORE).settings = SettingsRecord{"light", false, false, true, true};
     ASSERT_TRUE(load(R"({})"));
     // The new game behind the load keeps the player's look but shows the tutorial again.
-    EXPECT_EQ(loaded.settings, (SettingsRecord{"light", false, false, true, false}));
+    EXPECT_EQ(loaded.data(CORE).settings, (SettingsRecord{"light", false, false, true, false}));
 
     ASSERT_TRUE(load(R"({"settings": {"theme": "neon", "sound": 0, "tutorial_seen": true}})"));
-    EXPECT_EQ(loaded.settings, (SettingsRecord{"dark", false, true, false, true}));
+    EXPECT_EQ(loaded.data(CORE).settings, (SettingsRecord{"dark", false, true, false, true}));
 }
 
 TEST_F(Serialize, RewardedUsageBecomesDaysByReason) {
@@ -561,12 +571,13 @@ TEST_F(Serialize, RewardedUsageBecomesDaysByReason) {
                                             "clear_spoilage": "yesterday"}})"));
     const std::map<std::string, int, std::less<>> expected = {{"double_revenue", 7},
                                                               {"fast_delivery", 3}};
-    EXPECT_EQ(loaded.rewarded_usage, expected);
+    EXPECT_EQ(loaded.data(CORE).rewarded_usage, expected);
 }
 
 TEST_F(Serialize, WithoutAStoredGeneratorTheNewGamesOneStays) {
     // The staff service draws its candidates when a new game starts, also the one behind a load.
-    const Connection drawer = loaded.new_game_started.connect([this] { loaded.rng.next_u32(); });
+    const Connection drawer =
+        loaded.new_game_started.connect([this] { loaded.data(CORE).rng.next_u32(); });
     const auto after_one_draw = [](uint64_t seed) {
         Rng rng(seed);
         rng.next_u32();
@@ -574,17 +585,17 @@ TEST_F(Serialize, WithoutAStoredGeneratorTheNewGamesOneStays) {
     };
     for (const char* game : {R"({})", R"({"rng_state": "none"})"}) {
         ASSERT_TRUE(load(game));
-        EXPECT_EQ(loaded.rng_seed, 42 ^ 0) << game;
-        EXPECT_EQ(loaded.rng.state(), after_one_draw(42)) << game;
+        EXPECT_EQ(loaded.data(CORE).rng_seed, 42 ^ 0) << game;
+        EXPECT_EQ(loaded.data(CORE).rng.state(), after_one_draw(42)) << game;
     }
 
     ASSERT_TRUE(load(R"({"rng_seed": 5})"));
-    EXPECT_EQ(loaded.rng_seed, 5);
-    EXPECT_EQ(loaded.rng.state(), after_one_draw(5));
+    EXPECT_EQ(loaded.data(CORE).rng_seed, 5);
+    EXPECT_EQ(loaded.data(CORE).rng.state(), after_one_draw(5));
 
     // A stored state wins over whatever the new game's listeners drew.
     ASSERT_TRUE(load(R"({"rng_seed": 5, "rng_state": 77})"));
-    EXPECT_EQ(loaded.rng.state(), 77U);
+    EXPECT_EQ(loaded.data(CORE).rng.state(), 77U);
 }
 
 TEST_F(Serialize, DeeplyNestedUnknownValuesAreDroppedNotFollowed) {
@@ -593,9 +604,10 @@ TEST_F(Serialize, DeeplyNestedUnknownValuesAreDroppedNotFollowed) {
     const std::string shallow = R"({"a": [1, {"b": 2}]})";
     ASSERT_TRUE(load(R"({"active_events": [{"id": "festival", "deep": )" + deep +
                      R"(, "fine_print": )" + shallow + R"(}], "stats": {"deep": )" + deep + "}}"));
-    ASSERT_EQ(loaded.active_events.size(), 1U);
-    EXPECT_EQ(loaded.active_events[0].extra, (json{{"fine_print", json::parse(shallow)}}));
-    EXPECT_FALSE(loaded.stats.extra.contains("deep"));
+    ASSERT_EQ(loaded.data(CORE).active_events.size(), 1U);
+    EXPECT_EQ(loaded.data(CORE).active_events[0].extra,
+              (json{{"fine_print", json::parse(shallow)}}));
+    EXPECT_FALSE(loaded.data(CORE).stats.extra.contains("deep"));
     EXPECT_FALSE(serialize(loaded).dump().empty());
 }
 

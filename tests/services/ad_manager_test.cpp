@@ -1,4 +1,5 @@
 #include "services/ad_manager.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "game/core_access.h"
 #include "game/game_state.h"
-#include "platform/fake_ad_sdk.h"
 #include "platform/manual.h"
+#include "support/fake_ad_sdk.h"
 
 namespace dvl {
 namespace {
 
 using Answer = FakeAdSdk::Answer;
 using Ending = FakeAdSdk::Ending;
-
-TimeSource fixed_time() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
-}
 
 // One game, a manual clock and scheduler, a fake SDK and the lines every signal of the ad
 // service writes down. `real` hands the fake SDK in; without it the service runs on stubs.
@@ -71,7 +69,7 @@ struct AdRig {
     ManualClock clock;
     ManualScheduler scheduler{clock};
     MemoryLog log;
-    GameState state{fixed_time()};
+    GameState state{test::fixed_clock()};
     FakeAdSdk sdk{scheduler};
     Platform platform;
     AdSettings settings_;
@@ -88,7 +86,7 @@ TEST(AdManagerStub, RewardedVideoSucceedsAfterItsLengthAndRefusesOverlaps) {
     EXPECT_FALSE(ads.uses_real_ads());
     EXPECT_EQ(ads.sdk_message(), "Заглушка (не Android)");
     EXPECT_EQ(ads.sdk_status(), "Заглушка: настоящая реклама только на Android.");
-    const double xp = rig.state.xp;
+    const double xp = rig.state.data(CORE).xp;
 
     std::vector<bool> answers;
     ASSERT_TRUE(ads.show_rewarded("double_revenue", rig.recorder(answers)));
@@ -108,9 +106,9 @@ TEST(AdManagerStub, RewardedVideoSucceedsAfterItsLengthAndRefusesOverlaps) {
     EXPECT_TRUE(refused.empty());
     EXPECT_EQ(rig.take_events(),
               (std::vector<std::string>{"rewarded_finished double_revenue true", "busy false"}));
-    EXPECT_DOUBLE_EQ(rig.state.xp, xp + Econ::XP_PER_REWARDED_AD);
-    EXPECT_EQ(rig.state.ads_watched_total, 1);
-    EXPECT_EQ(rig.state.stats.ads_watched, 1);
+    EXPECT_DOUBLE_EQ(rig.state.data(CORE).xp, xp + Econ::XP_PER_REWARDED_AD);
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 1);
+    EXPECT_EQ(rig.state.data(CORE).stats.ads_watched, 1);
 
     // Free again: the next request is accepted.
     EXPECT_TRUE(ads.show_rewarded("fast_delivery"));
@@ -126,8 +124,8 @@ TEST(AdManagerStub, InterstitialCooldownCountsGameDays) {
                          Case{1, GameState::NEVER_USED_DAY, true}, Case{2, 2, false}}) {
         AdRig rig(false);
         AdManager& ads = rig.start();
-        rig.state.day = c.day;
-        rig.state.last_interstitial_day = c.last;
+        rig.state.data(CORE).day = c.day;
+        rig.state.data(CORE).last_interstitial_day = c.last;
         EXPECT_EQ(ads.can_show_interstitial(), c.allowed) << c.day << " after " << c.last;
         EXPECT_EQ(ads.show_interstitial(), c.allowed) << c.day << " after " << c.last;
     }
@@ -136,17 +134,17 @@ TEST(AdManagerStub, InterstitialCooldownCountsGameDays) {
 TEST(AdManagerStub, InterstitialRecordsTheDayWhenItEnds) {
     AdRig rig(false);
     AdManager& ads = rig.start();
-    rig.state.day = 5;
-    rig.state.last_interstitial_day = 2;
+    rig.state.data(CORE).day = 5;
+    rig.state.data(CORE).last_interstitial_day = 2;
 
     ASSERT_TRUE(ads.show_interstitial());
     EXPECT_FALSE(ads.show_rewarded("double_revenue"));
     rig.scheduler.advance(1.99);
     EXPECT_TRUE(ads.is_interstitial_busy());
-    EXPECT_EQ(rig.state.last_interstitial_day, 2);
+    EXPECT_EQ(rig.state.data(CORE).last_interstitial_day, 2);
     rig.scheduler.advance(0.01);
     EXPECT_FALSE(ads.is_interstitial_busy());
-    EXPECT_EQ(rig.state.last_interstitial_day, 5);
+    EXPECT_EQ(rig.state.data(CORE).last_interstitial_day, 5);
     EXPECT_EQ(rig.take_events(), (std::vector<std::string>{"busy true", "interstitial_started",
                                                            "interstitial_finished", "busy false"}));
 
@@ -177,7 +175,7 @@ TEST(AdManagerStub, ShutDownServiceIgnoresItsTimers) {
     rig.ads.reset();
     rig.scheduler.advance(5.0);
     EXPECT_TRUE(answers.empty());
-    EXPECT_EQ(rig.state.ads_watched_total, 0);
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 0);
 }
 
 // --- Real mode: starting the SDK ---
@@ -186,8 +184,8 @@ TEST(AdManagerSdk, RequestWaitsForTheSdkAndRunsOnceItIsReady) {
     AdRig rig;
     AdManager& ads = rig.start();
     EXPECT_TRUE(ads.uses_real_ads());
-    EXPECT_EQ(rig.sdk.banner_position, BannerPosition::bottom);
-    EXPECT_EQ(rig.sdk.unit_id(AdFormat::rewarded), AdSettings{}.rewarded_id);
+    EXPECT_EQ(rig.sdk.banner_position, BannerPosition::BOTTOM);
+    EXPECT_EQ(rig.sdk.unit_id(AdFormat::REWARDED), AdSettings{}.rewarded_id);
     EXPECT_EQ(rig.sdk.count("initialize"), 1);
     EXPECT_EQ(ads.sdk_status(), "SDK Pryanik Ads запускается…");
 
@@ -206,8 +204,8 @@ TEST(AdManagerSdk, RequestWaitsForTheSdkAndRunsOnceItIsReady) {
     EXPECT_EQ(rig.sdk.count("load interstitial"), 1);
     // One load for the waiting video, one in advance for the next after it succeeded.
     EXPECT_EQ(rig.sdk.count("load rewarded"), 2);
-    EXPECT_TRUE(rig.sdk.is_loaded(AdFormat::rewarded));
-    EXPECT_EQ(rig.state.ads_watched_total, 1);
+    EXPECT_TRUE(rig.sdk.is_loaded(AdFormat::REWARDED));
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 1);
     EXPECT_TRUE(rig.logged("[AdManager] Pryanik Ads SDK initialised"));
     const auto events = rig.take_events();
     EXPECT_NE(
@@ -230,7 +228,7 @@ TEST(AdManagerSdk, ReleaseBuildLeavesSdkDebugModeOff) {
 
 TEST(AdManagerSdk, FailedStartEndsTheWaitingRequestAndRefusesLaterOnes) {
     AdRig rig;
-    rig.sdk.init_answer = Answer::fail;
+    rig.sdk.init_answer = Answer::FAIL;
     rig.sdk.init_error = "Сеть недоступна";
     AdManager& ads = rig.start();
     std::vector<bool> waiting;
@@ -249,13 +247,13 @@ TEST(AdManagerSdk, FailedStartEndsTheWaitingRequestAndRefusesLaterOnes) {
     EXPECT_FALSE(ads.is_rewarded_busy());
     EXPECT_FALSE(ads.show_interstitial(/*force=*/true));
     EXPECT_FALSE(ads.is_interstitial_busy());
-    EXPECT_EQ(rig.state.ads_watched_total, 0);
+    EXPECT_EQ(rig.state.data(CORE).ads_watched_total, 0);
     EXPECT_EQ(rig.sdk.count("initialize"), 1);
 }
 
 TEST(AdManagerSdk, SdkThatNeverStartsTimesOutAndItsLateAnswerIsIgnored) {
     AdRig rig;
-    rig.sdk.init_answer = Answer::never;
+    rig.sdk.init_answer = Answer::NEVER;
     AdManager& ads = rig.start();
     std::vector<bool> answers;
     ASSERT_TRUE(ads.show_rewarded("double_revenue", rig.recorder(answers)));
@@ -280,7 +278,7 @@ TEST(AdManagerSdk, SdkThatNeverStartsTimesOutAndItsLateAnswerIsIgnored) {
 
 TEST(AdManagerSdk, ShutDownServiceIgnoresALateStart) {
     AdRig rig;
-    rig.sdk.init_answer = Answer::never;
+    rig.sdk.init_answer = Answer::NEVER;
     std::vector<bool> answers;
     rig.start().show_rewarded("double_revenue", rig.recorder(answers));
     rig.ads.reset();
@@ -297,21 +295,22 @@ TEST(AdManagerSdk, OnlyAVideoWatchedToTheRewardGrantsIt) {
         Ending ending;
         bool success;
     };
-    for (const Case c : {Case{Ending::completed, true}, Case{Ending::closed_early, false},
-                         Case{Ending::show_error, false}}) {
+    for (const Case c : {Case{Ending::COMPLETED, true}, Case{Ending::CLOSED_EARLY, false},
+                         Case{Ending::SHOW_ERROR, false}}) {
         AdRig rig;
         rig.sdk.rewarded_ending = c.ending;
         AdManager& ads = rig.start();
         rig.scheduler.run_deferred();
-        const double xp = rig.state.xp;
+        const double xp = rig.state.data(CORE).xp;
         rig.take_events();
 
         std::vector<bool> answers;
         ASSERT_TRUE(ads.show_rewarded("cancel_inspection", rig.recorder(answers)));
         rig.scheduler.run_deferred();
         EXPECT_EQ(answers, std::vector<bool>{c.success});
-        EXPECT_EQ(rig.state.ads_watched_total, c.success ? 1 : 0);
-        EXPECT_DOUBLE_EQ(rig.state.xp, xp + (c.success ? Econ::XP_PER_REWARDED_AD : 0.0));
+        EXPECT_EQ(rig.state.data(CORE).ads_watched_total, c.success ? 1 : 0);
+        EXPECT_DOUBLE_EQ(rig.state.data(CORE).xp,
+                         xp + (c.success ? Econ::XP_PER_REWARDED_AD : 0.0));
         EXPECT_EQ(
             rig.take_events(),
             (std::vector<std::string>{
@@ -322,7 +321,7 @@ TEST(AdManagerSdk, OnlyAVideoWatchedToTheRewardGrantsIt) {
 
 TEST(AdManagerSdk, VideoStillOnScreenKeepsTheRequestBusy) {
     AdRig rig;
-    rig.sdk.rewarded_ending = Ending::never;
+    rig.sdk.rewarded_ending = Ending::NEVER;
     AdManager& ads = rig.start();
     rig.scheduler.run_deferred();
     std::vector<bool> answers;
@@ -341,10 +340,10 @@ TEST(AdManagerSdk, VideoStillOnScreenKeepsTheRequestBusy) {
 
 TEST(AdManagerSdk, StuckLoadTimesOutAndALateAnswerCannotFinishTheNextRequest) {
     AdRig rig;
-    rig.sdk.set_answer(AdFormat::rewarded, Answer::never);
+    rig.sdk.set_answer(AdFormat::REWARDED, Answer::NEVER);
     AdManager& ads = rig.start();
     rig.scheduler.run_deferred();
-    ASSERT_EQ(rig.sdk.held_load_answers(AdFormat::rewarded), 1u);  // loaded in advance
+    ASSERT_EQ(rig.sdk.held_load_answers(AdFormat::REWARDED), 1u);  // loaded in advance
 
     std::vector<bool> first;
     ASSERT_TRUE(ads.show_rewarded("double_revenue", rig.recorder(first)));
@@ -353,22 +352,22 @@ TEST(AdManagerSdk, StuckLoadTimesOutAndALateAnswerCannotFinishTheNextRequest) {
     rig.scheduler.advance(0.1);
     EXPECT_EQ(first, std::vector<bool>{false});
     EXPECT_FALSE(ads.is_rewarded_busy());
-    EXPECT_EQ(ads.last_load_error(AdFormat::rewarded), "SDK не ответил за 15 с");
+    EXPECT_EQ(ads.last_load_error(AdFormat::REWARDED), "SDK не ответил за 15 с");
     EXPECT_EQ(ads.sdk_message(), "Реклама не загрузилась: SDK не ответил за 15 с");
     EXPECT_TRUE(rig.logged("[AdManager] rewarded load timed out after 15 s"));
 
     std::vector<bool> second;
     ASSERT_TRUE(ads.show_rewarded("fast_delivery", rig.recorder(second)));
-    ASSERT_EQ(rig.sdk.held_load_answers(AdFormat::rewarded), 3u);
+    ASSERT_EQ(rig.sdk.held_load_answers(AdFormat::REWARDED), 3u);
     // The advance load's and the first request's answers come late: neither starts a video.
-    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::rewarded, true));
-    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::rewarded, true));
+    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::REWARDED, true));
+    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::REWARDED, true));
     rig.scheduler.run_deferred();
     EXPECT_EQ(rig.sdk.count("show rewarded"), 0);
     EXPECT_TRUE(ads.is_rewarded_busy());
     EXPECT_EQ(first.size(), 1u);
 
-    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::rewarded, true));
+    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::REWARDED, true));
     rig.scheduler.run_deferred();
     EXPECT_EQ(rig.sdk.count("show rewarded"), 1);
     EXPECT_EQ(second, std::vector<bool>{true});
@@ -381,8 +380,8 @@ TEST(AdManagerSdk, LoadAnswerOfAnEndedRequestCannotStartTheNextOne) {
     AdRig rig;
     AdManager& ads = rig.start();
     rig.scheduler.run_deferred();
-    rig.sdk.set_loaded(AdFormat::rewarded, false);
-    rig.sdk.set_answer(AdFormat::rewarded, Answer::never);
+    rig.sdk.set_loaded(AdFormat::REWARDED, false);
+    rig.sdk.set_answer(AdFormat::REWARDED, Answer::NEVER);
 
     std::vector<bool> first;
     ASSERT_TRUE(ads.show_rewarded("double_revenue", rig.recorder(first)));
@@ -392,11 +391,11 @@ TEST(AdManagerSdk, LoadAnswerOfAnEndedRequestCannotStartTheNextOne) {
 
     std::vector<bool> second;
     ASSERT_TRUE(ads.show_rewarded("fast_delivery", rig.recorder(second)));
-    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::rewarded, true));  // the first request's load
+    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::REWARDED, true));  // the first request's load
     EXPECT_EQ(rig.sdk.count("show rewarded"), 0);
     EXPECT_TRUE(ads.is_rewarded_busy());
 
-    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::rewarded, true));
+    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::REWARDED, true));
     rig.scheduler.run_deferred();
     EXPECT_EQ(rig.sdk.count("show rewarded"), 1);
     EXPECT_EQ(second, std::vector<bool>{true});
@@ -428,8 +427,8 @@ TEST(AdManagerSdk, MissingUnitFallsBackToTheDemoUnitOnlyInDebugBuilds) {
         if (c.missing) {
             rig.sdk.missing_units.insert(production);
         } else {
-            rig.sdk.set_answer(AdFormat::rewarded, Answer::fail);
-            rig.sdk.load_error[static_cast<int>(AdFormat::rewarded)] = c.load_error;
+            rig.sdk.set_answer(AdFormat::REWARDED, Answer::FAIL);
+            rig.sdk.load_error[static_cast<int>(AdFormat::REWARDED)] = c.load_error;
         }
         AdManager& ads = rig.start();
         std::vector<bool> answers;
@@ -439,11 +438,11 @@ TEST(AdManagerSdk, MissingUnitFallsBackToTheDemoUnitOnlyInDebugBuilds) {
 
         EXPECT_EQ(answers, std::vector<bool>{c.success});
         EXPECT_EQ(rig.sdk.count("load rewarded"), c.request_loads + (c.success ? 1 : 0));
-        EXPECT_EQ(ads.uses_demo_unit(AdFormat::rewarded), c.demo);
-        EXPECT_EQ(ads.unit_id(AdFormat::rewarded),
+        EXPECT_EQ(ads.uses_demo_unit(AdFormat::REWARDED), c.demo);
+        EXPECT_EQ(ads.unit_id(AdFormat::REWARDED),
                   c.demo ? std::string(AdSdk::DEMO_REWARDED_ID) : production);
-        EXPECT_EQ(rig.sdk.unit_id(AdFormat::rewarded), ads.unit_id(AdFormat::rewarded));
-        EXPECT_FALSE(ads.uses_demo_unit(AdFormat::interstitial));
+        EXPECT_EQ(rig.sdk.unit_id(AdFormat::REWARDED), ads.unit_id(AdFormat::REWARDED));
+        EXPECT_FALSE(ads.uses_demo_unit(AdFormat::INTERSTITIAL));
         EXPECT_TRUE(rig.logged("[AdManager] rewarded load failed: "));
         if (c.demo) {
             EXPECT_EQ(ads.sdk_status(),
@@ -477,21 +476,21 @@ TEST(AdManagerSdk, InterstitialCountsOnlyWhenShown) {
         Ending ending;
         bool shown;
     };
-    for (const Case c : {Case{Ending::completed, true}, Case{Ending::show_error, false}}) {
+    for (const Case c : {Case{Ending::COMPLETED, true}, Case{Ending::SHOW_ERROR, false}}) {
         AdRig rig;
         rig.sdk.interstitial_ending = c.ending;
         AdManager& ads = rig.start();
         rig.scheduler.run_deferred();
-        ASSERT_TRUE(rig.sdk.is_loaded(AdFormat::interstitial));  // loaded in advance
-        rig.state.day = 8;
-        rig.state.last_interstitial_day = 5;
+        ASSERT_TRUE(rig.sdk.is_loaded(AdFormat::INTERSTITIAL));  // loaded in advance
+        rig.state.data(CORE).day = 8;
+        rig.state.data(CORE).last_interstitial_day = 5;
 
         ASSERT_TRUE(ads.show_interstitial());
         EXPECT_EQ(rig.sdk.count("show interstitial"), 1);
         EXPECT_FALSE(ads.show_rewarded("double_revenue"));
         rig.scheduler.run_deferred();
         EXPECT_FALSE(ads.is_interstitial_busy());
-        EXPECT_EQ(rig.state.last_interstitial_day, c.shown ? 8 : 5);
+        EXPECT_EQ(rig.state.data(CORE).last_interstitial_day, c.shown ? 8 : 5);
         // The next one is loaded in advance only after one was shown.
         EXPECT_EQ(rig.sdk.count("load interstitial"), c.shown ? 2 : 1);
     }
@@ -499,17 +498,17 @@ TEST(AdManagerSdk, InterstitialCountsOnlyWhenShown) {
 
 TEST(AdManagerSdk, BannerLoadsWhenReadyAndStaysAwayWhenWithdrawnMeanwhile) {
     AdRig rig;
-    rig.sdk.set_answer(AdFormat::banner, Answer::never);
+    rig.sdk.set_answer(AdFormat::BANNER, Answer::NEVER);
     AdManager& ads = rig.start();
     ads.show_banner("main_menu");
     EXPECT_TRUE(ads.is_banner_visible());
     EXPECT_EQ(rig.sdk.count("load banner"), 0);
 
     rig.scheduler.run_deferred();
-    ASSERT_EQ(rig.sdk.held_load_answers(AdFormat::banner), 1u);
+    ASSERT_EQ(rig.sdk.held_load_answers(AdFormat::BANNER), 1u);
     ads.hide_banner();
     EXPECT_EQ(rig.sdk.count("hide_banner"), 1);
-    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::banner, true));
+    ASSERT_TRUE(rig.sdk.answer_load(AdFormat::BANNER, true));
     EXPECT_EQ(rig.sdk.count("show banner"), 0);
     EXPECT_EQ(rig.sdk.count("hide_banner"), 2);
 
@@ -521,13 +520,13 @@ TEST(AdManagerSdk, BannerLoadsWhenReadyAndStaysAwayWhenWithdrawnMeanwhile) {
 
 TEST(AdManagerSdk, BannerThatFailsToLoadIsReported) {
     AdRig rig;
-    rig.sdk.set_answer(AdFormat::banner, Answer::fail);
+    rig.sdk.set_answer(AdFormat::BANNER, Answer::FAIL);
     AdManager& ads = rig.start();
     rig.scheduler.run_deferred();
     ads.show_banner("settings");
     rig.scheduler.run_deferred();
     EXPECT_FALSE(rig.sdk.banner_shown);
-    EXPECT_EQ(ads.last_load_error(AdFormat::banner), "No fill");
+    EXPECT_EQ(ads.last_load_error(AdFormat::BANNER), "No fill");
     EXPECT_TRUE(rig.logged("[AdManager] banner load failed: No fill"));
     const auto& w = rig.log.warnings;
     EXPECT_NE(std::find(w.begin(), w.end(), "[AdManager] banner load failed"), w.end());
@@ -555,7 +554,7 @@ TEST(AdManagerSdk, AnalyticsKeyReachesTheSdkButNeverTheLogOrTheScreen) {
     {
         SCOPED_TRACE("the SDK refuses the key at start");
         AdRig rig(true, true, settings);
-        rig.sdk.init_answer = Answer::fail;
+        rig.sdk.init_answer = Answer::FAIL;
         rig.sdk.init_error = "Invalid analytics key " + key;
         rig.start();
         rig.scheduler.run_deferred();
@@ -567,8 +566,8 @@ TEST(AdManagerSdk, AnalyticsKeyReachesTheSdkButNeverTheLogOrTheScreen) {
     {
         SCOPED_TRACE("the key turns up in load and SDK errors");
         AdRig rig(true, true, settings);
-        rig.sdk.set_answer(AdFormat::rewarded, Answer::fail);
-        rig.sdk.load_error[static_cast<int>(AdFormat::rewarded)] = key + " rejected";
+        rig.sdk.set_answer(AdFormat::REWARDED, Answer::FAIL);
+        rig.sdk.load_error[static_cast<int>(AdFormat::REWARDED)] = key + " rejected";
         AdManager& ads = rig.start();
         rig.scheduler.run_deferred();
         ads.show_rewarded("double_revenue");

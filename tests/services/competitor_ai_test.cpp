@@ -1,4 +1,5 @@
 #include "services/competitor_ai.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "content/catalog.h"
 #include "core/econ.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 #include "services/services.h"
@@ -16,9 +18,7 @@
 namespace dvl {
 namespace {
 
-TimeSource fixed_clock() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
-}
+using test::fixed_clock;
 
 // The first day of the given kind (weekend or not), counted from the start.
 int first_day(bool weekend) {
@@ -28,8 +28,8 @@ int first_day(bool weekend) {
 }
 
 double share_sum(const GameState& gs) {
-    double sum = gs.player_market_share;
-    for (const auto& [id, c] : gs.competitors) sum += c.share;
+    double sum = gs.data().player_market_share;
+    for (const auto& [id, c] : gs.data().competitors) sum += c.share;
     return sum;
 }
 
@@ -51,8 +51,9 @@ class CompetitorAITest : public ::testing::Test {
     // Keeps only the chains of the given ids.
     void keep_only(const std::vector<std::string>& ids) {
         OrderedMap<std::string, CompetitorRecord> kept;
-        for (const std::string& id : ids) kept.insert_or_assign(id, *gs.competitors.find(id));
-        gs.competitors = kept;
+        for (const std::string& id : ids)
+            kept.insert_or_assign(id, *gs.data(CORE).competitors.find(id));
+        gs.data(CORE).competitors = kept;
     }
 
     GameState gs;
@@ -72,10 +73,10 @@ TEST_F(CompetitorAITest, FirstDayOfNewGameMovesTheMarketAsExpected) {
     EXPECT_DOUBLE_EQ(ai->price_index(), 1.0);
     EXPECT_NEAR(ai->player_target_share(), 0.1349, 1e-4);
 
-    const MarketTick tick = ai->daily_tick();
+    const MarketTick tick = ai->daily_tick(CORE);
 
     EXPECT_NEAR(tick.player_share, 0.1214, 1e-4);
-    EXPECT_DOUBLE_EQ(tick.player_share, gs.player_market_share);
+    EXPECT_DOUBLE_EQ(tick.player_share, gs.data(CORE).player_market_share);
     EXPECT_NEAR(share_sum(gs), 1.0, 1e-6);
     EXPECT_NEAR(tick.pressure, ai->market_pressure(), 1e-12);
 
@@ -85,16 +86,16 @@ TEST_F(CompetitorAITest, FirstDayOfNewGameMovesTheMarketAsExpected) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(tick.actions[i], list[i].title + ": " + list[i].last_action);
         ASSERT_TRUE(list[i].last_action_day.has_value());
-        EXPECT_EQ(*list[i].last_action_day, gs.day);
+        EXPECT_EQ(*list[i].last_action_day, gs.data(CORE).day);
         const auto pool = CompetitorAI::actions_for(list[i].strategy);
         EXPECT_NE(std::find(pool.begin(), pool.end(), list[i].last_action), pool.end());
     }
 
     // The day's snapshot follows the opening one.
-    ASSERT_EQ(gs.market_history.size(), 2u);
-    const MarketSnapshot& snap = gs.market_history.back();
-    EXPECT_EQ(snap.day, gs.day);
-    EXPECT_DOUBLE_EQ(snap.player, gs.player_market_share);
+    ASSERT_EQ(gs.data(CORE).market_history.size(), 2u);
+    const MarketSnapshot& snap = gs.data(CORE).market_history.back();
+    EXPECT_EQ(snap.day, gs.data(CORE).day);
+    EXPECT_DOUBLE_EQ(snap.player, gs.data(CORE).player_market_share);
     ASSERT_EQ(snap.shares.size(), 3u);
     for (const CompetitorRecord& c : list) EXPECT_DOUBLE_EQ(snap.shares.at(c.id), c.share);
 
@@ -116,26 +117,26 @@ TEST_F(CompetitorAITest, SameSeedGivesSameMovesAndUnlistedStrategyStaysStill) {
     CompetitorAI other_ai(other_hub);
 
     for (int d = 0; d < 5; ++d) {
-        const MarketTick a = ai->daily_tick();
-        const MarketTick b = other_ai.daily_tick();
+        const MarketTick a = ai->daily_tick(CORE);
+        const MarketTick b = other_ai.daily_tick(CORE);
         EXPECT_EQ(a.actions, b.actions);
         EXPECT_DOUBLE_EQ(a.player_share, b.player_share);
     }
 
     // A chain without a pool of moves draws nothing and keeps no action.
-    gs.competitors.find("gorodok")->strategy = "mystery";
-    gs.competitors.find("gorodok")->last_action.clear();
-    gs.competitors.find("gorodok")->last_action_day.reset();
-    const uint64_t before = gs.rng.state();
-    const MarketTick tick = ai->daily_tick();
+    gs.data(CORE).competitors.find("gorodok")->strategy = "mystery";
+    gs.data(CORE).competitors.find("gorodok")->last_action.clear();
+    gs.data(CORE).competitors.find("gorodok")->last_action_day.reset();
+    const uint64_t before = gs.data(CORE).rng.state();
+    const MarketTick tick = ai->daily_tick(CORE);
     EXPECT_EQ(tick.actions.size(), 2u);
-    EXPECT_TRUE(gs.competitors.find("gorodok")->last_action.empty());
-    EXPECT_FALSE(gs.competitors.find("gorodok")->last_action_day.has_value());
+    EXPECT_TRUE(gs.data(CORE).competitors.find("gorodok")->last_action.empty());
+    EXPECT_FALSE(gs.data(CORE).competitors.find("gorodok")->last_action_day.has_value());
     Rng two_draws;
     two_draws.set_state(before);
     two_draws.next_u32();
     two_draws.next_u32();
-    EXPECT_EQ(gs.rng.state(), two_draws.state());
+    EXPECT_EQ(gs.data(CORE).rng.state(), two_draws.state());
 }
 
 struct PressureCase {
@@ -149,10 +150,11 @@ class PressureTest : public CompetitorAITest, public ::testing::WithParamInterfa
 TEST_P(PressureTest, DumpingAndWeekendMarketingAndHighPricesAddUp) {
     const PressureCase& c = GetParam();
     keep_only({"network", "discount24"});  // one "dumping", one "marketing"
-    gs.player_market_share = 0.12;
-    gs.day = first_day(c.weekend);
+    gs.data(CORE).player_market_share = 0.12;
+    gs.data(CORE).day = first_day(c.weekend);
     if (c.high_prices) {
-        for (const ProductData& p : Catalog::products()) gs.prices[p.id] = p.base_price * 1.2;
+        for (const ProductData& p : Catalog::products())
+            gs.data(CORE).prices[p.id] = p.base_price * 1.2;
     }
     EXPECT_NEAR(ai->market_pressure(), c.expected, 1e-9);
 }
@@ -168,16 +170,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, PressureTest,
                          });
 
 TEST_F(CompetitorAITest, PressureStaysWithinItsBounds) {
-    gs.player_market_share = 1.0;
+    gs.data(CORE).player_market_share = 1.0;
     keep_only({"gorodok"});
     EXPECT_DOUBLE_EQ(ai->market_pressure(), CompetitorAI::PRESSURE_MIN);
 
-    gs.player_market_share = 0.0;
+    gs.data(CORE).player_market_share = 0.0;
     for (int i = 0; i < 12; ++i) {
-        CompetitorRecord r = *gs.competitors.find("gorodok");
+        CompetitorRecord r = *gs.data(CORE).competitors.find("gorodok");
         r.id = "dump" + std::to_string(i);
         r.strategy = "dumping";
-        gs.competitors.insert_or_assign(r.id, r);
+        gs.data(CORE).competitors.insert_or_assign(r.id, r);
     }
     EXPECT_DOUBLE_EQ(ai->market_pressure(), CompetitorAI::PRESSURE_MAX);
 }
@@ -186,31 +188,33 @@ TEST_F(CompetitorAITest, PriceIndexCountsEveryFilledSlotOfKnownProducts) {
     const ProductData* milk = Catalog::product("milk");
     const ProductData* bread = Catalog::product("bread");
     ASSERT_TRUE(milk && bread);
-    gs.promos.clear();
-    gs.prices["milk"] = milk->base_price * 2.0;
-    gs.prices["bread"] = bread->base_price;
+    gs.data(CORE).promos.clear();
+    gs.data(CORE).prices["milk"] = milk->base_price * 2.0;
+    gs.data(CORE).prices["bread"] = bread->base_price;
     // Milk fills two slots, so it weighs twice; empty slots and unknown ids do not count.
-    gs.shelves = {ShelfState{"basic", 0, {"milk", "", "no_such_product"}},
-                  ShelfState{"basic", 0, {"milk", "bread"}}};
+    gs.data(CORE).shelves = {ShelfState{"basic", 0, {"milk", "", "no_such_product"}},
+                             ShelfState{"basic", 0, {"milk", "bread"}}};
     const double milk_ratio = gs.get_sale_price("milk") / milk->base_price;
     EXPECT_NEAR(ai->price_index(), (2 * milk_ratio + 1.0) / 3.0, 1e-12);
 
-    gs.shelves = {ShelfState{"basic", 0, {"", "no_such_product"}}};
+    gs.data(CORE).shelves = {ShelfState{"basic", 0, {"", "no_such_product"}}};
     EXPECT_DOUBLE_EQ(ai->price_index(), 1.0);
 }
 
 TEST_F(CompetitorAITest, TargetFarAboveTheCapIsClampedAndTheShareNeverPassesIt) {
-    gs.reputation = 100.0;
-    gs.level = 10;
-    gs.branches.resize(20);
-    gs.campaign_days = 5;
-    for (const ProductData& p : Catalog::products()) gs.prices[p.id] = p.base_price * 0.3;
+    gs.data(CORE).reputation = 100.0;
+    gs.data(CORE).level = 10;
+    gs.data(CORE).branches.resize(20);
+    gs.data(CORE).campaign_days = 5;
+    for (const ProductData& p : Catalog::products())
+        gs.data(CORE).prices[p.id] = p.base_price * 0.3;
     EXPECT_DOUBLE_EQ(ai->player_target_share(), CompetitorAI::MAX_SHARE);
 
-    for (int d = 0; d < 200; ++d) ai->daily_tick();
-    EXPECT_LE(gs.player_market_share, CompetitorAI::MAX_SHARE);
-    EXPECT_NEAR(gs.player_market_share, CompetitorAI::MAX_SHARE, 0.01);
-    for (const auto& [id, c] : gs.competitors) EXPECT_GE(c.share, CompetitorAI::MIN_SHARE);
+    for (int d = 0; d < 200; ++d) ai->daily_tick(CORE);
+    EXPECT_LE(gs.data(CORE).player_market_share, CompetitorAI::MAX_SHARE);
+    EXPECT_NEAR(gs.data(CORE).player_market_share, CompetitorAI::MAX_SHARE, 0.01);
+    for (const auto& [id, c] : gs.data(CORE).competitors)
+        EXPECT_GE(c.share, CompetitorAI::MIN_SHARE);
 }
 
 // Shares stay within bounds and add up to 1 through long seeded runs with a changing store,
@@ -225,31 +229,32 @@ TEST(CompetitorAIRun, SharesStayInBoundsOverManySeededDays) {
         CompetitorAI ai(hub);
         Rng chaos(static_cast<uint64_t>(seed) * 977);
         for (int d = 0; d < 60; ++d) {
-            gs.reputation = 100.0 * chaos.randf();
-            gs.level = static_cast<int>(chaos.randi_range(1, 10));
-            for (auto& [id, c] : gs.competitors) c.aggression = chaos.randf() * 1.4 - 0.2;
+            gs.data(CORE).reputation = 100.0 * chaos.randf();
+            gs.data(CORE).level = static_cast<int>(chaos.randi_range(1, 10));
+            for (auto& [id, c] : gs.data(CORE).competitors)
+                c.aggression = chaos.randf() * 1.4 - 0.2;
             for (const ProductData& p : Catalog::products())
-                gs.prices[p.id] = p.base_price * (0.5 + chaos.randf());
-            const MarketTick tick = ai.daily_tick();
-            ++gs.day;
+                gs.data(CORE).prices[p.id] = p.base_price * (0.5 + chaos.randf());
+            const MarketTick tick = ai.daily_tick(CORE);
+            ++gs.data(CORE).day;
 
             ASSERT_GE(tick.player_share, CompetitorAI::MIN_SHARE);
             ASSERT_LE(tick.player_share, CompetitorAI::MAX_SHARE);
-            for (const auto& [id, c] : gs.competitors) {
+            for (const auto& [id, c] : gs.data(CORE).competitors) {
                 ASSERT_GE(c.share, CompetitorAI::MIN_SHARE) << id;
                 ASSERT_LE(c.share, CompetitorAI::MAX_SHARE) << id;
             }
             ASSERT_NEAR(share_sum(gs), 1.0, 1e-6) << "seed " << seed << " day " << d;
             ASSERT_GE(tick.pressure, CompetitorAI::PRESSURE_MIN);
             ASSERT_LE(tick.pressure, CompetitorAI::PRESSURE_MAX);
-            ASSERT_LE(gs.market_history.size(),
+            ASSERT_LE(gs.data(CORE).market_history.size(),
                       static_cast<std::size_t>(Econ::MARKET_HISTORY_DAYS));
         }
         // The newest snapshots are the ones kept.
         const std::vector<MarketSnapshot> h = ai.history();
         ASSERT_EQ(h.size(), static_cast<std::size_t>(Econ::MARKET_HISTORY_DAYS));
-        EXPECT_EQ(h.back().day, gs.day - 1);
-        EXPECT_EQ(h.front().day, gs.day - Econ::MARKET_HISTORY_DAYS);
+        EXPECT_EQ(h.back().day, gs.data(CORE).day - 1);
+        EXPECT_EQ(h.front().day, gs.data(CORE).day - Econ::MARKET_HISTORY_DAYS);
     }
 }
 
@@ -290,13 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CompetitorAITest, HistoryKeepsOnlyTheLastFourteenDays) {
     for (int d = 0; d < 30; ++d) {
-        ai->daily_tick();
-        ++gs.day;
+        ai->daily_tick(CORE);
+        ++gs.data(CORE).day;
     }
     const std::vector<MarketSnapshot> h = ai->history();
     ASSERT_EQ(h.size(), 14u);
     for (std::size_t i = 1; i < h.size(); ++i) EXPECT_EQ(h[i].day, h[i - 1].day + 1);
-    EXPECT_EQ(h.back().day, gs.day - 1);
+    EXPECT_EQ(h.back().day, gs.data(CORE).day - 1);
 }
 
 TEST_F(CompetitorAITest, ListIsInIdOrderAndAnEmptyMapIsRefilledFromTheCatalog) {
@@ -305,16 +310,16 @@ TEST_F(CompetitorAITest, ListIsInIdOrderAndAnEmptyMapIsRefilledFromTheCatalog) {
     EXPECT_EQ(ids, (std::vector<std::string>{"discount24", "gorodok", "network"}));
     EXPECT_NEAR(ai->total_competitor_share(), 0.88, 1e-9);
 
-    gs.competitors.clear();
+    gs.data(CORE).competitors.clear();
     EXPECT_EQ(ai->competitor_list().size(), 3u);
-    gs.competitors.clear();
+    gs.data(CORE).competitors.clear();
     ai->market_pressure();
-    EXPECT_EQ(gs.competitors.size(), 3u);
-    gs.competitors.clear();
-    EXPECT_EQ(ai->daily_tick().actions.size(), 3u);
-    gs.competitors.clear();
+    EXPECT_EQ(gs.data(CORE).competitors.size(), 3u);
+    gs.data(CORE).competitors.clear();
+    EXPECT_EQ(ai->daily_tick(CORE).actions.size(), 3u);
+    gs.data(CORE).competitors.clear();
     gs.game_loaded.emit();
-    EXPECT_EQ(gs.competitors.size(), 3u);
+    EXPECT_EQ(gs.data(CORE).competitors.size(), 3u);
     EXPECT_NE(log.infos.back().find("[CompetitorAI] "), std::string::npos);
 }
 
@@ -337,19 +342,19 @@ TEST(CompetitorAIHint, EachStrategyHasItsAdvice) {
 }
 
 TEST_F(CompetitorAITest, CampaignStartsThroughTheStateAndAnnouncesOnlySuccess) {
-    gs.money = 10'000.0;
+    gs.data(CORE).money = 10'000.0;
     const ActionResult first = ai->run_campaign();
     EXPECT_TRUE(first.ok);
     EXPECT_EQ(first.message, "Кампания запущена: +10% спроса");
-    EXPECT_EQ(gs.campaign_days, Econ::CAMPAIGN_DAYS);
-    EXPECT_DOUBLE_EQ(gs.money, 10'000.0 - Econ::CAMPAIGN_COST);
+    EXPECT_EQ(gs.data(CORE).campaign_days, Econ::CAMPAIGN_DAYS);
+    EXPECT_DOUBLE_EQ(gs.data(CORE).money, 10'000.0 - Econ::CAMPAIGN_COST);
     EXPECT_EQ(market_updates, 1);
 
-    const double money = gs.money;
+    const double money = gs.data(CORE).money;
     const ActionResult again = ai->run_campaign();
     EXPECT_FALSE(again.ok);
     EXPECT_EQ(again.message, "Кампания уже идёт");
-    EXPECT_DOUBLE_EQ(gs.money, money);
+    EXPECT_DOUBLE_EQ(gs.data(CORE).money, money);
     EXPECT_EQ(market_updates, 1);
 }
 

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "../game/state_probe.h"
 #include "content/catalog.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
 #include "platform/log.h"
-#include "random_player.h"
 #include "services/competitor_ai.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
 #include "services/inventory_manager.h"
 #include "services/staff_manager.h"
 #include "services/supplier_manager.h"
+#include "support/random_player.h"
+#include "support/state_probe.h"
 
 namespace dvl::test {
 namespace {
@@ -67,9 +67,9 @@ struct Replay {
     std::string save;
 };
 
-Replay play(int64_t seed, TimeSource clock, bool curious) {
+Replay play(int64_t seed, const Clock& clock, bool curious) {
     NullLog log;
-    Game game(log, std::move(clock));
+    Game game(log, clock);
     game.state().new_game(seed);
     RandomPlayer player(game, PLAYER_SEED);
     Replay replay;

@@ -6,6 +6,7 @@
 
 #include "core/round.h"
 #include "economy_test_support.h"
+#include "game/core_access.h"
 
 namespace dvl::test {
 namespace {
@@ -19,7 +20,7 @@ std::size_t find_line(const std::vector<std::string>& lines, const std::string& 
 
 TEST(EconomyDay, FirstDayReportAddsUp) {
     EconomyGame t;
-    const double money_before = t.g().money;
+    const double money_before = t.g().data(CORE).money;
     const auto report = t.eco().simulate_day();
     ASSERT_TRUE(report);
     const DayReport& r = *report;
@@ -52,14 +53,14 @@ TEST(EconomyDay, FirstDayReportAddsUp) {
     EXPECT_DOUBLE_EQ(r.xp, round_to(r.revenue * 0.35 + std::max(0.0, r.profit) * 0.15, 2));
     EXPECT_DOUBLE_EQ(r.avg_check, round_to(r.revenue / r.customers, 2));
     EXPECT_FALSE(r.leveled_up);
-    EXPECT_NEAR(t.g().money, money_before + r.cash_flow, 1e-9);
-    EXPECT_NEAR(t.g().xp, r.xp, 1e-9);
+    EXPECT_NEAR(t.g().data(CORE).money, money_before + r.cash_flow, 1e-9);
+    EXPECT_NEAR(t.g().data(CORE).xp, r.xp, 1e-9);
 
-    EXPECT_EQ(t.g().phase, Phase::REPORT);
-    ASSERT_TRUE(t.g().day_report);
-    EXPECT_EQ(nlohmann::json(*t.g().day_report), nlohmann::json(r));
+    EXPECT_EQ(t.g().data(CORE).phase, Phase::REPORT);
+    ASSERT_TRUE(t.g().data(CORE).day_report);
+    EXPECT_EQ(nlohmann::json(*t.g().data(CORE).day_report), nlohmann::json(r));
 
-    const StatsTotals& s = t.g().stats;
+    const StatsTotals& s = t.g().data(CORE).stats;
     EXPECT_EQ(s.days_played, 1);
     EXPECT_DOUBLE_EQ(s.total_revenue, r.revenue);
     EXPECT_DOUBLE_EQ(s.total_profit, r.profit);
@@ -103,17 +104,17 @@ TEST(EconomyDay, StepsAnnounceInTheirOrder) {
 
 TEST(EconomyDay, OutOfTurnCallsAreRefusedAndChangeNothing) {
     EconomyGame t;
-    const nlohmann::json morning = snapshot(t.g());
+    const GameData morning = snapshot(t.g());
     DayLog log(t.g(), t.eco());
     const ActionResult early = t.eco().next_day();
     EXPECT_FALSE(early.ok);
     EXPECT_EQ(early.message, "Сначала завершите день");
-    EXPECT_EQ(early.extra["day"], 1);
+    EXPECT_EQ(early.day, 1);
     EXPECT_EQ(snapshot(t.g()), morning);
     EXPECT_TRUE(log.take().empty());
 
     ASSERT_TRUE(t.eco().simulate_day());
-    const nlohmann::json evening = snapshot(t.g());
+    const GameData evening = snapshot(t.g());
     log.take();
     EXPECT_FALSE(t.eco().simulate_day());
     EXPECT_EQ(snapshot(t.g()), evening);
@@ -126,7 +127,7 @@ TEST(EconomyDay, OutOfTurnCallsAreRefusedAndChangeNothing) {
 TEST(EconomyDay, DayWithoutSalesLosesTheRunningCosts) {
     EconomyGame t;
     t.only_shelf({});
-    t.g().money = 10.0;
+    t.g().data(CORE).money = 10.0;
     DayLog log(t.g(), t.eco());
     const auto report = t.eco().simulate_day();
     ASSERT_TRUE(report);
@@ -139,9 +140,9 @@ TEST(EconomyDay, DayWithoutSalesLosesTheRunningCosts) {
     EXPECT_DOUBLE_EQ(report->profit, -75.0);
     EXPECT_DOUBLE_EQ(report->cash_flow, -75.0);
     EXPECT_EQ(report->xp, 0.0);
-    EXPECT_DOUBLE_EQ(t.g().money, -65.0);
-    EXPECT_EQ(t.g().stats.best_day, 0);
-    EXPECT_EQ(t.g().stats.best_day_profit, 0.0);
+    EXPECT_DOUBLE_EQ(t.g().data(CORE).money, -65.0);
+    EXPECT_EQ(t.g().data(CORE).stats.best_day, 0);
+    EXPECT_EQ(t.g().data(CORE).stats.best_day_profit, 0.0);
 
     const std::vector<std::string> lines = log.take();
     const std::size_t loss = find_line(lines, "notify bad День 1 в убыток: −75 ₽");
@@ -154,8 +155,8 @@ TEST(EconomyDay, DayWithoutSalesLosesTheRunningCosts) {
 TEST(EconomyDay, BranchesAddRevenueCustomersAndCosts) {
     EconomyGame t;
     t.only_shelf({});
-    t.g().branches = {BranchRecord{1, "Филиал на Садовой", 1},
-                      BranchRecord{2, "Филиал у метро", 1}};
+    t.g().data(CORE).branches = {BranchRecord{1, "Филиал на Садовой", 1},
+                                 BranchRecord{2, "Филиал у метро", 1}};
     const double branch_revenue = t.g().branch_daily_revenue();
     const auto report = t.eco().simulate_day();
     ASSERT_TRUE(report);
@@ -183,9 +184,11 @@ TEST(EconomyDay, ExpiryCostsMoneyAndReputationThroughTheLossMultiplier) {
         t.only_shelf({});
         t.set_stock("milk", 40, 4.0, 1);
         if (c.managers_and_techs) {
-            t.g().staff.push_back(EmployeeRecord{"emp_2", "А", "manager", 5, 40.0, 0, 0, 1});
-            t.g().staff.push_back(EmployeeRecord{"emp_3", "Б", "manager", 5, 40.0, 0, 0, 1});
-            t.g().researched = {"warehouse", "loss_control"};
+            t.g().data(CORE).staff.push_back(
+                EmployeeRecord{"emp_2", "А", "manager", 5, 40.0, 0, 0, 1});
+            t.g().data(CORE).staff.push_back(
+                EmployeeRecord{"emp_3", "Б", "manager", 5, 40.0, 0, 0, 1});
+            t.g().data(CORE).researched = {"warehouse", "loss_control"};
         }
         const auto report = t.eco().simulate_day();
         ASSERT_TRUE(report) << c.name;
@@ -196,20 +199,20 @@ TEST(EconomyDay, ExpiryCostsMoneyAndReputationThroughTheLossMultiplier) {
         EXPECT_EQ(report->expired[0], (LossItem{"milk", 40, 160.0}));
         // Spoilage lowers the profit only: the goods were paid for when ordered.
         EXPECT_DOUBLE_EQ(report->profit, round_to(report->cash_flow - c.spoilage, 2)) << c.name;
-        EXPECT_DOUBLE_EQ(t.g().stats.total_spoilage, c.spoilage);
+        EXPECT_DOUBLE_EQ(t.g().data(CORE).stats.total_spoilage, c.spoilage);
     }
 }
 
 // The level-up premium comes through add_xp and is not part of the day's cash flow.
 TEST(EconomyDay, LevelUpIsReportedAndItsPremiumStaysOutOfCashFlow) {
     EconomyGame t;
-    t.g().xp = 399.9;
-    const double money_before = t.g().money;
+    t.g().data(CORE).xp = 399.9;
+    const double money_before = t.g().data(CORE).money;
     const auto report = t.eco().simulate_day();
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->leveled_up);
-    EXPECT_EQ(t.g().level, 2);
-    EXPECT_NEAR(t.g().money, money_before + report->cash_flow + 240.0, 1e-9);
+    EXPECT_EQ(t.g().data(CORE).level, 2);
+    EXPECT_NEAR(t.g().data(CORE).money, money_before + report->cash_flow + 240.0, 1e-9);
     // The premium's reputation point counts in the day's change.
     EXPECT_DOUBLE_EQ(report->rep_delta, 1.0);
 }
@@ -224,7 +227,7 @@ TEST(EconomyDay, HistoryKeepsTheLastThirtyDays) {
         profit += report->profit;
         ASSERT_TRUE(t.eco().next_day().ok);
     }
-    const StatsTotals& s = t.g().stats;
+    const StatsTotals& s = t.g().data(CORE).stats;
     ASSERT_EQ(s.history.size(), 30u);
     EXPECT_EQ(s.history.front().day, 2);
     EXPECT_EQ(s.history.back().day, 31);
@@ -243,7 +246,7 @@ TEST(EconomyDay, CurrentReportLastsUntilTheNextSimulationOrANewGame) {
     // A loaded game shows the report stored with it.
     DayReport stored;
     stored.day = 7;
-    t.g().day_report = stored;
+    t.g().data(CORE).day_report = stored;
     EXPECT_EQ(t.eco().current_report()->day, 7);
 
     t.g().new_game(ECONOMY_SEED);
@@ -254,24 +257,24 @@ TEST(EconomyDay, CurrentReportLastsUntilTheNextSimulationOrANewGame) {
 
 TEST(EconomyNextDay, TicksCampaignAndInflationAndProceedsFromDebt) {
     EconomyGame t;
-    t.g().campaign_days = 2;
-    t.g().campaign_boost = 0.1;
-    t.g().inflation = 0.2995;
-    t.g().phase = Phase::BANKRUPT;
+    t.g().data(CORE).campaign_days = 2;
+    t.g().data(CORE).campaign_boost = 0.1;
+    t.g().data(CORE).inflation = 0.2995;
+    t.g().data(CORE).phase = Phase::BANKRUPT;
     const ActionResult first = t.eco().next_day();
     ASSERT_TRUE(first.ok);
-    EXPECT_EQ(first.extra["day"], 2);
-    EXPECT_EQ(t.g().phase, Phase::MORNING);
-    EXPECT_EQ(t.g().campaign_days, 1);
-    EXPECT_DOUBLE_EQ(t.g().campaign_boost, 0.1);
-    EXPECT_DOUBLE_EQ(t.g().inflation, 0.3);
+    EXPECT_EQ(first.day, 2);
+    EXPECT_EQ(t.g().data(CORE).phase, Phase::MORNING);
+    EXPECT_EQ(t.g().data(CORE).campaign_days, 1);
+    EXPECT_DOUBLE_EQ(t.g().data(CORE).campaign_boost, 0.1);
+    EXPECT_DOUBLE_EQ(t.g().data(CORE).inflation, 0.3);
 
-    t.g().phase = Phase::REPORT;
-    t.g().inflation = -0.5;
+    t.g().data(CORE).phase = Phase::REPORT;
+    t.g().data(CORE).inflation = -0.5;
     ASSERT_TRUE(t.eco().next_day().ok);
-    EXPECT_EQ(t.g().campaign_days, 0);
-    EXPECT_EQ(t.g().campaign_boost, 0.0);
-    EXPECT_DOUBLE_EQ(t.g().inflation, 0.0);
+    EXPECT_EQ(t.g().data(CORE).campaign_days, 0);
+    EXPECT_EQ(t.g().data(CORE).campaign_boost, 0.0);
+    EXPECT_DOUBLE_EQ(t.g().data(CORE).inflation, 0.0);
 }
 
 TEST(EconomyNextDay, ExtraDemandBonusEndsWithTheDay) {
@@ -294,7 +297,7 @@ TEST(EconomyNextDay, MessageNamesTheWeekdayAndTheNewEvent) {
         t.eco().simulate_day();
         morning = t.eco().next_day();
     }
-    EXPECT_EQ(morning.extra["day"], 5);
+    EXPECT_EQ(morning.day, 5);
     EXPECT_EQ(morning.message.rfind("День 5, Пятница", 0), 0u) << morning.message;
 
     bool seen_event = false;
@@ -304,15 +307,14 @@ TEST(EconomyNextDay, MessageNamesTheWeekdayAndTheNewEvent) {
         for (int i = 0; i < 6; ++i) {
             g.eco().simulate_day();
             const ActionResult r = g.eco().next_day();
-            const int day = g.g().day;
+            const int day = g.g().data(CORE).day;
             const std::string plain = fmt::format("День {}, {}", day, Econ::weekday_title(day));
-            if (r.extra["event"].is_object()) {
+            if (r.event) {
                 seen_event = true;
-                EXPECT_EQ(r.message, fmt::format("{} — {}", plain,
-                                                 r.extra["event"]["title"].get<std::string>()));
+                EXPECT_EQ(r.message, fmt::format("{} — {}", plain, r.event->title));
             } else {
                 seen_quiet = true;
-                EXPECT_TRUE(r.extra["event"].is_null());
+                EXPECT_TRUE(!r.event);
                 EXPECT_EQ(r.message, plain);
             }
         }
@@ -325,16 +327,16 @@ TEST(EconomyNextDay, MorningIsAnnouncedOncePerDay) {
     EconomyGame t;
     std::vector<int> started;
     Connection c = t.eco().day_started.connect([&](int day) { started.push_back(day); });
-    t.eco().begin_day();
-    t.eco().begin_day();
+    t.eco().begin_day(CORE);
+    t.eco().begin_day(CORE);
     t.eco().simulate_day();
-    t.eco().begin_day();
+    t.eco().begin_day(CORE);
     t.eco().next_day();
-    t.eco().begin_day();
+    t.eco().begin_day(CORE);
     EXPECT_EQ(started, (std::vector<int>{1, 2}));
 
     t.g().new_game(ECONOMY_SEED);
-    t.eco().begin_day();
+    t.eco().begin_day(CORE);
     EXPECT_EQ(started, (std::vector<int>{1, 2, 1}));
 }
 

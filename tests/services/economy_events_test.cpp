@@ -9,6 +9,7 @@
 #include "content/catalog.h"
 #include "core/econ.h"
 #include "core/rng.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
@@ -47,7 +48,7 @@ class EventsTest : public ::testing::Test {
 
     GameState& st() { return game.state(); }
     EconomyManager& eco() { return game.economy(); }
-    void start(std::string_view event_id) { st().add_event(Catalog::event(event_id)); }
+    void start(std::string_view event_id) { st().add_event(CORE, Catalog::event(event_id)); }
 
     static DayReport simulate(Game& g) {
         std::optional<DayReport> report = g.economy().simulate_day();
@@ -58,7 +59,7 @@ class EventsTest : public ::testing::Test {
 
     // next_day without simulating first, for tests about the morning only.
     ActionResult skip_to_next_day() {
-        st().phase = Phase::REPORT;
+        st().data(CORE).phase = Phase::REPORT;
         return eco().next_day();
     }
 
@@ -93,23 +94,25 @@ TEST_F(EventsTest, ChargingEventsCostMoneyAndReputationOnce) {
             reset(*g, SEED);
             // Kefir stands on no shelf, so its expired batch changes nothing but the count.
             if (c.expired_units > 0)
-                g->state().stock["kefir"] = {StockBatch{c.expired_units, Econ::START_DAY, 2.5}};
+                g->state().data(CORE).stock["kefir"] = {
+                    StockBatch{c.expired_units, Econ::START_DAY, 2.5}};
         }
-        with_event.state().add_event(Catalog::event(c.event_id));
+        with_event.state().add_event(CORE, Catalog::event(c.event_id));
 
         const DayReport hit = simulate(with_event);
         const DayReport calm = simulate(without);
         ASSERT_EQ(hit.spoilage_units, c.expired_units);
         EXPECT_DOUBLE_EQ(hit.event_loss, c.loss);
         EXPECT_DOUBLE_EQ(calm.event_loss, 0.0);
-        EXPECT_NEAR(with_event.state().money - without.state().money, -c.loss, 1e-9);
+        EXPECT_NEAR(with_event.state().data(CORE).money - without.state().data(CORE).money, -c.loss,
+                    1e-9);
         EXPECT_NEAR(hit.rep_delta - calm.rep_delta, c.reputation, 1e-9);
 
         ASSERT_TRUE(hit.event.has_value());
         EXPECT_EQ(hit.event->id, c.event_id);
         if (c.event_id == "inspection") {
             EXPECT_DOUBLE_EQ(hit.event->fine, c.loss);
-            EXPECT_DOUBLE_EQ(with_event.state().active_events.front().fine, c.loss);
+            EXPECT_DOUBLE_EQ(with_event.state().data(CORE).active_events.front().fine, c.loss);
         }
         EXPECT_EQ(hit.event->applied, c.loss > 0.0);
         EXPECT_FALSE(calm.event.has_value());
@@ -123,22 +126,23 @@ class FridgeTest : public EventsTest {
     void SetUp() override {
         EventsTest::SetUp();
         ASSERT_TRUE(st().remove_from_slot(0, 0));  // milk
-        st().stock["milk"] = {StockBatch{20, 30, 3.0}};
-        st().stock["kefir"] = {StockBatch{5, 30, 2.5}};
-        st().staff.push_back(EmployeeRecord{"emp_2", "Мария", "manager", 3, 55.0, 0.0, 0, 1});
+        st().data(CORE).stock["milk"] = {StockBatch{20, 30, 3.0}};
+        st().data(CORE).stock["kefir"] = {StockBatch{5, 30, 2.5}};
+        st().data(CORE).staff.push_back(
+            EmployeeRecord{"emp_2", "Мария", "manager", 3, 55.0, 0.0, 0, 1});
         start("fridge_break");
     }
 };
 
 TEST_F(FridgeTest, BreakLosesDairyAndManagersSoftenTheMoneyLoss) {
-    const double money_before = st().money;
+    const double money_before = st().data(CORE).money;
     const DayReport report = simulate();
 
     EXPECT_EQ(st().stock_count("milk"), 18);
     EXPECT_EQ(st().stock_count("kefir"), 4);
     // (2 × 3.0 + 1 × 2.5) × 0.88
     EXPECT_DOUBLE_EQ(report.event_loss, 7.48);
-    EXPECT_NEAR(st().money - money_before, report.cash_flow, 1e-9);
+    EXPECT_NEAR(st().data(CORE).money - money_before, report.cash_flow, 1e-9);
 
     ASSERT_TRUE(report.event.has_value());
     EXPECT_TRUE(report.event->applied);
@@ -146,20 +150,20 @@ TEST_F(FridgeTest, BreakLosesDairyAndManagersSoftenTheMoneyLoss) {
     // The items keep their purchase value, so a repair can restock them at cost.
     const std::vector<LossItem> expected = {{"milk", 2, 6.0}, {"kefir", 1, 2.5}};
     EXPECT_EQ(report.event->loss_items, expected);
-    EXPECT_EQ(st().active_events.front().loss_items, expected);
+    EXPECT_EQ(st().data(CORE).active_events.front().loss_items, expected);
 }
 
 TEST_F(FridgeTest, RepairInTheMorningPreventsTheBreak) {
     listen();
-    const double money_before = st().money;
+    const double money_before = st().data(CORE).money;
     const ActionResult repair = eco().resolve_event("repair_fridge");
 
     EXPECT_TRUE(repair.ok);
     EXPECT_EQ(repair.message, "Ремонт обошёлся в 140 ₽");
-    EXPECT_DOUBLE_EQ(st().money, money_before - 140.0);
-    EXPECT_TRUE(st().active_events.empty());
-    ASSERT_FALSE(st().event_history.empty());
-    EXPECT_EQ(st().event_history.back().id, "fridge_break");
+    EXPECT_DOUBLE_EQ(st().data(CORE).money, money_before - 140.0);
+    EXPECT_TRUE(st().data(CORE).active_events.empty());
+    ASSERT_FALSE(st().data(CORE).event_history.empty());
+    EXPECT_EQ(st().data(CORE).event_history.back().id, "fridge_break");
     EXPECT_TRUE(noted("Холодильник отремонтирован"));
 
     const DayReport report = simulate();
@@ -171,15 +175,15 @@ TEST_F(FridgeTest, RepairInTheMorningPreventsTheBreak) {
 
 TEST_F(FridgeTest, RepairAfterTheReportReturnsGoodsButNotTheMoney) {
     simulate();
-    const double money_after_day = st().money;
-    const int today = st().day;
+    const double money_after_day = st().data(CORE).money;
+    const int today = st().data(CORE).day;
 
     const ActionResult repair = eco().resolve_event("repair_fridge");
     EXPECT_TRUE(repair.ok);
     EXPECT_EQ(
         repair.message,
         "Ремонт обошёлся в 140 ₽, на склад вернулось 3 ед.");
-    EXPECT_DOUBLE_EQ(st().money, money_after_day - 140.0);
+    EXPECT_DOUBLE_EQ(st().data(CORE).money, money_after_day - 140.0);
 
     // The returned units come as fresh batches at their old unit cost.
     const int milk_life = st().get_shelf_life("milk");
@@ -187,7 +191,7 @@ TEST_F(FridgeTest, RepairAfterTheReportReturnsGoodsButNotTheMoney) {
     EXPECT_EQ(game.inventory().get_batches("milk"), milk);
     EXPECT_EQ(st().stock_count("kefir"), 5);
 
-    EXPECT_TRUE(st().active_events.empty());
+    EXPECT_TRUE(st().data(CORE).active_events.empty());
     ASSERT_TRUE(eco().current_report().has_value());
     EXPECT_DOUBLE_EQ(eco().current_report()->event_loss, 7.48);
 }
@@ -200,43 +204,43 @@ TEST_F(EventsTest, ResolveEventRefusalsChangeNothing) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"no broken fridge", [](GameState& g) { g.add_event(Catalog::event("festival")); },
+        {"no broken fridge", [](GameState& g) { g.add_event(CORE, Catalog::event("festival")); },
          "repair_fridge", "Холодильник в порядке"},
         {"already repaired",
          [](GameState& g) {
-             g.add_event(Catalog::event("fridge_break"));
-             g.active_events.back().repaired = true;
+             g.add_event(CORE, Catalog::event("fridge_break"));
+             g.data(CORE).active_events.back().repaired = true;
          },
          "repair_fridge", "Холодильник уже отремонтирован"},
         {"short of cash",
          [](GameState& g) {
-             g.add_event(Catalog::event("fridge_break"));
-             g.money = 100.0;
+             g.add_event(CORE, Catalog::event("fridge_break"));
+             g.data(CORE).money = 100.0;
          },
          "repair_fridge", "Не хватает 40 ₽ на ремонт"},
         {"nothing to ignore", [](GameState&) {}, "ignore", "Нет активных событий"},
-        {"unknown action", [](GameState& g) { g.add_event(Catalog::event("fridge_break")); },
+        {"unknown action", [](GameState& g) { g.add_event(CORE, Catalog::event("fridge_break")); },
          "call_a_friend", "Неизвестное действие"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset(game, SEED);
         c.setup(st());
-        const double money = st().money;
-        const std::vector<ActiveEvent> events_before = st().active_events;
-        const std::size_t history = st().event_history.size();
+        const double money = st().data(CORE).money;
+        const std::vector<ActiveEvent> events_before = st().data(CORE).active_events;
+        const std::size_t history = st().data(CORE).event_history.size();
         listen();
 
         const ActionResult result = eco().resolve_event(c.action);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, c.message);
-        EXPECT_DOUBLE_EQ(st().money, money);
-        ASSERT_EQ(st().active_events.size(), events_before.size());
+        EXPECT_DOUBLE_EQ(st().data(CORE).money, money);
+        ASSERT_EQ(st().data(CORE).active_events.size(), events_before.size());
         for (std::size_t i = 0; i < events_before.size(); ++i) {
-            EXPECT_EQ(st().active_events[i].repaired, events_before[i].repaired);
-            EXPECT_FALSE(st().active_events[i].ignored);
+            EXPECT_EQ(st().data(CORE).active_events[i].repaired, events_before[i].repaired);
+            EXPECT_FALSE(st().data(CORE).active_events[i].ignored);
         }
-        EXPECT_EQ(st().event_history.size(), history);
+        EXPECT_EQ(st().data(CORE).event_history.size(), history);
         EXPECT_TRUE(notes.empty());
     }
 }
@@ -246,8 +250,8 @@ TEST_F(EventsTest, IgnoringLeavesTheEventInForce) {
     const ActionResult result = eco().resolve_event("ignore");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.message, "Событие остаётся в силе");
-    ASSERT_EQ(st().active_events.size(), 1u);
-    EXPECT_TRUE(st().active_events.front().ignored);
+    ASSERT_EQ(st().data(CORE).active_events.size(), 1u);
+    EXPECT_TRUE(st().data(CORE).active_events.front().ignored);
     EXPECT_DOUBLE_EQ(st().event_demand_bonus(), GameState::FESTIVAL_DEMAND_BONUS);
 }
 
@@ -269,18 +273,18 @@ TEST_F(EventsTest, RewardRefusalsChangeNothing) {
     };
     start("festival");
     listen();
-    const double money = st().money;
-    const double reputation = st().reputation;
+    const double money = st().data(CORE).money;
+    const double reputation = st().data(CORE).reputation;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         const ActionResult result = eco().apply_reward(c.reason);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message, c.message);
     }
-    EXPECT_DOUBLE_EQ(st().money, money);
-    EXPECT_DOUBLE_EQ(st().reputation, reputation);
-    EXPECT_TRUE(st().rewarded_usage.empty());
-    EXPECT_EQ(st().active_events.size(), 1u);
+    EXPECT_DOUBLE_EQ(st().data(CORE).money, money);
+    EXPECT_DOUBLE_EQ(st().data(CORE).reputation, reputation);
+    EXPECT_TRUE(st().data(CORE).rewarded_usage.empty());
+    EXPECT_EQ(st().data(CORE).active_events.size(), 1u);
     EXPECT_DOUBLE_EQ(eco().extra_demand_bonus(), 0.0);
     EXPECT_TRUE(notes.empty());
 }
@@ -307,22 +311,22 @@ TEST_F(EventsTest, EachRewardOncePerDay) {
         SCOPED_TRACE(c.reason);
         reset(game, SEED);
         DayReport stored;
-        stored.day = st().day;
+        stored.day = st().data(CORE).day;
         stored.revenue = 1234.4;
         stored.spoilage = 37.5;
-        st().day_report = stored;
+        st().data(CORE).day_report = stored;
         SupplierOrder far;
         far.id = 1;
-        far.arrives_day = st().day + 3;
+        far.arrives_day = st().data(CORE).day + 3;
         far.items["milk"] = 10;
         SupplierOrder near = far;
         near.id = 2;
-        near.arrives_day = st().day + 1;
-        st().orders = {far, near};
+        near.arrives_day = st().data(CORE).day + 1;
+        st().data(CORE).orders = {far, near};
         start("inspection");
-        st().reputation = 50.0;
+        st().data(CORE).reputation = 50.0;
         listen();
-        const double money = st().money;
+        const double money = st().data(CORE).money;
 
         const ActionResult first = eco().apply_reward(c.reason);
         EXPECT_TRUE(first.ok);
@@ -330,26 +334,26 @@ TEST_F(EventsTest, EachRewardOncePerDay) {
         if (!c.note.empty()) {
             EXPECT_TRUE(noted(c.note)) << c.note;
         }
-        EXPECT_NEAR(st().money - money, c.money_gain, 1e-9);
-        EXPECT_NEAR(st().reputation - 50.0, c.reputation_gain, 1e-9);
+        EXPECT_NEAR(st().data(CORE).money - money, c.money_gain, 1e-9);
+        EXPECT_NEAR(st().data(CORE).reputation - 50.0, c.reputation_gain, 1e-9);
         EXPECT_TRUE(st().reward_used_today(c.reason));
 
-        const double money_after = st().money;
-        const std::vector<SupplierOrder> orders_after = st().orders;
+        const double money_after = st().data(CORE).money;
+        const std::vector<SupplierOrder> orders_after = st().data(CORE).orders;
         const ActionResult second = eco().apply_reward(c.reason);
         EXPECT_FALSE(second.ok);
         EXPECT_EQ(second.message, "Награда за этот день уже получена");
-        EXPECT_DOUBLE_EQ(st().money, money_after);
-        EXPECT_EQ(st().orders, orders_after);
+        EXPECT_DOUBLE_EQ(st().data(CORE).money, money_after);
+        EXPECT_EQ(st().data(CORE).orders, orders_after);
     }
 }
 
 TEST_F(EventsTest, RewardSideEffects) {
-    st().orders.push_back(SupplierOrder{});
-    st().orders.back().arrives_day = st().day + 4;
+    st().data(CORE).orders.push_back(SupplierOrder{});
+    st().data(CORE).orders.back().arrives_day = st().data(CORE).day + 4;
     start("supplier_delay");
     ASSERT_TRUE(eco().apply_reward("fast_delivery").ok);
-    EXPECT_EQ(st().orders.back().arrives_day, st().day + 1);
+    EXPECT_EQ(st().data(CORE).orders.back().arrives_day, st().data(CORE).day + 1);
     EXPECT_TRUE(st().has_event_kind("delivery_delay"));
 
     const double demand = eco().daily_demand("milk");
@@ -361,9 +365,9 @@ TEST_F(EventsTest, RewardSideEffects) {
 TEST_F(EventsTest, DoubleRevenueComesBackTheNextMorning) {
     const DayReport report = simulate();
     ASSERT_GT(report.revenue, 0.0);
-    const double money = st().money;
+    const double money = st().data(CORE).money;
     ASSERT_TRUE(eco().apply_reward("double_revenue").ok);
-    EXPECT_NEAR(st().money - money, report.revenue, 1e-9);
+    EXPECT_NEAR(st().data(CORE).money - money, report.revenue, 1e-9);
     EXPECT_EQ(eco().apply_reward("double_revenue").message, "Награда за этот день уже получена");
 
     ASSERT_TRUE(eco().next_day().ok);
@@ -374,19 +378,19 @@ TEST_F(EventsTest, CancelledInspectionAfterTheDayReturnsFineAndReputation) {
     start("inspection");
     const DayReport report = simulate();
     ASSERT_DOUBLE_EQ(report.event_loss, 80.0);
-    const double money = st().money;
-    const double reputation = st().reputation;
+    const double money = st().data(CORE).money;
+    const double reputation = st().data(CORE).reputation;
     listen();
 
     const ActionResult result = eco().apply_reward("cancel_inspection");
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.message,
               "Проверка отменена, штраф 80 ₽ возвращён");
-    EXPECT_DOUBLE_EQ(st().money, money + 80.0);
-    EXPECT_DOUBLE_EQ(st().reputation, reputation + 4.0);
+    EXPECT_DOUBLE_EQ(st().data(CORE).money, money + 80.0);
+    EXPECT_DOUBLE_EQ(st().data(CORE).reputation, reputation + 4.0);
     EXPECT_FALSE(st().has_event_kind("inspection"));
-    ASSERT_FALSE(st().event_history.empty());
-    EXPECT_EQ(st().event_history.back().id, "inspection");
+    ASSERT_FALSE(st().data(CORE).event_history.empty());
+    EXPECT_EQ(st().data(CORE).event_history.back().id, "inspection");
     EXPECT_TRUE(noted("Проверка качества отменена"));
 }
 
@@ -420,35 +424,35 @@ TEST_F(EventsTest, OneDayEventEndsAtTheNextMorning) {
 
     EXPECT_FALSE(st().has_event_id("theft"));
     EXPECT_EQ(finished, std::vector<std::string>{"theft"});
-    ASSERT_EQ(st().event_history.size(), 1u);
-    EXPECT_EQ(st().event_history.back().day, 2);
-    EXPECT_EQ(st().event_history.back().title, "Недостача");
+    ASSERT_EQ(st().data(CORE).event_history.size(), 1u);
+    EXPECT_EQ(st().data(CORE).event_history.back().day, 2);
+    EXPECT_EQ(st().data(CORE).event_history.back().title, "Недостача");
 }
 
 TEST_F(EventsTest, NoRollWhileAnEventRunsNorOnDayOne) {
     // A two-day festival still runs on its second morning, and nothing else may start.
-    st().day = 3;
+    st().data(CORE).day = 3;
     start("festival");
-    const uint64_t before = st().rng.state();
+    const uint64_t before = st().data(CORE).rng.state();
     const ActionResult second_morning = skip_to_next_day();
-    EXPECT_TRUE(second_morning.extra.at("event").is_null());
-    ASSERT_EQ(st().active_events.size(), 1u);
-    EXPECT_EQ(st().active_events.front().days_left, 1);
-    EXPECT_EQ(st().rng.state(), before);
+    EXPECT_TRUE(!second_morning.event);
+    ASSERT_EQ(st().data(CORE).active_events.size(), 1u);
+    EXPECT_EQ(st().data(CORE).active_events.front().days_left, 1);
+    EXPECT_EQ(st().data(CORE).rng.state(), before);
 
     // It ends the morning after, which rolls again.
     skip_to_next_day();
     EXPECT_FALSE(st().has_event_id("festival"));
-    EXPECT_NE(st().rng.state(), before);
+    EXPECT_NE(st().data(CORE).rng.state(), before);
 
     // The morning of day 1 never rolls.
     reset(game, SEED);
-    st().day = 0;
-    const uint64_t fresh = st().rng.state();
+    st().data(CORE).day = 0;
+    const uint64_t fresh = st().data(CORE).rng.state();
     skip_to_next_day();
-    EXPECT_EQ(st().day, 1);
-    EXPECT_TRUE(st().active_events.empty());
-    EXPECT_EQ(st().rng.state(), fresh);
+    EXPECT_EQ(st().data(CORE).day, 1);
+    EXPECT_TRUE(st().data(CORE).active_events.empty());
+    EXPECT_EQ(st().data(CORE).rng.state(), fresh);
 }
 
 // The roll takes two uniform reals from the game's generator: whether, then which.
@@ -459,25 +463,25 @@ TEST_F(EventsTest, SeededRollsFollowTheGenerator) {
         SCOPED_TRACE(seed);
         reset(game, seed);
         Rng mirror;
-        mirror.set_state(st().rng.state());
+        mirror.set_state(st().data(CORE).rng.state());
         std::optional<EventEntry> expected;
         if (mirror.randf() < Econ::EVENT_CHANCE) expected = Catalog::event_for_roll(mirror.randf());
         listen();
 
         const ActionResult result = skip_to_next_day();
         ASSERT_TRUE(result.ok);
-        EXPECT_EQ(st().rng.state(), mirror.state());
+        EXPECT_EQ(st().data(CORE).rng.state(), mirror.state());
         if (!expected) {
-            EXPECT_TRUE(result.extra.at("event").is_null());
-            EXPECT_TRUE(st().active_events.empty());
+            EXPECT_TRUE(!result.event);
+            EXPECT_TRUE(st().data(CORE).active_events.empty());
             continue;
         }
         ++started;
-        EXPECT_EQ(result.extra.at("event").value("id", ""), expected->id);
+        EXPECT_EQ(result.event->id, expected->id);
         EXPECT_NE(result.message.find(" — " + expected->title), std::string::npos);
-        ASSERT_EQ(st().active_events.size(), 1u);
-        EXPECT_EQ(st().active_events.front().id, expected->id);
-        EXPECT_EQ(st().active_events.front().days_left, expected->duration);
+        ASSERT_EQ(st().data(CORE).active_events.size(), 1u);
+        EXPECT_EQ(st().data(CORE).active_events.front().id, expected->id);
+        EXPECT_EQ(st().data(CORE).active_events.front().days_left, expected->duration);
         EXPECT_TRUE(noted("Событие: " + expected->title, expected->danger ? "bad" : "good"));
     }
     // Both outcomes of the first draw were exercised.
@@ -488,15 +492,15 @@ TEST_F(EventsTest, SeededRollsFollowTheGenerator) {
 TEST_F(EventsTest, PromotionsCountDownAndEnd) {
     ASSERT_TRUE(st().start_promo("milk").ok);
     ASSERT_TRUE(st().start_promo("bread").ok);
-    st().promos["bread"].days = 1;
+    st().data(CORE).promos["bread"].days = 1;
 
     skip_to_next_day();
     EXPECT_EQ(st().promo_days("milk"), 1);
-    EXPECT_EQ(st().promos.count("bread"), 0u);
+    EXPECT_EQ(st().data(CORE).promos.count("bread"), 0u);
 
     skip_to_next_day();
     EXPECT_FALSE(st().is_promo_active("milk"));
-    EXPECT_TRUE(st().promos.empty());
+    EXPECT_TRUE(st().data(CORE).promos.empty());
 }
 
 }  // namespace

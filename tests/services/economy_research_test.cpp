@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "economy_test_support.h"
+#include "game/core_access.h"
 
 namespace dvl::test {
 namespace {
@@ -30,10 +31,10 @@ TEST(EconomyResearch, RefusalsComeInOrderAndChangeNothing) {
     };
     for (const Case& c : cases) {
         EconomyGame t;
-        t.g().researched = c.researched;
-        t.g().research_queue = c.queue;
-        t.g().money = c.money;
-        const nlohmann::json before = snapshot(t.g());
+        t.g().data(CORE).researched = c.researched;
+        t.g().data(CORE).research_queue = c.queue;
+        t.g().data(CORE).money = c.money;
+        const GameData before = snapshot(t.g());
         SignalLog log(t.g());
         const ActionResult r = t.eco().start_research(c.tech);
         EXPECT_FALSE(r.ok) << c.tech;
@@ -45,13 +46,13 @@ TEST(EconomyResearch, RefusalsComeInOrderAndChangeNothing) {
 
 TEST(EconomyResearch, StartPaysQueuesAndAnnounces) {
     EconomyGame t;
-    t.g().money = 5000.0;
+    t.g().data(CORE).money = 5000.0;
     SignalLog log(t.g());
     const ActionResult r = t.eco().start_research("fresh_zone");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.message, "«Свежая зона» будет готово через 2 дн.");
-    EXPECT_DOUBLE_EQ(t.g().money, 3900.0);
-    EXPECT_EQ(t.g().research_queue, (std::vector<ResearchProject>{{"fresh_zone", 2}}));
+    EXPECT_DOUBLE_EQ(t.g().data(CORE).money, 3900.0);
+    EXPECT_EQ(t.g().data(CORE).research_queue, (std::vector<ResearchProject>{{"fresh_zone", 2}}));
     const std::vector<std::string> lines = log.take();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "notify info Исследование «Свежая зона» начато");
@@ -62,8 +63,8 @@ TEST(EconomyResearch, StartPaysQueuesAndAnnounces) {
 TEST(EconomyResearch, TwoDayProjectProgressesAndFinishesOnItsLastDay) {
     EconomyGame t;
     for (int i = 0; i < 3; ++i) t.play_day();
-    ASSERT_EQ(t.g().day, 4);
-    t.g().money = 5000.0;
+    ASSERT_EQ(t.g().data(CORE).day, 4);
+    t.g().data(CORE).money = 5000.0;
     ASSERT_TRUE(t.eco().start_research("warehouse").ok);
 
     ResearchProgress p = t.eco().research_progress();
@@ -106,7 +107,7 @@ TEST(EconomyResearch, OpeningACategoryAnnouncesBoth) {
     EconomyGame t;
     ASSERT_TRUE(t.eco().start_research("household_shelf").ok);
     SignalLog log(t.g());
-    EXPECT_EQ(t.eco().process_research(), (std::vector<std::string>{"household_shelf"}));
+    EXPECT_EQ(t.eco().process_research(CORE), (std::vector<std::string>{"household_shelf"}));
     const std::vector<std::string> lines = log.take();
     const std::vector<std::string> expected = {
         "notify good Исследование готово: «Полка бытовой химии»",
@@ -119,19 +120,19 @@ TEST(EconomyResearch, OpeningACategoryAnnouncesBoth) {
 // under its id; nothing finished means nothing is announced.
 TEST(EconomyResearch, QueueEntriesOutsideTheCatalogStillFinish) {
     EconomyGame t;
-    t.g().research_queue = {{"retired_tech", 3}};
+    t.g().data(CORE).research_queue = {{"retired_tech", 3}};
     ResearchProgress p = t.eco().research_progress();
     EXPECT_EQ(p.title, "retired_tech");
     EXPECT_EQ(p.days_total, 3);
     EXPECT_EQ(p.progress, 0.0);
 
     SignalLog log(t.g());
-    EXPECT_TRUE(t.eco().process_research().empty());
+    EXPECT_TRUE(t.eco().process_research(CORE).empty());
     EXPECT_TRUE(log.take().empty());
-    t.g().research_queue[0].days_left = 1;
-    EXPECT_EQ(t.eco().process_research(), (std::vector<std::string>{"retired_tech"}));
+    t.g().data(CORE).research_queue[0].days_left = 1;
+    EXPECT_EQ(t.eco().process_research(CORE), (std::vector<std::string>{"retired_tech"}));
     EXPECT_EQ(log.take().front(), "notify good Исследование готово: «retired_tech»");
-    EXPECT_TRUE(t.g().research_queue.empty());
+    EXPECT_TRUE(t.g().data(CORE).research_queue.empty());
 
     EXPECT_EQ(nlohmann::json(t.eco().research_progress()),
               (nlohmann::json{{"active", false},

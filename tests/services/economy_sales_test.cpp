@@ -7,6 +7,7 @@
 #include "content/catalog.h"
 #include "core/round.h"
 #include "economy_test_support.h"
+#include "game/core_access.h"
 #include "services/competitor_ai.h"
 #include "services/staff_manager.h"
 
@@ -22,7 +23,7 @@ const ProductLine* line_for(const DayReport& r, const std::string& id) {
 // The opening Monday: milk among the seven starting products, after the competitors' move.
 TEST(EconomyDemand, FirstDayMilkMatchesTheWorkedNumbers) {
     EconomyGame t;
-    t.game->competitors().daily_tick();
+    t.game->competitors().daily_tick(CORE);
     EXPECT_NEAR(t.game->competitors().market_pressure(), 0.1854, 1e-4);
 
     const double before_variance =
@@ -56,18 +57,18 @@ TEST(EconomyDemand, UnknownProductHasNoDemand) {
 // number of times without moving the game's random sequence.
 TEST(EconomyDemand, VarianceIsFixedPerProductDayAndSeedAndDrawsNothing) {
     EconomyGame t;
-    const uint64_t rng_before = t.g().rng.state();
+    const uint64_t rng_before = t.g().data(CORE).rng.state();
     const double milk_day1 = t.eco().demand_variance("milk");
     t.eco().forecast_revenue();
     t.eco().estimated_daily_costs();
     t.eco().demand_breakdown();
     t.eco().price_advice("milk");
-    EXPECT_EQ(t.g().rng.state(), rng_before);
+    EXPECT_EQ(t.g().data(CORE).rng.state(), rng_before);
     EXPECT_EQ(t.eco().demand_variance("milk"), milk_day1);
 
     bool differs = false;
     for (int day = 1; day <= 60; ++day) {
-        t.g().day = day;
+        t.g().data(CORE).day = day;
         for (const ProductData& p : Catalog::products()) {
             const double v = t.eco().demand_variance(p.id);
             ASSERT_GE(v, 0.92);
@@ -95,10 +96,10 @@ TEST(EconomyDemand, AssortmentBonusGrowsWithFilledSlotsUpToTheCap) {
     for (const Case c : {Case{3, 1.0}, Case{9, 1.12}, Case{14, 1.22}, Case{15, 1.22}}) {
         EconomyGame t;
         std::vector<std::string> slots(many.begin(), many.begin() + 3);
-        t.g().shelves = {ShelfState{"basic", 0, slots}};
+        t.g().data(CORE).shelves = {ShelfState{"basic", 0, slots}};
         const double base = t.eco().demand_multiplier("milk");
         std::vector<std::string> filled(many.begin(), many.begin() + c.filled);
-        t.g().shelves = {ShelfState{"basic", 0, filled}};
+        t.g().data(CORE).shelves = {ShelfState{"basic", 0, filled}};
         EXPECT_NEAR(t.eco().demand_multiplier("milk") / base, c.bonus, 1e-9) << c.filled;
     }
 }
@@ -107,12 +108,12 @@ TEST(EconomyDemand, AssortmentBonusGrowsWithFilledSlotsUpToTheCap) {
 TEST(EconomyDemand, ShelfBonusAddsPerShelfOfTheCategory) {
     EconomyGame t;
     const std::vector<std::string> three = {"milk", "chips", "bread"};
-    t.g().shelves = {ShelfState{"basic", 0, three}};
+    t.g().data(CORE).shelves = {ShelfState{"basic", 0, three}};
     const double milk = t.eco().demand_multiplier("milk");
     const double chips = t.eco().demand_multiplier("chips");
-    t.g().shelves = {ShelfState{"basic", 0, three}, ShelfState{"fridge", 0, {}},
-                     ShelfState{"fridge", 0, {}}, ShelfState{"premium", 0, {}},
-                     ShelfState{"unknown_tier", 0, {}}};
+    t.g().data(CORE).shelves = {ShelfState{"basic", 0, three}, ShelfState{"fridge", 0, {}},
+                                ShelfState{"fridge", 0, {}}, ShelfState{"premium", 0, {}},
+                                ShelfState{"unknown_tier", 0, {}}};
     EXPECT_NEAR(t.eco().demand_multiplier("milk") / milk, 1.0 + 0.08 + 0.08 + 0.05, 1e-9);
     EXPECT_NEAR(t.eco().demand_multiplier("chips") / chips, 1.05, 1e-9);
 }
@@ -121,45 +122,46 @@ TEST(EconomyDemand, ShelfBonusAddsPerShelfOfTheCategory) {
 // moves the last bits, and a demand near a half unit can then sell one unit more or less.
 TEST(EconomyDemand, FactorsMultiplyInTheirFixedOrder) {
     EconomyGame t;
-    t.g().shelves = {ShelfState{"basic", 0, {"milk", "tomatoes", "chips"}},
-                     ShelfState{"fridge", 0, {"kefir", "cheese", "yogurt", "bread"}},
-                     ShelfState{"premium", 0, {"apples", "water", "juice", "", "buns"}}};
-    t.g().researched = {"fresh_zone", "delicatessen", "loyalty", "delivery", "training"};
-    t.g().campaign_days = 2;
-    t.g().campaign_boost = 0.17;
-    t.g().reputation = 63.7;
-    t.g().promos["milk"] = PromoRecord{2, 0.15};
-    t.g().active_events.push_back(ActiveEvent{});
-    t.g().active_events.back().kind = "festival";
+    t.g().data(CORE).shelves = {ShelfState{"basic", 0, {"milk", "tomatoes", "chips"}},
+                                ShelfState{"fridge", 0, {"kefir", "cheese", "yogurt", "bread"}},
+                                ShelfState{"premium", 0, {"apples", "water", "juice", "", "buns"}}};
+    t.g().data(CORE).researched = {"fresh_zone", "delicatessen", "loyalty", "delivery", "training"};
+    t.g().data(CORE).campaign_days = 2;
+    t.g().data(CORE).campaign_boost = 0.17;
+    t.g().data(CORE).reputation = 63.7;
+    t.g().data(CORE).promos["milk"] = PromoRecord{2, 0.15};
+    t.g().data(CORE).active_events.push_back(ActiveEvent{});
+    t.g().data(CORE).active_events.back().kind = "festival";
     ASSERT_TRUE(t.eco().apply_reward(Econ::REWARD_EXTRA_DAY_BOOST).ok);
 
     for (int day = 1; day <= 56; ++day) {
-        t.g().day = day;
+        t.g().data(CORE).day = day;
         const GameState& g = t.g();
         double filled = 0;
-        for (const ShelfState& s : g.shelves)
+        for (const ShelfState& s : g.data().shelves)
             for (const std::string& id : s.slots) filled += id.empty() ? 0 : 1;
         const double assortment = 1.0 + std::min(0.22, std::max(0.0, filled - 3) * 0.02);
         for (const ProductData& p : Catalog::products()) {
             const std::string& c = p.category;
             double shelf = 1.0;
-            for (const ShelfState& s : g.shelves) {
+            for (const ShelfState& s : g.data().shelves) {
                 const ShelfData* tier = Catalog::shelf(s.tier);
                 if (tier->bonus_pct > 0.0 &&
                     (tier->category_bonus == c || tier->category_bonus == "all"))
                     shelf += tier->bonus_pct;
             }
             const double technology = g.get_effect("demand_mult") + g.get_category_demand_bonus(c) +
-                                      g.campaign_boost + t.eco().extra_demand_bonus();
+                                      g.data().campaign_boost + t.eco().extra_demand_bonus();
             const double expected =
                 Catalog::category_base_demand(c) * (0.34 + 0.38 + 0.28) * Econ::weekday_mult(day) *
                 Econ::season_base_mult(day) *
                 Catalog::category_season_mult(c, Econ::season_for_day(day)) *
                 (1.0 + (g.is_promo_active(p.id) ? 0.35 : 0.0)) *
-                (1.0 - t.game->competitors().market_pressure()) * (1.0 + g.reputation / 100.0) *
-                (1.0 + g.event_demand_bonus()) * (1.0 + technology) * shelf * assortment *
-                t.game->staff().service_factor() * t.game->staff().loader_factor() *
-                (1.0 + g.get_effect("online_share")) * t.eco().demand_variance(p.id);
+                (1.0 - t.game->competitors().market_pressure()) *
+                (1.0 + g.data().reputation / 100.0) * (1.0 + g.event_demand_bonus()) *
+                (1.0 + technology) * shelf * assortment * t.game->staff().service_factor() *
+                t.game->staff().loader_factor() * (1.0 + g.get_effect("online_share")) *
+                t.eco().demand_variance(p.id);
             ASSERT_EQ(t.eco().demand_multiplier(p.id), expected) << p.id << " day " << day;
         }
     }
@@ -167,8 +169,8 @@ TEST(EconomyDemand, FactorsMultiplyInTheirFixedOrder) {
 
 TEST(EconomyDemand, BreakdownDescribesTheOpeningMonday) {
     EconomyGame t;
-    t.g().promos["milk"] = PromoRecord{2, 0.15};
-    t.g().promos["bread"] = PromoRecord{0, 0.15};
+    t.g().data(CORE).promos["milk"] = PromoRecord{2, 0.15};
+    t.g().data(CORE).promos["bread"] = PromoRecord{0, 0.15};
     const DemandBreakdown d = t.eco().demand_breakdown();
     EXPECT_EQ(d.season, "Весна");
     EXPECT_EQ(d.season_id, "spring");
@@ -216,10 +218,10 @@ TEST(EconomySales, StockCapsUnitsAndEveryShelvedProductGetsALine) {
 // A product in two slots is sold once, under the first shelf where it stands.
 TEST(EconomySales, ProductInTwoSlotsSellsOnceUnderItsFirstShelf) {
     EconomyGame t;
-    t.g().shelves = {ShelfState{"basic", 0, {"", "bread", ""}},
-                     ShelfState{"basic", 0, {"milk", "bread", "ghost_product"}},
-                     ShelfState{"basic", 0, {"milk"}}};
-    t.g().stock.clear();
+    t.g().data(CORE).shelves = {ShelfState{"basic", 0, {"", "bread", ""}},
+                                ShelfState{"basic", 0, {"milk", "bread", "ghost_product"}},
+                                ShelfState{"basic", 0, {"milk"}}};
+    t.g().data(CORE).stock.clear();
     t.set_stock("milk", 40);
     const double demand = t.eco().daily_demand("milk");
     const auto report = t.eco().simulate_day();
@@ -252,7 +254,7 @@ TEST(EconomySales, CustomersFollowUnitsSold) {
 
 TEST(EconomySales, OnlineRevenueIsTheOnlineShareOfRevenue) {
     EconomyGame t;
-    t.g().researched.push_back("delivery");
+    t.g().data(CORE).researched.push_back("delivery");
     const auto report = t.eco().simulate_day();
     ASSERT_TRUE(report);
     ASSERT_GT(report->revenue, 0.0);
@@ -268,12 +270,12 @@ TEST(EconomyCosts, RentAndUtilitiesFollowShelvesLevelAndFridge) {
     EconomyGame t;
     EXPECT_DOUBLE_EQ(t.eco().rent(), 28.0);
     EXPECT_DOUBLE_EQ(t.eco().utilities(), 17.0);
-    t.g().researched.push_back("fridge");
+    t.g().data(CORE).researched.push_back("fridge");
     EXPECT_DOUBLE_EQ(t.eco().utilities(), 26.0);
 
-    t.g().shelves.push_back(ShelfState{"basic", 0, {}});
-    t.g().shelves.push_back(ShelfState{"fridge", 0, {}});
-    t.g().level = 4;
+    t.g().data(CORE).shelves.push_back(ShelfState{"basic", 0, {}});
+    t.g().data(CORE).shelves.push_back(ShelfState{"fridge", 0, {}});
+    t.g().data(CORE).level = 4;
     EXPECT_DOUBLE_EQ(t.eco().rent(), 64.0);
     EXPECT_DOUBLE_EQ(t.eco().utilities(), 8.0 + 15.0 + 9.0);
 }
@@ -286,7 +288,7 @@ TEST(EconomyCosts, TaxIsChargedAboveTheFreeAllowance) {
     };
     for (const Case c : {Case{620.0, 30.0}, Case{100.0, 0.0}, Case{120.0, 0.0}, Case{0.0, 0.0}})
         EXPECT_DOUBLE_EQ(t.eco().tax(c.revenue), c.tax) << c.revenue;
-    t.g().researched.push_back("tax_opt");
+    t.g().data(CORE).researched.push_back("tax_opt");
     EXPECT_DOUBLE_EQ(t.eco().tax(620.0), 24.0);
 }
 
@@ -301,7 +303,7 @@ TEST(EconomyForecast, RevenueIsUncappedDemandTimesPricePlusBranches) {
     // No stock at all: the forecast still counts every unit of demand.
     EXPECT_NEAR(t.eco().forecast_revenue(), expected, 0.006);
 
-    t.g().branches.push_back(BranchRecord{1, "Филиал на Садовой", 1});
+    t.g().data(CORE).branches.push_back(BranchRecord{1, "Филиал на Садовой", 1});
     EXPECT_NEAR(t.eco().forecast_revenue(), expected + t.g().branch_daily_revenue(), 0.006);
 }
 
@@ -317,19 +319,19 @@ TEST(EconomyAdvice, FirstMatchingRuleGivesTheText) {
     EXPECT_EQ(t.eco().price_advice("caviar"), "Товар не найден");
 
     const ProductData& milk = *Catalog::product("milk");
-    t.g().prices["milk"] = round_to(milk.base_price * 1.2, 1);
+    t.g().data(CORE).prices["milk"] = round_to(milk.base_price * 1.2, 1);
     const double ratio = t.g().get_sale_price("milk") / milk.base_price;
     EXPECT_EQ(t.eco().price_advice("milk"),
               fmt::format("Дороже базовой на {}%: конкуренты забирают покупателей. Снижение "
                           "цены поднимет спрос.",
                           std::llround((ratio - 1.0) * 100.0)));
 
-    t.g().promos["milk"] = PromoRecord{2, 0.15};
+    t.g().data(CORE).promos["milk"] = PromoRecord{2, 0.15};
     EXPECT_EQ(t.eco().price_advice("milk"),
               "Идёт акция: цена ниже базовой на 15%, спрос выше на 35%.");
-    t.g().promos.clear();
+    t.g().data(CORE).promos.clear();
 
-    t.g().prices["milk"] = milk.base_price;
+    t.g().data(CORE).prices["milk"] = milk.base_price;
     const double buy = t.g().get_buy_price("milk");
     const double price = t.g().get_sale_price("milk");
     const long long margin = std::llround((price - buy) / price * 100.0);
@@ -338,7 +340,7 @@ TEST(EconomyAdvice, FirstMatchingRuleGivesTheText) {
               fmt::format("Цена в норме: {} при закупке {} (маржа {}%).", Econ::format_money(price),
                           Econ::format_money(buy), margin));
 
-    t.g().prices["milk"] = round_to(milk.base_price * 0.8, 1);
+    t.g().data(CORE).prices["milk"] = round_to(milk.base_price * 0.8, 1);
     const double cheap = t.g().get_sale_price("milk");
     EXPECT_EQ(t.eco().price_advice("milk"),
               fmt::format("Дешевле базовой на {}%: спрос высокий, но маржа всего {}%.",
@@ -346,10 +348,10 @@ TEST(EconomyAdvice, FirstMatchingRuleGivesTheText) {
                           std::llround((cheap - buy) / cheap * 100.0)));
 
     // Inflation and a price spike bring the purchase price close to a normal sale price.
-    t.g().prices["milk"] = round_to(milk.base_price * 0.92, 1);
-    t.g().inflation = 0.3;
-    t.g().active_events.push_back(ActiveEvent{});
-    t.g().active_events.back().kind = "price_spike";
+    t.g().data(CORE).prices["milk"] = round_to(milk.base_price * 0.92, 1);
+    t.g().data(CORE).inflation = 0.3;
+    t.g().data(CORE).active_events.push_back(ActiveEvent{});
+    t.g().data(CORE).active_events.back().kind = "price_spike";
     const double dear_buy = t.g().get_buy_price("milk");
     const double low = t.g().get_sale_price("milk");
     ASSERT_GE(low / milk.base_price, 0.9);

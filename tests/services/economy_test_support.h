@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "../game/state_probe.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
+#include "support/state_probe.h"
 
 namespace dvl::test {
 
@@ -34,17 +35,17 @@ struct EconomyGame {
     // day), the first holding the given slots and the others empty; nothing is in stock.
     void only_shelf(std::vector<std::string> slots) {
         const ShelfState empty{"basic", 0, {"", "", ""}};
-        g().shelves = {ShelfState{"basic", 0, std::move(slots)}, empty, empty};
-        g().stock.clear();
+        g().data(CORE).shelves = {ShelfState{"basic", 0, std::move(slots)}, empty, empty};
+        g().data(CORE).stock.clear();
     }
     void set_stock(const std::string& product_id, int qty, double unit_cost = 10.0,
                    int expires_day = 50) {
-        g().stock[product_id] = {StockBatch{qty, expires_day, unit_cost}};
+        g().data(CORE).stock[product_id] = {StockBatch{qty, expires_day, unit_cost}};
     }
     // Demand far above any stock, so that sales are set by the stock alone.
     void flood_demand() {
-        g().campaign_days = 1;
-        g().campaign_boost = 20.0;
+        g().data(CORE).campaign_days = 1;
+        g().data(CORE).campaign_boost = 20.0;
     }
     // Closes the day and opens the next one.
     void play_day() {

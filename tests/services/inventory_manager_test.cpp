@@ -1,4 +1,5 @@
 #include "services/inventory_manager.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 
 namespace dvl {
 namespace {
 
-TimeSource fixed_clock() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
-}
+using test::fixed_clock;
 
 // A seeded game with an empty stock room, and every stock and state signal written down.
 class InventoryTest : public ::testing::Test {
   protected:
     InventoryTest() : g(fixed_clock()) {
         g.new_game(42);
-        g.stock.clear();
+        g.data(CORE).stock.clear();
         services.state = &g;
         services.log = &log;
         heard.push_back(inv.stock_changed.connect([this](const std::string& id, int units) {
@@ -52,98 +52,100 @@ TEST_F(InventoryTest, DeliveryTopsUpABatchOfTheSamePriceWithinAKopeck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cost);
-        g.day = 2;
-        g.stock.insert_or_assign("milk", {{10, 12, 3.61}});
+        g.data(CORE).day = 2;
+        g.data(CORE).stock.insert_or_assign("milk", {{10, 12, 3.61}});
         signals.clear();
-        inv.add_batch("milk", 30, c.cost, 10);
+        inv.add_batch(CORE, "milk", 30, c.cost, 10);
         EXPECT_EQ(inv.get_batches("milk"), c.expected);
-        EXPECT_EQ(*g.stock.find("milk"), c.expected) << "stored in batch order";
+        EXPECT_EQ(*g.data(CORE).stock.find("milk"), c.expected) << "stored in batch order";
         EXPECT_EQ(signals, (std::vector<std::string>{"stock milk 40", "state"}));
     }
 }
 
 TEST_F(InventoryTest, DeliveryStopsAtTheCapOfNineHundredNinetyNine) {
-    g.stock.insert_or_assign("milk", {{990, 20, 3.0}});
-    inv.add_batch("milk", 25, 3.0, 7);
+    g.data(CORE).stock.insert_or_assign("milk", {{990, 20, 3.0}});
+    inv.add_batch(CORE, "milk", 25, 3.0, 7);
     EXPECT_EQ(inv.stock_count("milk"), 999);
 
     signals.clear();
-    inv.add_batch("milk", 5, 3.0, 7);
+    inv.add_batch(CORE, "milk", 5, 3.0, 7);
     EXPECT_EQ(inv.stock_count("milk"), 999);
     EXPECT_TRUE(signals.empty()) << "a full product drops the delivery silently";
 }
 
 TEST_F(InventoryTest, DeliveryIgnoresWhatNamesNothing) {
-    inv.add_batch("", 5, 1.0, 3);
-    inv.add_batch("milk", 0, 1.0, 3);
-    inv.add_batch("milk", -4, 1.0, 3);
-    inv.add_batch("caviar", 5, 1.0, 3);
-    EXPECT_TRUE(g.stock.empty());
+    inv.add_batch(CORE, "", 5, 1.0, 3);
+    inv.add_batch(CORE, "milk", 0, 1.0, 3);
+    inv.add_batch(CORE, "milk", -4, 1.0, 3);
+    inv.add_batch(CORE, "caviar", 5, 1.0, 3);
+    EXPECT_TRUE(g.data(CORE).stock.empty());
     EXPECT_TRUE(signals.empty());
     EXPECT_EQ(log.warnings,
               (std::vector<std::string>{"[InventoryManager] Неизвестный товар: caviar"}));
 }
 
 TEST_F(InventoryTest, DeliveryLastsAtLeastOneDayAndNeverCostsBelowZero) {
-    g.day = 4;
-    inv.add_batch("milk", 5, -2.0, 0);
+    g.data(CORE).day = 4;
+    inv.add_batch(CORE, "milk", 5, -2.0, 0);
     EXPECT_EQ(inv.get_batches("milk"), (std::vector<StockBatch>{{5, 5, 0.0}}));
 }
 
 TEST_F(InventoryTest, ConsumeTakesTheOldestThenTheCheapestFirst) {
-    g.stock.insert_or_assign("milk", {{5, 9, 1.0}, {4, 6, 4.0}, {3, 6, 3.5}});
-    const ConsumeResult r = inv.consume("milk", 5);
+    g.data(CORE).stock.insert_or_assign("milk", {{5, 9, 1.0}, {4, 6, 4.0}, {3, 6, 3.5}});
+    const ConsumeResult r = inv.consume(CORE, "milk", 5);
     EXPECT_EQ(r, (ConsumeResult{5, 3 * 3.5 + 2 * 4.0, "milk"}));
-    EXPECT_EQ(*g.stock.find("milk"), (std::vector<StockBatch>{{2, 6, 4.0}, {5, 9, 1.0}}));
+    EXPECT_EQ(*g.data(CORE).stock.find("milk"),
+              (std::vector<StockBatch>{{2, 6, 4.0}, {5, 9, 1.0}}));
     EXPECT_EQ(signals, (std::vector<std::string>{"stock milk 7", "state"}));
 }
 
 TEST_F(InventoryTest, ConsumeGivesWhatThereIsWhenStockIsShort) {
-    g.stock.insert_or_assign("milk", {{4, 6, 1.115}, {2, 7, 1.0}});
-    const ConsumeResult r = inv.consume("milk", 10);
+    g.data(CORE).stock.insert_or_assign("milk", {{4, 6, 1.115}, {2, 7, 1.0}});
+    const ConsumeResult r = inv.consume(CORE, "milk", 10);
     EXPECT_EQ(r.units, 6);
     EXPECT_DOUBLE_EQ(r.cost, 6.46);
-    ASSERT_NE(g.stock.find("milk"), nullptr) << "the entry stays, empty";
-    EXPECT_TRUE(g.stock.find("milk")->empty());
+    ASSERT_NE(g.data(CORE).stock.find("milk"), nullptr) << "the entry stays, empty";
+    EXPECT_TRUE(g.data(CORE).stock.find("milk")->empty());
 }
 
 TEST_F(InventoryTest, ConsumeOfNothingChangesNothing) {
-    g.stock.insert_or_assign("milk", {{4, 6, 1.0}, {0, 5, 1.0}});
-    EXPECT_EQ(inv.consume("milk", 0).units, 0);
-    EXPECT_EQ(inv.consume("", 3).units, 0);
-    EXPECT_EQ(inv.consume("bread", 3), (ConsumeResult{0, 0.0, "bread"}));
+    g.data(CORE).stock.insert_or_assign("milk", {{4, 6, 1.0}, {0, 5, 1.0}});
+    EXPECT_EQ(inv.consume(CORE, "milk", 0).units, 0);
+    EXPECT_EQ(inv.consume(CORE, "", 3).units, 0);
+    EXPECT_EQ(inv.consume(CORE, "bread", 3), (ConsumeResult{0, 0.0, "bread"}));
     EXPECT_TRUE(signals.empty());
-    EXPECT_EQ(g.stock.find("milk")->size(), 2U) << "empty batches go only with a real change";
-    EXPECT_FALSE(g.stock.contains("bread"));
+    EXPECT_EQ(g.data(CORE).stock.find("milk")->size(), 2U)
+        << "empty batches go only with a real change";
+    EXPECT_FALSE(g.data(CORE).stock.contains("bread"));
 }
 
 TEST_F(InventoryTest, ExpiryWritesOffTodayAndEarlierInStockOrder) {
-    g.day = 5;
-    g.stock.insert_or_assign("milk", {{4, 6, 2.0}, {3, 5, 2.0}, {2, 3, 1.005}});
-    g.stock.insert_or_assign("bread", {{5, 9, 1.0}});
-    g.stock.insert_or_assign("apples", {{1, 5, 0.5}, {0, 1, 9.0}});
+    g.data(CORE).day = 5;
+    g.data(CORE).stock.insert_or_assign("milk", {{4, 6, 2.0}, {3, 5, 2.0}, {2, 3, 1.005}});
+    g.data(CORE).stock.insert_or_assign("bread", {{5, 9, 1.0}});
+    g.data(CORE).stock.insert_or_assign("apples", {{1, 5, 0.5}, {0, 1, 9.0}});
 
-    const StockLoss loss = inv.expire_stock();
+    const StockLoss loss = inv.expire_stock(CORE);
     EXPECT_EQ(loss.units, 6);
     EXPECT_DOUBLE_EQ(loss.value, 8.51);
     EXPECT_EQ(loss.items, (std::vector<LossItem>{{"milk", 5, 8.01}, {"apples", 1, 0.5}}));
     EXPECT_FALSE(loss.product_id.has_value());
-    EXPECT_EQ(*g.stock.find("milk"), (std::vector<StockBatch>{{4, 6, 2.0}}));
+    EXPECT_EQ(*g.data(CORE).stock.find("milk"), (std::vector<StockBatch>{{4, 6, 2.0}}));
     EXPECT_EQ(inv.stock_health("milk"), "expiring");
-    EXPECT_EQ(*g.stock.find("bread"), (std::vector<StockBatch>{{5, 9, 1.0}}));
+    EXPECT_EQ(*g.data(CORE).stock.find("bread"), (std::vector<StockBatch>{{5, 9, 1.0}}));
     EXPECT_EQ(signals,
               (std::vector<std::string>{"stock milk 4", "state", "stock apples 0", "state"}));
 }
 
 TEST_F(InventoryTest, GoodsSellUntilTheDayBeforeTheirExpiry) {
-    g.day = 3;
-    inv.add_batch("bread", 10, 1.6, 3);
+    g.data(CORE).day = 3;
+    inv.add_batch(CORE, "bread", 10, 1.6, 3);
     for (int day = 3; day <= 5; ++day) {
-        g.day = day;
-        EXPECT_EQ(inv.expire_stock().units, 0) << "day " << day;
+        g.data(CORE).day = day;
+        EXPECT_EQ(inv.expire_stock(CORE).units, 0) << "day " << day;
     }
-    g.day = 6;
-    EXPECT_EQ(inv.expire_stock().units, 10);
+    g.data(CORE).day = 6;
+    EXPECT_EQ(inv.expire_stock(CORE).units, 10);
     EXPECT_EQ(inv.stock_count("bread"), 0);
 }
 
@@ -157,20 +159,20 @@ TEST_F(InventoryTest, CategoryLossTakesAShareOfEachProductAtLeastOne) {
         {5, 0.08, 1}, {20, 0.08, 2}, {3, 1.0, 3}, {3, 7.0, 3}, {10, 0.25, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(fmt::format("{} units at {}", c.units, c.percent));
-        g.stock.insert_or_assign("milk", {{c.units, 30, 2.0}});
-        const StockLoss loss = inv.apply_category_loss("dairy", c.percent);
+        g.data(CORE).stock.insert_or_assign("milk", {{c.units, 30, 2.0}});
+        const StockLoss loss = inv.apply_category_loss(CORE, "dairy", c.percent);
         EXPECT_EQ(loss.units, c.lost);
         EXPECT_EQ(inv.stock_count("milk"), c.units - c.lost);
     }
 }
 
 TEST_F(InventoryTest, CategoryLossSparesOtherCategoriesAndNamesTheCategory) {
-    g.stock.insert_or_assign("milk", {{10, 8, 2.0}, {10, 30, 3.0}});
-    g.stock.insert_or_assign("bread", {{10, 8, 1.0}});
-    g.stock.insert_or_assign("kefir", {});
-    g.stock.insert_or_assign("yogurt", {{5, 9, 1.111}});
+    g.data(CORE).stock.insert_or_assign("milk", {{10, 8, 2.0}, {10, 30, 3.0}});
+    g.data(CORE).stock.insert_or_assign("bread", {{10, 8, 1.0}});
+    g.data(CORE).stock.insert_or_assign("kefir", {});
+    g.data(CORE).stock.insert_or_assign("yogurt", {{5, 9, 1.111}});
 
-    const StockLoss loss = inv.apply_category_loss("dairy", 0.5);
+    const StockLoss loss = inv.apply_category_loss(CORE, "dairy", 0.5);
     EXPECT_EQ(loss.product_id, "dairy");
     EXPECT_EQ(loss.items, (std::vector<LossItem>{{"milk", 10, 20.0}, {"yogurt", 3, 3.33}}));
     EXPECT_EQ(loss.units, 13);
@@ -180,10 +182,10 @@ TEST_F(InventoryTest, CategoryLossSparesOtherCategoriesAndNamesTheCategory) {
 }
 
 TEST_F(InventoryTest, CategoryLossOfNothing) {
-    g.stock.insert_or_assign("milk", {{10, 8, 2.0}});
+    g.data(CORE).stock.insert_or_assign("milk", {{10, 8, 2.0}});
     for (const StockLoss& loss :
-         {inv.apply_category_loss("dairy", 0.0), inv.apply_category_loss("dairy", -0.3),
-          inv.apply_category_loss("", 0.5)}) {
+         {inv.apply_category_loss(CORE, "dairy", 0.0), inv.apply_category_loss(CORE, "dairy", -0.3),
+          inv.apply_category_loss(CORE, "", 0.5)}) {
         EXPECT_EQ(loss.units, 0);
         EXPECT_TRUE(loss.items.empty());
     }
@@ -192,20 +194,20 @@ TEST_F(InventoryTest, CategoryLossOfNothing) {
 }
 
 TEST_F(InventoryTest, RestoredGoodsGetAFreshShelfLifeWithTechnology) {
-    g.day = 10;
-    inv.restore_value("milk", 0, 2.0);
-    EXPECT_TRUE(g.stock.empty());
+    g.data(CORE).day = 10;
+    inv.restore_value(CORE, "milk", 0, 2.0);
+    EXPECT_TRUE(g.data(CORE).stock.empty());
 
-    inv.restore_value("milk", 4, 2.0);
-    g.researched.push_back("fridge");  // 7 days × 1.3 = 9.1, kept at 9
-    inv.restore_value("milk", 3, 2.5);
+    inv.restore_value(CORE, "milk", 4, 2.0);
+    g.data(CORE).researched.push_back("fridge");  // 7 days × 1.3 = 9.1, kept at 9
+    inv.restore_value(CORE, "milk", 3, 2.5);
     EXPECT_EQ(inv.get_batches("milk"), (std::vector<StockBatch>{{4, 17, 2.0}, {3, 19, 2.5}}));
 }
 
 TEST_F(InventoryTest, ExpiringValueCountsUpToTheHorizonIncludingExpired) {
-    g.day = 10;
-    g.stock.insert_or_assign("milk", {{2, 8, 1.0}, {3, 12, 2.0}, {4, 13, 5.0}});
-    g.stock.insert_or_assign("bread", {{1, 11, 0.333}, {0, 10, 100.0}});
+    g.data(CORE).day = 10;
+    g.data(CORE).stock.insert_or_assign("milk", {{2, 8, 1.0}, {3, 12, 2.0}, {4, 13, 5.0}});
+    g.data(CORE).stock.insert_or_assign("bread", {{1, 11, 0.333}, {0, 10, 100.0}});
     EXPECT_DOUBLE_EQ(inv.expiring_value(), 8.33);
     EXPECT_DOUBLE_EQ(inv.expiring_value(3), 28.33);
     EXPECT_DOUBLE_EQ(inv.expiring_value(-1), 2.0);
@@ -226,27 +228,27 @@ TEST_F(InventoryTest, StockHealth) {
         {{{4, 15, 1.0}}, "low"},
         {{{5, 15, 1.0}}, "ok"},
     };
-    g.day = 10;
+    g.data(CORE).day = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.health);
-        g.stock.insert_or_assign("milk", c.batches);
+        g.data(CORE).stock.insert_or_assign("milk", c.batches);
         EXPECT_EQ(inv.stock_health("milk"), c.health);
     }
     EXPECT_EQ(inv.stock_health("nothing"), "empty");
 }
 
 TEST_F(InventoryTest, ClearStock) {
-    g.stock.insert_or_assign("milk", {{3, 11, 1.0}, {4, 12, 1.0}});
-    EXPECT_EQ(inv.clear_stock("milk"), 7);
-    EXPECT_TRUE(g.stock.find("milk")->empty());
+    g.data(CORE).stock.insert_or_assign("milk", {{3, 11, 1.0}, {4, 12, 1.0}});
+    EXPECT_EQ(inv.clear_stock(CORE, "milk"), 7);
+    EXPECT_TRUE(g.data(CORE).stock.find("milk")->empty());
     EXPECT_EQ(signals, (std::vector<std::string>{"stock milk 0", "state"}));
 
     signals.clear();
-    EXPECT_EQ(inv.clear_stock("milk"), 0);
+    EXPECT_EQ(inv.clear_stock(CORE, "milk"), 0);
     EXPECT_TRUE(signals.empty()) << "an existing empty entry is left alone";
 
-    EXPECT_EQ(inv.clear_stock("bread"), 0);
-    ASSERT_NE(g.stock.find("bread"), nullptr);
+    EXPECT_EQ(inv.clear_stock(CORE, "bread"), 0);
+    ASSERT_NE(g.data(CORE).stock.find("bread"), nullptr);
     EXPECT_EQ(signals, (std::vector<std::string>{"stock bread 0", "state"}));
 }
 

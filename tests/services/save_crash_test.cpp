@@ -10,20 +10,18 @@
 #include <random>
 #include <string>
 
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 #include "platform/manual.h"
 #include "platform/platform.h"
 #include "services/save_manager.h"
+#include "support/fixed_clock.h"
 
 namespace dvl {
 namespace {
 
 namespace fs = std::filesystem;
-
-TimeSource fixed_time() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1}; }};
-}
 
 // Runs in the child until it is killed: loads what is there, then saves day after day and
 // reports each day whose save has returned.
@@ -32,18 +30,18 @@ TimeSource fixed_time() {
     ManualScheduler scheduler(clock);
     NullLog log;
     Platform platform{clock, scheduler, log, dir};
-    GameState state{fixed_time()};
+    GameState state{test::fixed_clock(1'700'000'000'000, 1)};
     SaveManager saves(state, platform);
     saves.load_game();
     // A full statistics history, as a long game has it.
-    state.stats.history.resize(static_cast<std::size_t>(Econ::MAX_STATS_HISTORY));
+    state.data(CORE).stats.history.resize(static_cast<std::size_t>(Econ::MAX_STATS_HISTORY));
     // Day 0: ready, so that the parent's random moment falls among the saves, not the start.
     const int ready = 0;
     if (::write(report_fd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) _exit(4);
     for (int i = 0; i < 100000; ++i) {
-        ++state.day;
+        ++state.data(CORE).day;
         if (!saves.save_game()) _exit(3);
-        const int day = state.day;
+        const int day = state.data(CORE).day;
         if (::write(report_fd, &day, sizeof day) != static_cast<ssize_t>(sizeof day)) _exit(4);
     }
     _exit(0);
@@ -103,13 +101,13 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheLastCompletedSaveOrANewerOne) {
         ManualScheduler scheduler(clock);
         NullLog log;
         Platform platform{clock, scheduler, log, dir};
-        GameState state{fixed_time()};
+        GameState state{test::fixed_clock(1'700'000'000'000, 1)};
         SaveManager saves(state, platform);
         ASSERT_TRUE(saves.load_game()) << "round " << rounds;
         // Killed after a save returned but before it was reported: one day newer.
-        EXPECT_GE(state.day, completed) << "round " << rounds;
-        EXPECT_LE(state.day, completed + 1) << "round " << rounds;
-        completed = state.day;
+        EXPECT_GE(state.data(CORE).day, completed) << "round " << rounds;
+        EXPECT_LE(state.data(CORE).day, completed + 1) << "round " << rounds;
+        completed = state.data(CORE).day;
     }
     RecordProperty("rounds", rounds);
     RecordProperty("last_day", completed);

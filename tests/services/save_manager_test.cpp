@@ -1,4 +1,5 @@
 #include "services/save_manager.h"
+#include "support/fixed_clock.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
 #include "platform/log.h"
@@ -23,10 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-TimeSource fixed_time() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
-}
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -81,10 +79,10 @@ class SaveManagerTest : public ::testing::Test {
 
     // A save of the given day, written by another state, as the file would hold it.
     std::string save_text(int day, Phase phase = Phase::MORNING) {
-        GameState other{fixed_time()};
+        GameState other{test::fixed_clock()};
         other.new_game(99);
-        other.day = day;
-        other.phase = phase;
+        other.data(CORE).day = day;
+        other.data(CORE).phase = phase;
         return serialize(other, 1'600'000'000.0).dump(1, '\t');
     }
 
@@ -93,7 +91,7 @@ class SaveManagerTest : public ::testing::Test {
     ManualScheduler scheduler{clock};
     MemoryLog log;
     Platform platform{clock, scheduler, log, fs::path()};
-    GameState state{fixed_time()};
+    GameState state{test::fixed_clock()};
     std::unique_ptr<SaveManager> manager;
     std::vector<Connection> connections;
     int saved = 0;
@@ -106,7 +104,7 @@ class SaveManagerTest : public ::testing::Test {
 // --- Saving ---
 
 TEST_F(SaveManagerTest, ASaveIsSortedTabIndentedJsonOfTheGameAtThatTime) {
-    state.day = 5;
+    state.data(CORE).day = 5;
     ASSERT_TRUE(saves().save_game());
 
     json expected = serialize(state, clock.unix_time());
@@ -116,19 +114,19 @@ TEST_F(SaveManagerTest, ASaveIsSortedTabIndentedJsonOfTheGameAtThatTime) {
     EXPECT_EQ(text.substr(0, 4), "{\n\t\"");
     EXPECT_FALSE(fs::exists(temp_file()));
     EXPECT_FALSE(fs::exists(backup_file()));
-    EXPECT_EQ(state.last_saved_at, clock.unix_time());
+    EXPECT_EQ(state.data(CORE).last_saved_at, clock.unix_time());
     EXPECT_EQ(saved, 1);
-    EXPECT_EQ(read_json(settings_file()), json(state.settings));
+    EXPECT_EQ(read_json(settings_file()), json(state.data(CORE).settings));
     EXPECT_EQ(log.infos,
               std::vector<std::string>{fmt::format("[SaveManager] Сохранено: {} ({} байт, день 5)",
                                                    main_file().string(), text.size())});
 }
 
 TEST_F(SaveManagerTest, SavingTwiceKeepsTheFirstSaveAsTheBackup) {
-    state.day = 3;
+    state.data(CORE).day = 3;
     ASSERT_TRUE(saves().save_game());
     const std::string first = read_file(main_file());
-    state.day = 4;
+    state.data(CORE).day = 4;
     ASSERT_TRUE(saves().save_game());
 
     EXPECT_EQ(read_file(backup_file()), first);
@@ -139,7 +137,7 @@ TEST_F(SaveManagerTest, SavingTwiceKeepsTheFirstSaveAsTheBackup) {
 TEST_F(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainSave) {
     write_file(main_file(), save_text(2));
     fs::create_directory(temp_file());
-    state.day = 9;
+    state.data(CORE).day = 9;
 
     EXPECT_FALSE(saves().save_game());
     ASSERT_EQ(failures.size(), 1U);
@@ -147,7 +145,7 @@ TEST_F(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainS
     EXPECT_EQ(log.warnings, std::vector<std::string>{"[SaveManager] " + failures[0]});
     EXPECT_EQ(read_file(main_file()), save_text(2));
     EXPECT_EQ(read_file(backup_file()), save_text(2));
-    EXPECT_EQ(state.last_saved_at, 0.0);
+    EXPECT_EQ(state.data(CORE).last_saved_at, 0.0);
     EXPECT_EQ(saved, 0);
 
     // The busy mark is gone: the next save goes through.
@@ -187,10 +185,10 @@ TEST_F(SaveManagerTest, ARelativePathIsTakenInsideTheDataDirectory) {
 
 TEST_F(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
     saves();
-    state.day = 6;
-    state.phase = Phase::REPORT;
-    state.phase_changed.emit(1);
-    state.phase_changed.emit(1);
+    state.data(CORE).day = 6;
+    state.data(CORE).phase = Phase::REPORT;
+    state.phase_changed.emit(Phase::REPORT);
+    state.phase_changed.emit(Phase::REPORT);
     EXPECT_FALSE(fs::exists(main_file()));
 
     scheduler.run_deferred();
@@ -198,23 +196,23 @@ TEST_F(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
     EXPECT_EQ(saves().autosave_day(), 6);
     EXPECT_EQ(read_json(main_file())["game"]["day"], 6);
 
-    state.phase_changed.emit(1);
+    state.phase_changed.emit(Phase::REPORT);
     scheduler.run_deferred();
     EXPECT_EQ(saved, 1);
 
     // Morning again before the frame ended: nothing to save.
-    state.day = 7;
-    state.phase_changed.emit(1);
-    state.phase = Phase::MORNING;
-    state.phase_changed.emit(0);
+    state.data(CORE).day = 7;
+    state.phase_changed.emit(Phase::REPORT);
+    state.data(CORE).phase = Phase::MORNING;
+    state.phase_changed.emit(Phase::MORNING);
     scheduler.run_deferred();
     EXPECT_EQ(saved, 1);
 }
 
 TEST_F(SaveManagerTest, AnAutosaveDueAfterTheServiceIsGoneDoesNothing) {
     saves();
-    state.phase = Phase::REPORT;
-    state.phase_changed.emit(1);
+    state.data(CORE).phase = Phase::REPORT;
+    state.phase_changed.emit(Phase::REPORT);
     manager.reset();
     EXPECT_EQ(scheduler.run_deferred(), 1);
     EXPECT_FALSE(fs::exists(main_file()));
@@ -258,7 +256,7 @@ TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
         log.warnings.clear();
 
         EXPECT_EQ(saves().load_game(), c.ok);
-        EXPECT_EQ(state.day, c.day);
+        EXPECT_EQ(state.data(CORE).day, c.day);
         EXPECT_EQ(failures, c.ok ? std::vector<std::string>{} : std::vector<std::string>{c.reason});
         EXPECT_EQ(log.warnings,
                   c.fell_back ? std::vector<std::string>{"[SaveManager] Основной сейв не читается, "
@@ -288,25 +286,25 @@ TEST_F(SaveManagerTest, AfterLoadingTheBackupTheNextSaveKeepsItAsTheBackup) {
 }
 
 TEST_F(SaveManagerTest, ALoadTakesTheInterfaceSettingsFileOverTheSave) {
-    GameState other{fixed_time()};
-    other.day = 5;
-    other.money = 1234.4;
-    other.settings = SettingsRecord{"dark", true, true, false, false};
+    GameState other{test::fixed_clock()};
+    other.data(CORE).day = 5;
+    other.data(CORE).money = 1234.4;
+    other.data(CORE).settings = SettingsRecord{"dark", true, true, false, false};
     write_file(main_file(), serialize(other).dump(1, '\t'));
     saves();
     write_file(settings_file(), R"({"theme": "light", "tutorial_seen": true})");
 
     ASSERT_TRUE(saves().load_game());
-    EXPECT_EQ(state.settings, (SettingsRecord{"light", true, true, false, true}));
+    EXPECT_EQ(state.data(CORE).settings, (SettingsRecord{"light", true, true, false, true}));
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(log.infos.back(), "[SaveManager] Загружено: день 5, деньги 1234");
 }
 
 TEST_F(SaveManagerTest, AGameLoadedInItsReportIsSavedAgainAtTheEndOfTheFrame) {
     saves();
-    state.day = 8;
-    state.phase = Phase::REPORT;
-    state.phase_changed.emit(1);
+    state.data(CORE).day = 8;
+    state.data(CORE).phase = Phase::REPORT;
+    state.phase_changed.emit(Phase::REPORT);
     scheduler.run_deferred();
     ASSERT_EQ(saves().autosave_day(), 8);
     const std::string stored = read_file(main_file());
@@ -322,15 +320,15 @@ TEST_F(SaveManagerTest, AGameLoadedInItsReportIsSavedAgainAtTheEndOfTheFrame) {
 
 TEST_F(SaveManagerTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHave) {
     state.new_game(2024);
-    for (int i = 0; i < 3; ++i) state.rng.next_u32();
+    for (int i = 0; i < 3; ++i) state.data(CORE).rng.next_u32();
     ASSERT_TRUE(saves().save_game());
     std::vector<uint32_t> expected;
-    for (int i = 0; i < 4; ++i) expected.push_back(state.rng.next_u32());
+    for (int i = 0; i < 4; ++i) expected.push_back(state.data(CORE).rng.next_u32());
 
     state.new_game(1);
     ASSERT_TRUE(saves().load_game());
     std::vector<uint32_t> drawn;
-    for (int i = 0; i < 4; ++i) drawn.push_back(state.rng.next_u32());
+    for (int i = 0; i < 4; ++i) drawn.push_back(state.data(CORE).rng.next_u32());
     EXPECT_EQ(drawn, expected);
 }
 
@@ -368,19 +366,20 @@ TEST_F(SaveManagerTest, TheSummaryOfAFreshSaveCarriesItsOwnTime) {
 }
 
 TEST_F(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
-    state.settings = SettingsRecord{"light", false, false, true, false};
+    state.data(CORE).settings = SettingsRecord{"light", false, false, true, false};
     write_file(settings_file(),
                R"({"theme": "sepia", "sound": true, "haptics": "no", "extra": 1})");
     saves();
-    EXPECT_EQ(state.settings, (SettingsRecord{"dark", true, false, true, false}));
+    EXPECT_EQ(state.data(CORE).settings, (SettingsRecord{"dark", true, false, true, false}));
 
     for (const char* nothing : {"", "garbage", "[]", "{}"}) {
         write_file(settings_file(), nothing);
         saves().load_ui_settings();
-        EXPECT_EQ(state.settings, (SettingsRecord{"dark", true, false, true, false})) << nothing;
+        EXPECT_EQ(state.data(CORE).settings, (SettingsRecord{"dark", true, false, true, false}))
+            << nothing;
     }
 
-    state.settings = SettingsRecord{"light", false, true, false, true};
+    state.data(CORE).settings = SettingsRecord{"light", false, true, false, true};
     ASSERT_TRUE(saves().save_ui_settings());
     EXPECT_EQ(read_json(settings_file()), (json{{"theme", "light"},
                                                 {"sound", false},
@@ -391,8 +390,8 @@ TEST_F(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
 
 TEST_F(SaveManagerTest, DeletingRemovesTheSaveFilesButNotTheSettings) {
     saves();
-    state.phase = Phase::REPORT;
-    state.phase_changed.emit(1);
+    state.data(CORE).phase = Phase::REPORT;
+    state.phase_changed.emit(Phase::REPORT);
     scheduler.run_deferred();
     ASSERT_TRUE(saves().save_game());
     write_file(temp_file(), "partial");

@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "../game/state_probe.h"
 #include "content/catalog.h"
 #include "core/econ.h"
 #include "core/hash.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
-#include "random_player.h"
 #include "services/game.h"
-#include "state_fingerprint.h"
+#include "support/random_player.h"
+#include "support/state_checks.h"
+#include "support/state_probe.h"
 
 namespace dvl::test {
 namespace {
@@ -51,19 +52,19 @@ bool in_share_bounds(double share) {
 
 // What must hold of any state between two steps; "" when it does.
 std::string unsound(const GameState& g) {
-    if (!(g.reputation >= 0.0 && g.reputation <= 100.0))
-        return fmt::format("reputation {}", g.reputation);
-    if (g.level < 1 || g.level > Econ::MAX_LEVEL || g.xp < 0.0 ||
-        g.level != Econ::level_for_xp(g.xp))
-        return fmt::format("level {} with xp {}", g.level, g.xp);
-    if (!in_share_bounds(g.player_market_share))
-        return fmt::format("player share {}", g.player_market_share);
-    for (const auto& [id, c] : g.competitors)
+    if (!(g.data().reputation >= 0.0 && g.data().reputation <= 100.0))
+        return fmt::format("reputation {}", g.data().reputation);
+    if (g.data().level < 1 || g.data().level > Econ::MAX_LEVEL || g.data().xp < 0.0 ||
+        g.data().level != Econ::level_for_xp(g.data().xp))
+        return fmt::format("level {} with xp {}", g.data().level, g.data().xp);
+    if (!in_share_bounds(g.data().player_market_share))
+        return fmt::format("player share {}", g.data().player_market_share);
+    for (const auto& [id, c] : g.data().competitors)
         if (!in_share_bounds(c.share)) return fmt::format("share of {}: {}", id, c.share);
-    if (g.inflation < 0.0 || g.inflation > Econ::INFLATION_MAX + 1e-12)
-        return fmt::format("inflation {}", g.inflation);
+    if (g.data().inflation < 0.0 || g.data().inflation > Econ::INFLATION_MAX + 1e-12)
+        return fmt::format("inflation {}", g.data().inflation);
 
-    for (const auto& [id, batches] : g.stock) {
+    for (const auto& [id, batches] : g.data().stock) {
         if (!Catalog::product(id)) return fmt::format("stock of an unknown product {}", id);
         int units = 0;
         for (std::size_t i = 0; i < batches.size(); ++i) {
@@ -82,7 +83,7 @@ std::string unsound(const GameState& g) {
     }
 
     std::set<std::string> shelved;
-    for (const ShelfState& shelf : g.shelves) {
+    for (const ShelfState& shelf : g.data().shelves) {
         const ShelfData* tier = Catalog::shelf(shelf.tier);
         const int tier_slots = tier ? tier->slots : Econ::SHELF_SLOT_COUNT;
         if (shelf.extra_slots < 0 ||
@@ -94,19 +95,19 @@ std::string unsound(const GameState& g) {
                 return fmt::format("{} stands in two slots", id);
     }
 
-    if (static_cast<int>(g.staff.size()) > Econ::STAFF_MAX)
-        return fmt::format("{} employees", g.staff.size());
+    if (static_cast<int>(g.data().staff.size()) > Econ::STAFF_MAX)
+        return fmt::format("{} employees", g.data().staff.size());
     std::set<std::string> staff_ids;
-    for (const EmployeeRecord& e : g.staff) {
+    for (const EmployeeRecord& e : g.data().staff) {
         if (e.fatigue < 0.0 || e.fatigue > 100.0 || e.skill < 1 ||
             e.skill > Econ::STAFF_MAX_SKILL || e.salary <= 0.0 || !staff_ids.insert(e.id).second)
             return fmt::format("employee {}: skill {}, fatigue {}, salary {}", e.id, e.skill,
                                e.fatigue, e.salary);
     }
 
-    for (const SupplierOrder& o : g.orders) {
-        const bool due_ok =
-            g.phase == Phase::MORNING ? o.arrives_day >= g.day : o.arrives_day > g.day;
+    for (const SupplierOrder& o : g.data().orders) {
+        const bool due_ok = g.data().phase == Phase::MORNING ? o.arrives_day >= g.data().day
+                                                             : o.arrives_day > g.data().day;
         if (o.status != "transit" || o.attempts < 0 || o.attempts > 2 || !due_ok ||
             o.items.empty() || o.total <= 0.0)
             return fmt::format("order #{}: {} attempts, due {}, {} items", o.id, o.attempts,
@@ -115,24 +116,27 @@ std::string unsound(const GameState& g) {
             if (qty <= 0) return fmt::format("order #{}: {} x {}", o.id, id, qty);
     }
 
-    if (static_cast<int>(g.research_queue.size()) > Econ::RESEARCH_MAX_QUEUE)
-        return fmt::format("{} research projects", g.research_queue.size());
-    if (std::set<std::string>(g.researched.begin(), g.researched.end()).size() !=
-        g.researched.size())
+    if (static_cast<int>(g.data().research_queue.size()) > Econ::RESEARCH_MAX_QUEUE)
+        return fmt::format("{} research projects", g.data().research_queue.size());
+    if (std::set<std::string>(g.data().researched.begin(), g.data().researched.end()).size() !=
+        g.data().researched.size())
         return "a technology researched twice";
-    if (static_cast<int>(g.active_events.size()) > Econ::EVENT_MAX_ACTIVE ||
-        static_cast<int>(g.event_history.size()) > Econ::EVENT_HISTORY_MAX ||
-        static_cast<int>(g.market_history.size()) > Econ::MARKET_HISTORY_DAYS ||
-        static_cast<int>(g.stats.history.size()) > Econ::MAX_STATS_HISTORY ||
-        static_cast<int>(g.branches.size()) > Econ::BRANCH_MAX_EXTRA)
+    if (static_cast<int>(g.data().active_events.size()) > Econ::EVENT_MAX_ACTIVE ||
+        static_cast<int>(g.data().event_history.size()) > Econ::EVENT_HISTORY_MAX ||
+        static_cast<int>(g.data().market_history.size()) > Econ::MARKET_HISTORY_DAYS ||
+        static_cast<int>(g.data().stats.history.size()) > Econ::MAX_STATS_HISTORY ||
+        static_cast<int>(g.data().branches.size()) > Econ::BRANCH_MAX_EXTRA)
         return fmt::format(
             "lists too long: {} events, {} history, {} market, {} stats, {} branches",
-            g.active_events.size(), g.event_history.size(), g.market_history.size(),
-            g.stats.history.size(), g.branches.size());
-    for (const auto& [id, promo] : g.promos)
+            g.data().active_events.size(), g.data().event_history.size(),
+            g.data().market_history.size(), g.data().stats.history.size(),
+            g.data().branches.size());
+    for (const auto& [id, promo] : g.data().promos)
         if (promo.days <= 0) return fmt::format("promotion of {} with {} days", id, promo.days);
-    if (g.campaign_days < 0 || (g.campaign_days == 0 && g.campaign_boost != 0.0))
-        return fmt::format("campaign {} days, boost {}", g.campaign_days, g.campaign_boost);
+    if (g.data().campaign_days < 0 ||
+        (g.data().campaign_days == 0 && g.data().campaign_boost != 0.0))
+        return fmt::format("campaign {} days, boost {}", g.data().campaign_days,
+                           g.data().campaign_boost);
     return "";
 }
 
@@ -192,7 +196,7 @@ std::string report_fault(const DayReport& r) {
 std::vector<int> units_by_product(const GameState& g) {
     const std::vector<ProductData>& all = Catalog::products();
     std::vector<int> units(all.size(), 0);
-    for (const auto& [id, batches] : g.stock)
+    for (const auto& [id, batches] : g.data().stock)
         if (const ProductData* p = Catalog::product(id))
             units[static_cast<std::size_t>(p - all.data())] = g.stock_count(id);
     return units;
@@ -201,12 +205,11 @@ std::vector<int> units_by_product(const GameState& g) {
 // Follows one game step by step and says what went wrong first.
 class Auditor {
   public:
-    explicit Auditor(GameState& g) : g_(g), prev_(g) { remember(Fingerprint(g)); }
+    explicit Auditor(GameState& g) : g_(g), prev_(g.data()) { remember(); }
 
     std::string check(const Step& s) {
-        Fingerprint now(g_);
-        std::string fault = audit(s, now);
-        remember(std::move(now));
+        std::string fault = audit(s);
+        remember();
         return fault;
     }
 
@@ -214,50 +217,55 @@ class Auditor {
     int capped_deliveries() const { return capped_deliveries_; }
 
   private:
-    std::string audit(const Step& s, const Fingerprint& now) {
+    std::string audit(const Step& s) {
+        const GameData& now = g_.data();
         if (s.predicted_ok && *s.predicted_ok != s.ok)
             return fmt::format("expected ok={} beforehand, the action gave ok={}", *s.predicted_ok,
                                s.ok);
         if (!s.ok && !(now == prev_))
-            return "a refusal changed the state: " + prev_.first_difference(now);
+            return "a refusal changed the state: " + std::string(first_different_field(prev_, now));
 
-        const double expected =
-            prev_money_ + (s.ok ? s.money_delta : 0.0) + level_premiums(prev_level_, g_.level);
-        if (!near(g_.money, expected))
+        const double expected = prev_money_ + (s.ok ? s.money_delta : 0.0) +
+                                level_premiums(prev_level_, g_.data(CORE).level);
+        if (!near(g_.data(CORE).money, expected))
             return fmt::format("money {} -> {}, expected {} (documented {:+}, levels {} -> {})",
-                               prev_money_, g_.money, expected, s.money_delta, prev_level_,
-                               g_.level);
+                               prev_money_, g_.data(CORE).money, expected, s.money_delta,
+                               prev_level_, g_.data(CORE).level);
         if (s.reported_total && !near(*s.reported_total, -s.money_delta))
             return fmt::format("order reports a total of {} but cost {}", *s.reported_total,
                                -s.money_delta);
-        if (g_.stats.total_orders != prev_orders_ + s.orders_placed)
-            return fmt::format("total_orders {} -> {}", prev_orders_, g_.stats.total_orders);
+        if (g_.data(CORE).stats.total_orders != prev_orders_ + s.orders_placed)
+            return fmt::format("total_orders {} -> {}", prev_orders_,
+                               g_.data(CORE).stats.total_orders);
 
-        if (s.kind == StepKind::Simulate && s.ok) {
+        if (s.kind == StepKind::SIMULATE && s.ok) {
             if (std::string f = day_fault(*s.report); !f.empty()) return f;
         }
-        if (s.kind == StepKind::NextDay && s.ok &&
-            (g_.day != prev_day_ + 1 || g_.phase != Phase::MORNING))
-            return fmt::format("next_day left day {} in phase {}", g_.day,
-                               static_cast<int>(g_.phase));
+        if (s.kind == StepKind::NEXT_DAY && s.ok &&
+            (g_.data(CORE).day != prev_day_ + 1 || g_.data(CORE).phase != Phase::MORNING))
+            return fmt::format("next_day left day {} in phase {}", g_.data(CORE).day,
+                               static_cast<int>(g_.data(CORE).phase));
 
         if (std::string f = unsound(g_); !f.empty()) return f;
-        if (!now.non_finite().empty()) return "not a finite number in " + now.non_finite();
-        if (s.kind == StepKind::NextDay && s.ok && g_.day % JSON_WALK_DAYS == 0)
+        if (std::string f = non_finite_change(prev_, now); !f.empty())
+            return "not a finite number in " + f;
+        if (s.kind == StepKind::NEXT_DAY && s.ok && g_.data(CORE).day % JSON_WALK_DAYS == 0)
             return json_fault(g_);
         return "";
     }
 
     std::string day_fault(const DayReport& r) {
-        if (r.day != prev_day_ || g_.day != prev_day_ || g_.phase != Phase::REPORT)
-            return fmt::format("report of day {} on day {}, phase {}", r.day, g_.day,
-                               static_cast<int>(g_.phase));
+        if (r.day != prev_day_ || g_.data(CORE).day != prev_day_ ||
+            g_.data(CORE).phase != Phase::REPORT)
+            return fmt::format("report of day {} on day {}, phase {}", r.day, g_.data(CORE).day,
+                               static_cast<int>(g_.data(CORE).phase));
         if (std::string f = report_fault(r); !f.empty()) return "report: " + f;
-        if (!g_.day_report || !(Fingerprint(*g_.day_report) == Fingerprint(r)))
+        if (!g_.data(CORE).day_report || !(*g_.data(CORE).day_report == r))
             return "the stored report is not the returned one";
-        if (g_.stats.days_played != prev_days_played_ + 1) return "days_played did not count";
-        if (!near(g_.xp, prev_xp_ + std::max(0.0, r.xp)))
-            return fmt::format("xp {} -> {} for a day worth {}", prev_xp_, g_.xp, r.xp);
+        if (g_.data(CORE).stats.days_played != prev_days_played_ + 1)
+            return "days_played did not count";
+        if (!near(g_.data(CORE).xp, prev_xp_ + std::max(0.0, r.xp)))
+            return fmt::format("xp {} -> {} for a day worth {}", prev_xp_, g_.data(CORE).xp, r.xp);
 
         // Every unit is accounted for: what was there, plus what arrived (up to the cap), less
         // what expired, sold or broke with the fridge.
@@ -290,20 +298,20 @@ class Auditor {
         return "";
     }
 
-    void remember(Fingerprint now) {
-        prev_ = std::move(now);
-        prev_money_ = g_.money;
-        prev_level_ = g_.level;
-        prev_xp_ = g_.xp;
-        prev_day_ = g_.day;
-        prev_orders_ = g_.stats.total_orders;
-        prev_days_played_ = g_.stats.days_played;
+    void remember() {
+        prev_ = g_.data();
+        prev_money_ = g_.data(CORE).money;
+        prev_level_ = g_.data(CORE).level;
+        prev_xp_ = g_.data(CORE).xp;
+        prev_day_ = g_.data(CORE).day;
+        prev_orders_ = g_.data(CORE).stats.total_orders;
+        prev_days_played_ = g_.data(CORE).stats.days_played;
         prev_units_ = units_by_product(g_);
-        prev_events_ = g_.active_events;
+        prev_events_ = g_.data(CORE).active_events;
     }
 
     GameState& g_;
-    Fingerprint prev_;
+    GameData prev_;
     double prev_money_ = 0.0;
     int prev_level_ = 1;
     double prev_xp_ = 0.0;
@@ -346,23 +354,23 @@ Reach soak(int seeds, int days) {
             label = s.label;
             if (!s.ok) ++reach.refusals;
             if (s.report) {
-                for (const SupplierOrder& o : game.state().orders)
+                for (const SupplierOrder& o : game.state().data(CORE).orders)
                     if (o.attempts > 0) ++reach.delays;
                 if (s.report->event && s.report->event->kind == "fridge_break")
                     ++reach.fridge_breaks;
-                if (game.state().money < 0.0) ++reach.days_in_debt;
+                if (game.state().data(CORE).money < 0.0) ++reach.days_in_debt;
             }
             return fault.empty();
         });
         if (fault.empty()) fault = json_fault(game.state());
-        EXPECT_TRUE(fault.empty()) << "seed " << seed << ", day " << game.state().day << ", step "
-                                   << step << " (" << label << "): " << fault;
+        EXPECT_TRUE(fault.empty()) << "seed " << seed << ", day " << game.state().data(CORE).day
+                                   << ", step " << step << " (" << label << "): " << fault;
 
         const GameState& g = game.state();
-        reach.branches += static_cast<int>(g.branches.size());
+        reach.branches += static_cast<int>(g.data().branches.size());
         reach.capped_deliveries += auditor.capped_deliveries();
-        reach.researched += static_cast<int>(g.researched.size());
-        reach.top_level = std::max(reach.top_level, g.level);
+        reach.researched += static_cast<int>(g.data().researched.size());
+        reach.top_level = std::max(reach.top_level, g.data().level);
     }
     return reach;
 }

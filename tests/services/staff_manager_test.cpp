@@ -1,4 +1,5 @@
 #include "services/staff_manager.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,14 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 
 namespace dvl {
 namespace {
 
-TimeSource fixed_clock() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
-}
+using test::fixed_clock;
 
 EmployeeRecord employee(std::string id, std::string role, int skill, double fatigue = 0.0,
                         double salary = 40.0) {
@@ -56,23 +56,16 @@ class StaffTest : public ::testing::Test {
     }
 
     // What a refusal must leave as it was.
+    // The whole game, the generator included, and the service's own candidates.
     struct Snapshot {
-        double money;
-        std::vector<EmployeeRecord> staff;
+        GameData game;
         std::vector<CandidateRecord> candidates;
-        int next_employee_id;
-        uint64_t rng;
     };
-    Snapshot snapshot() {
-        return {g.money, g.staff, staff->get_candidates(), g.next_employee_id, g.rng.state()};
-    }
+    Snapshot snapshot() { return {g.data(), staff->get_candidates()}; }
     void expect_unchanged(const Snapshot& before) {
         const Snapshot after = snapshot();
-        EXPECT_EQ(after.money, before.money);
-        EXPECT_EQ(after.staff, before.staff);
+        EXPECT_EQ(after.game, before.game);
         EXPECT_EQ(ids_of(after.candidates), ids_of(before.candidates));
-        EXPECT_EQ(after.next_employee_id, before.next_employee_id);
-        EXPECT_EQ(after.rng, before.rng);
         EXPECT_TRUE(signals.empty());
     }
 
@@ -109,14 +102,14 @@ TEST_F(StaffTest, CandidatesAreDrawnFromTheGameGeneratorInAFixedOrder) {
         EXPECT_EQ(c.days_worked, 0);
         EXPECT_EQ(c.hired_day, 1);
     }
-    EXPECT_EQ(g.rng.state(), replay.state()) << "no other draws";
+    EXPECT_EQ(g.data(CORE).rng.state(), replay.state()) << "no other draws";
     EXPECT_EQ(ids_of(staff->get_candidates()), ids_of(drawn));
     EXPECT_EQ(staff->get_candidates()[0].name, drawn[0].name) << "asking again draws nothing";
 }
 
 TEST_F(StaffTest, ANewOrLoadedGameBringsNewCandidates) {
     const std::vector<CandidateRecord> first = staff->get_candidates();
-    g.day = 9;
+    g.data(CORE).day = 9;
     g.game_loaded.emit();
     EXPECT_EQ(signals, (std::vector<std::string>{"staff"}));
     const std::vector<CandidateRecord> loaded = staff->get_candidates();
@@ -135,25 +128,25 @@ TEST_F(StaffTest, ANewOrLoadedGameBringsNewCandidates) {
 
     // A destroyed service no longer listens.
     staff.reset();
-    const uint64_t before = g.rng.state();
+    const uint64_t before = g.data(CORE).rng.state();
     g.game_loaded.emit();
-    EXPECT_EQ(g.rng.state(), before);
+    EXPECT_EQ(g.data(CORE).rng.state(), before);
 }
 
 TEST_F(StaffTest, HiringPaysTheFirstDayAndDrawsNewCandidates) {
     const CandidateRecord pick = staff->get_candidates()[1];
-    const double money = g.money;
+    const double money = g.data(CORE).money;
     const ActionResult r = staff->hire("cand_2");
 
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, fmt::format("Нанят {}, первый день — {}", pick.name,
                                      Econ::format_money(pick.salary)));
-    EXPECT_DOUBLE_EQ(g.money, money - pick.salary);
-    ASSERT_EQ(g.staff.size(), 2U);
+    EXPECT_DOUBLE_EQ(g.data(CORE).money, money - pick.salary);
+    ASSERT_EQ(g.data(CORE).staff.size(), 2U);
     EmployeeRecord expected = pick;
     expected.id = "emp_2";
-    EXPECT_EQ(g.staff[1], expected);
-    EXPECT_EQ(g.next_employee_id, 3);
+    EXPECT_EQ(g.data(CORE).staff[1], expected);
+    EXPECT_EQ(g.data(CORE).next_employee_id, 3);
 
     const std::string title(Econ::role_title(pick.role));
     EXPECT_EQ(signals, (std::vector<std::string>{
@@ -166,7 +159,7 @@ TEST_F(StaffTest, HiringPaysTheFirstDayAndDrawsNewCandidates) {
 }
 
 TEST_F(StaffTest, HiringRefusalsComeInOrderAndChangeNothing) {
-    g.money = 5.0;
+    g.data(CORE).money = 5.0;
     const double salary = staff->get_candidates()[0].salary;
     {
         SCOPED_TRACE("money short");
@@ -187,9 +180,9 @@ TEST_F(StaffTest, HiringRefusalsComeInOrderAndChangeNothing) {
     {
         SCOPED_TRACE("full staff before anything else");
         for (int i = 2; i <= 8; ++i)
-            g.staff.push_back(employee(fmt::format("emp_{}", i), "loader", 1));
+            g.data(CORE).staff.push_back(employee(fmt::format("emp_{}", i), "loader", 1));
         EXPECT_EQ(staff->hire("cand_9").message, "Больше 8 сотрудников нанять нельзя");
-        g.money = 1000.0;
+        g.data(CORE).money = 1000.0;
         const Snapshot rich = snapshot();
         const ActionResult ninth = staff->hire("cand_1");
         EXPECT_FALSE(ninth.ok);
@@ -204,15 +197,15 @@ TEST_F(StaffTest, FiringRemovesEvenTheLastEmployee) {
     expect_unchanged(before);
 
     const std::string first_candidate = staff->get_candidates()[0].name;
-    const double money = g.money;
+    const double money = g.data(CORE).money;
     const ActionResult r = staff->fire("emp_1");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Сотрудник уволен");
-    EXPECT_TRUE(g.staff.empty());
-    EXPECT_EQ(g.money, money) << "dismissal costs nothing";
+    EXPECT_TRUE(g.data(CORE).staff.empty());
+    EXPECT_EQ(g.data(CORE).money, money) << "dismissal costs nothing";
     EXPECT_EQ(signals,
               (std::vector<std::string>{"staff", "info: Анна Смирнова уволен", "staff", "state"}));
-    EXPECT_NE(g.rng.state(), before.rng) << "new candidates were drawn";
+    EXPECT_NE(g.data().rng, before.game.rng) << "new candidates were drawn";
 }
 
 TEST_F(StaffTest, TrainingCostsByCurrentSkillAndRaisesTheSalary) {
@@ -226,14 +219,14 @@ TEST_F(StaffTest, TrainingCostsByCurrentSkillAndRaisesTheSalary) {
         {1, 30.0, 145.0, 33.6}, {4, 50.0, 310.0, 56.0}, {2, 36.0, 200.0, 40.3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.skill);
-        g.money = 1000.0;
-        g.staff = {employee("emp_5", "loader", c.skill, 40.0, c.salary)};
+        g.data(CORE).money = 1000.0;
+        g.data(CORE).staff = {employee("emp_5", "loader", c.skill, 40.0, c.salary)};
         signals.clear();
         const ActionResult r = staff->train("emp_5");
         ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_DOUBLE_EQ(g.money, 1000.0 - c.cost);
-        EXPECT_EQ(g.staff[0].skill, c.skill + 1);
-        EXPECT_DOUBLE_EQ(g.staff[0].salary, c.new_salary);
+        EXPECT_DOUBLE_EQ(g.data(CORE).money, 1000.0 - c.cost);
+        EXPECT_EQ(g.data(CORE).staff[0].skill, c.skill + 1);
+        EXPECT_DOUBLE_EQ(g.data(CORE).staff[0].salary, c.new_salary);
         EXPECT_EQ(r.message, fmt::format("Навык {}. Новая зарплата {}", c.skill + 1,
                                          Econ::format_money(c.new_salary)));
         EXPECT_EQ(signals.back(), "state");
@@ -243,8 +236,8 @@ TEST_F(StaffTest, TrainingCostsByCurrentSkillAndRaisesTheSalary) {
 }
 
 TEST_F(StaffTest, TrainingRefusals) {
-    g.staff = {employee("emp_2", "seller", 5), employee("emp_3", "seller", 3)};
-    g.money = 100.0;
+    g.data(CORE).staff = {employee("emp_2", "seller", 5), employee("emp_3", "seller", 3)};
+    g.data(CORE).money = 100.0;
     const Snapshot before = snapshot();
     EXPECT_EQ(staff->train("emp_1").message, "Сотрудник не найден");
     EXPECT_EQ(staff->train("emp_2").message, "У сотрудника максимальный навык");
@@ -253,22 +246,22 @@ TEST_F(StaffTest, TrainingRefusals) {
 }
 
 TEST_F(StaffTest, RestClearsFatigueForAFixedPrice) {
-    g.money = 10.0;
-    g.staff[0].fatigue = 50.0;
-    g.staff[0].days_worked = 6;
+    g.data(CORE).money = 10.0;
+    g.data(CORE).staff[0].fatigue = 50.0;
+    g.data(CORE).staff[0].days_worked = 6;
     {
         const Snapshot before = snapshot();
         EXPECT_EQ(staff->rest("emp_1").message, "Не хватает 5 ₽ на отдых");
         EXPECT_EQ(staff->rest("nobody").message, "Сотрудник не найден");
         expect_unchanged(before);
     }
-    g.money = 100.0;
+    g.data(CORE).money = 100.0;
     const ActionResult r = staff->rest("emp_1");
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Усталость сброшена");
-    EXPECT_DOUBLE_EQ(g.money, 100.0 - StaffManager::REST_COST);
-    EXPECT_EQ(g.staff[0].fatigue, 0.0);
-    EXPECT_EQ(g.staff[0].days_worked, 0);
+    EXPECT_DOUBLE_EQ(g.data(CORE).money, 100.0 - StaffManager::REST_COST);
+    EXPECT_EQ(g.data(CORE).staff[0].fatigue, 0.0);
+    EXPECT_EQ(g.data(CORE).staff[0].days_worked, 0);
     EXPECT_EQ(signals[signals.size() - 3], "good: Анна Смирнова отдохнул");
 
     signals.clear();
@@ -278,27 +271,27 @@ TEST_F(StaffTest, RestClearsFatigueForAFixedPrice) {
 }
 
 TEST_F(StaffTest, DailyUpdateTiresEveryoneUpToAHundred) {
-    g.staff = {employee("emp_1", "seller", 2, 60.0, 30.0),
-               employee("emp_2", "loader", 1, 95.0, 30.55),
-               employee("emp_3", "manager", 3, 0.0, 55.0)};
-    const StaffDaySummary day = staff->update_daily();
-    EXPECT_EQ(g.staff[0].fatigue, 71.0);
-    EXPECT_EQ(g.staff[1].fatigue, 100.0);
-    EXPECT_EQ(g.staff[2].fatigue, 11.0);
-    EXPECT_EQ(g.staff[2].days_worked, 1);
+    g.data(CORE).staff = {employee("emp_1", "seller", 2, 60.0, 30.0),
+                          employee("emp_2", "loader", 1, 95.0, 30.55),
+                          employee("emp_3", "manager", 3, 0.0, 55.0)};
+    const StaffDaySummary day = staff->update_daily(CORE);
+    EXPECT_EQ(g.data(CORE).staff[0].fatigue, 71.0);
+    EXPECT_EQ(g.data(CORE).staff[1].fatigue, 100.0);
+    EXPECT_EQ(g.data(CORE).staff[2].fatigue, 11.0);
+    EXPECT_EQ(g.data(CORE).staff[2].days_worked, 1);
     EXPECT_EQ(day, (StaffDaySummary{2, 3, 60.7, 115.55}));
     EXPECT_EQ(signals, (std::vector<std::string>{"staff", "state"}));
 
-    g.staff = {};
-    EXPECT_EQ(staff->update_daily(), (StaffDaySummary{0, 0, 0.0, 0.0}));
+    g.data(CORE).staff = {};
+    EXPECT_EQ(staff->update_daily(CORE), (StaffDaySummary{0, 0, 0.0, 0.0}));
 }
 
 TEST_F(StaffTest, ASellerSlowsDownFromTheSeventhDayWithoutRest) {
-    for (int i = 0; i < 6; ++i) staff->update_daily();
+    for (int i = 0; i < 6; ++i) staff->update_daily(CORE);
     EXPECT_DOUBLE_EQ(staff->service_factor(), 1.07);
-    staff->update_daily();
-    EXPECT_EQ(g.staff[0].fatigue, 77.0);
-    EXPECT_DOUBLE_EQ(StaffManager::efficiency(g.staff[0].fatigue), 0.93);
+    staff->update_daily(CORE);
+    EXPECT_EQ(g.data(CORE).staff[0].fatigue, 77.0);
+    EXPECT_DOUBLE_EQ(StaffManager::efficiency(g.data(CORE).staff[0].fatigue), 0.93);
     EXPECT_DOUBLE_EQ(staff->service_factor(), 1.0 + 0.035 * 2 * 0.93);
 }
 
@@ -350,8 +343,8 @@ TEST_F(StaffTest, StaffFactors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g.staff = c.staff;
-        g.researched = c.researched;
+        g.data(CORE).staff = c.staff;
+        g.data(CORE).researched = c.researched;
         EXPECT_NEAR(staff->service_factor(), c.service, 1e-12);
         EXPECT_NEAR(staff->loader_factor(), c.loader, 1e-12);
         EXPECT_NEAR(staff->manager_loss_reduction(), c.manager, 1e-12);
@@ -359,8 +352,9 @@ TEST_F(StaffTest, StaffFactors) {
 }
 
 TEST_F(StaffTest, StaffEffectsSummarise) {
-    g.staff = {employee("a", "seller", 2, 75.0, 30.0), employee("b", "seller", 1, 10.0, 36.05),
-               employee("c", "manager", 2, 71.0, 55.0)};
+    g.data(CORE).staff = {employee("a", "seller", 2, 75.0, 30.0),
+                          employee("b", "seller", 1, 10.0, 36.05),
+                          employee("c", "manager", 2, 71.0, 55.0)};
     const StaffEffects fx = staff->staff_effects();
     EXPECT_EQ(fx.count, 3);
     EXPECT_EQ(fx.max, 8);

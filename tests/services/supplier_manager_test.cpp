@@ -1,4 +1,5 @@
 #include "services/supplier_manager.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
 #include "services/inventory_manager.h"
@@ -18,11 +20,9 @@
 namespace dvl {
 namespace {
 
-using json = nlohmann::json;
+using test::fixed_clock;
 
-TimeSource fixed_clock() {
-    return TimeSource{[] { return int64_t{1'700'000'000'000}; }, [] { return int64_t{1234}; }};
-}
+using json = nlohmann::json;
 
 // A seed whose first draws satisfy the predicate, so a test can ask for "the supplier fails,
 // then half arrives" without depending on one magic number.
@@ -56,18 +56,11 @@ class SupplierManagerTest : public ::testing::Test {
     // A new game without its starting stock, so deliveries are all that is on hand.
     void fresh_game() {
         gs.new_game(42);
-        gs.stock.clear();
+        gs.data(CORE).stock.clear();
     }
 
-    // Everything an order action may touch.
-    json orders_snapshot() const {
-        return {{"money", gs.money},
-                {"orders", gs.orders},
-                {"next_order_id", gs.next_order_id},
-                {"total_orders", gs.stats.total_orders},
-                {"contracts", gs.supplier_contracts},
-                {"stock", gs.stock}};
-    }
+    // The whole game: a refused order may change nothing at all.
+    GameData orders_snapshot() const { return gs.data(); }
 
     SupplierOrder add_order(int id, const std::string& supplier, OrderedMap<std::string, int> items,
                             double total, int arrives_day, int attempts = 0) {
@@ -78,7 +71,7 @@ class SupplierManagerTest : public ::testing::Test {
         o.total = total;
         o.arrives_day = arrives_day;
         o.attempts = attempts;
-        gs.orders.push_back(o);
+        gs.data(CORE).orders.push_back(o);
         return o;
     }
 
@@ -151,11 +144,11 @@ TEST_F(SupplierManagerTest, BestOfferSkipsWhatCannotServe) {
     EXPECT_EQ(suppliers.best_offer("milk", 1).reason, "Нет подходящего поставщика");
     // Express is cheaper in score than nothing, but the player is below its level even with
     // a contract in the save.
-    gs.supplier_contracts.erase("farm");
-    gs.supplier_contracts.erase("city");
-    gs.supplier_contracts["express"] = true;
+    gs.data(CORE).supplier_contracts.erase("farm");
+    gs.data(CORE).supplier_contracts.erase("city");
+    gs.data(CORE).supplier_contracts["express"] = true;
     EXPECT_FALSE(suppliers.best_offer("milk", 50).ok);
-    gs.level = 3;
+    gs.data(CORE).level = 3;
     EXPECT_EQ(suppliers.best_offer("milk", 50).supplier_id, "express");
 }
 
@@ -200,7 +193,7 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
          "93 "
          "₽"},
         {"minimum before cash",
-         [](GameState& g) { g.money = 0.0; },
+         [](GameState& g) { g.data(CORE).money = 0.0; },
          "city",
          {{"milk", 25}},
          "Минимальный заказ «Городской опт» — 120 ₽, "
@@ -208,7 +201,7 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
          "93 "
          "₽"},
         {"cash",
-         [](GameState& g) { g.money = 100.0; },
+         [](GameState& g) { g.data(CORE).money = 100.0; },
          "farm",
          {{"milk", 50}},
          "Не хватает 70 ₽"},
@@ -217,7 +210,7 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
         SCOPED_TRACE(c.name);
         fresh_game();
         if (c.setup) c.setup(gs);
-        const json before = orders_snapshot();
+        const GameData before = orders_snapshot();
         events.clear();
 
         const OrderQuote q = suppliers.quote(c.supplier, c.items);
@@ -227,7 +220,8 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
         const ActionResult r = suppliers.place_order(c.supplier, c.items);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.reason);
-        EXPECT_EQ(r.extra, (json{{"order", json::object()}, {"total", 0.0}}));
+        EXPECT_FALSE(r.order);
+        EXPECT_EQ(r.total, 0.0);
         EXPECT_EQ(orders_snapshot(), before);
         EXPECT_TRUE(events.empty());
     }
@@ -248,26 +242,26 @@ TEST_F(SupplierManagerTest, QuoteFillsAmountsOnlyOnceItemsAreAccepted) {
 }
 
 TEST_F(SupplierManagerTest, PlaceOrderPaysMergesAndAnnounces) {
-    const double money = gs.money;
+    const double money = gs.data(CORE).money;
     const ActionResult r =
         suppliers.place_order("farm", {{"milk", 30}, {"bread", 20}, {"milk", 20}, {"kefir", 0}});
     ASSERT_TRUE(r.ok) << r.message;
     // 50 × 3.4 + 20 × 1.9 = 208, below the bulk threshold.
     EXPECT_EQ(r.message, "Заказ оформлен, приедет 3-го дня");
-    EXPECT_DOUBLE_EQ(r.extra["total"].get<double>(), 208.0);
-    EXPECT_DOUBLE_EQ(gs.money, money - 208.0);
+    EXPECT_DOUBLE_EQ(*r.total, 208.0);
+    EXPECT_DOUBLE_EQ(gs.data(CORE).money, money - 208.0);
 
-    ASSERT_EQ(gs.orders.size(), 1u);
-    const SupplierOrder& o = gs.orders[0];
+    ASSERT_EQ(gs.data(CORE).orders.size(), 1u);
+    const SupplierOrder& o = gs.data(CORE).orders[0];
     EXPECT_EQ(o.id, 1);
     EXPECT_EQ(o.items, items({{"milk", 50}, {"bread", 20}}));
     EXPECT_EQ(o.arrives_day, 3);
     EXPECT_EQ(o.status, "transit");
     EXPECT_DOUBLE_EQ(o.quality, 1.1);
     EXPECT_EQ(o.attempts, 0);
-    EXPECT_EQ(r.extra["order"], json(o));
-    EXPECT_EQ(gs.next_order_id, 2);
-    EXPECT_EQ(gs.stats.total_orders, 1);
+    EXPECT_EQ(r.order, o);
+    EXPECT_EQ(gs.data(CORE).next_order_id, 2);
+    EXPECT_EQ(gs.data(CORE).stats.total_orders, 1);
 
     // Payment, then the order signal with its state change, then the toast.
     ASSERT_GE(events.size(), 3u);
@@ -277,20 +271,20 @@ TEST_F(SupplierManagerTest, PlaceOrderPaysMergesAndAnnounces) {
                   "notify info Заказ у «Фермерский двор»: 208 ₽"}));
 
     ASSERT_TRUE(suppliers.place_order("city", {{"chips", 30}}).ok);
-    EXPECT_EQ(gs.orders.back().id, 2);
-    EXPECT_EQ(gs.orders.back().arrives_day, 2);
-    EXPECT_EQ(gs.next_order_id, 3);
+    EXPECT_EQ(gs.data(CORE).orders.back().id, 2);
+    EXPECT_EQ(gs.data(CORE).orders.back().arrives_day, 2);
+    EXPECT_EQ(gs.data(CORE).next_order_id, 3);
 }
 
 TEST_F(SupplierManagerTest, QuickOrder) {
     const ActionResult best = suppliers.quick_order("milk", 50);
     ASSERT_TRUE(best.ok) << best.message;
-    EXPECT_EQ(gs.orders.back().supplier_id, "farm");
+    EXPECT_EQ(gs.data(CORE).orders.back().supplier_id, "farm");
 
     const ActionResult chosen = suppliers.quick_order("milk", 50, "city");
     ASSERT_TRUE(chosen.ok);
-    EXPECT_EQ(gs.orders.back().supplier_id, "city");
-    EXPECT_EQ(gs.orders.back().items, items({{"milk", 50}}));
+    EXPECT_EQ(gs.data(CORE).orders.back().supplier_id, "city");
+    EXPECT_EQ(gs.data(CORE).orders.back().items, items({{"milk", 50}}));
 
     EXPECT_EQ(suppliers.quick_order("nothing", 5).message, "Товар не найден");
     // A quantity of 0 orders one unit, which no minimum accepts.
@@ -300,13 +294,13 @@ TEST_F(SupplierManagerTest, QuickOrder) {
         "Минимальный заказ «Городской опт» — 120 ₽, сейчас "
         "4 "
         "₽");
-    EXPECT_EQ(gs.orders.size(), 2u);
+    EXPECT_EQ(gs.data(CORE).orders.size(), 2u);
 }
 
 TEST_F(SupplierManagerTest, Contracts) {
     EXPECT_TRUE(suppliers.is_contracted("farm"));
     EXPECT_FALSE(suppliers.is_contracted("network"));
-    gs.supplier_contracts["network"] = false;
+    gs.data(CORE).supplier_contracts["network"] = false;
     EXPECT_FALSE(suppliers.is_contracted("network"));
 
     struct Case {
@@ -326,14 +320,14 @@ TEST_F(SupplierManagerTest, Contracts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id + " " + c.reason);
-        gs.level = c.level;
-        gs.money = c.money;
+        gs.data(CORE).level = c.level;
+        gs.data(CORE).money = c.money;
         const ContractOffer offer = suppliers.contract_offer(c.id);
         EXPECT_EQ(offer.ok, c.ok);
         EXPECT_DOUBLE_EQ(offer.cost, c.cost);
         EXPECT_EQ(offer.reason, c.reason);
         if (!c.ok) {
-            const json before = orders_snapshot();
+            const GameData before = orders_snapshot();
             events.clear();
             const ActionResult r = suppliers.sign_contract(c.id);
             EXPECT_FALSE(r.ok);
@@ -348,9 +342,9 @@ TEST_F(SupplierManagerTest, Contracts) {
     const ActionResult r = suppliers.sign_contract("network");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Договор подписан");
-    EXPECT_DOUBLE_EQ(gs.money, 0.0);
+    EXPECT_DOUBLE_EQ(gs.data(CORE).money, 0.0);
     EXPECT_TRUE(suppliers.is_contracted("network"));
-    EXPECT_EQ(gs.supplier_contracts.size(), 3u);
+    EXPECT_EQ(gs.data(CORE).supplier_contracts.size(), 3u);
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
               (std::vector<std::string>{"orders", "state",
@@ -361,7 +355,7 @@ TEST_F(SupplierManagerTest, PendingOrdersSoonestFirstInTransitOnly) {
     add_order(1, "farm", items({{"milk", 5}}), 17.0, 4);
     add_order(2, "city", items({{"milk", 5}}), 18.5, 2);
     add_order(3, "city", items({{"milk", 5}}), 18.5, 1);
-    gs.orders.back().status = "done";
+    gs.data(CORE).orders.back().status = "done";
     add_order(4, "farm", items({{"milk", 5}}), 17.0, 2);
     std::vector<int> ids;
     for (const SupplierOrder& o : suppliers.pending_orders()) ids.push_back(o.id);
@@ -370,22 +364,22 @@ TEST_F(SupplierManagerTest, PendingOrdersSoonestFirstInTransitOnly) {
 
 TEST_F(SupplierManagerTest, DeliveryArrivesOnItsDayAtThePaidUnitCost) {
     ASSERT_TRUE(suppliers.place_order("farm", {{"milk", 80}}).ok);
-    ASSERT_EQ(gs.orders[0].arrives_day, 3);
+    ASSERT_EQ(gs.data(CORE).orders[0].arrives_day, 3);
 
     // Not due yet: no draw, no change, no signal.
-    gs.day = 2;
-    const uint64_t rng_before = gs.rng.state();
+    gs.data(CORE).day = 2;
+    const uint64_t rng_before = gs.data(CORE).rng.state();
     events.clear();
-    const DeliveryResult early = suppliers.process_deliveries();
+    const DeliveryResult early = suppliers.process_deliveries(CORE);
     EXPECT_TRUE(early.delivered.empty());
-    EXPECT_EQ(gs.rng.state(), rng_before);
-    EXPECT_EQ(gs.orders.size(), 1u);
+    EXPECT_EQ(gs.data(CORE).rng.state(), rng_before);
+    EXPECT_EQ(gs.data(CORE).orders.size(), 1u);
     EXPECT_TRUE(events.empty());
 
-    gs.day = 3;
-    gs.rng.seed(seed_where([](Rng& r) { return r.randf() <= 0.9; }));
+    gs.data(CORE).day = 3;
+    gs.data(CORE).rng.seed(seed_where([](Rng& r) { return r.randf() <= 0.9; }));
     events.clear();
-    const DeliveryResult due = suppliers.process_deliveries();
+    const DeliveryResult due = suppliers.process_deliveries(CORE);
     ASSERT_EQ(due.delivered.size(), 1u);
     const DeliveryEntry& e = due.delivered[0];
     EXPECT_EQ(e.id, 1);
@@ -396,7 +390,7 @@ TEST_F(SupplierManagerTest, DeliveryArrivesOnItsDayAtThePaidUnitCost) {
     EXPECT_DOUBLE_EQ(due.value, 261.12);
     EXPECT_TRUE(due.failed.empty());
     EXPECT_TRUE(due.delayed.empty());
-    EXPECT_TRUE(gs.orders.empty());
+    EXPECT_TRUE(gs.data(CORE).orders.empty());
 
     // The discount is spread over the units: 3.4 × 261.12 / 272. Farm goods keep 10% longer.
     const std::vector<StockBatch> batches = inventory.get_batches("milk");
@@ -411,17 +405,18 @@ TEST_F(SupplierManagerTest, FailedDueOrderSlipsADayTwiceWithoutSignal) {
     add_order(7, "farm", items({{"milk", 30}}), 102.0, 1);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
-        gs.rng.seed(seed_where([](Rng& r) { return r.randf() > 0.9; }));
+        gs.data(CORE).rng.seed(seed_where([](Rng& r) { return r.randf() > 0.9; }));
         events.clear();
-        const DeliveryResult r = suppliers.process_deliveries();
+        const DeliveryResult r = suppliers.process_deliveries(CORE);
         EXPECT_TRUE(r.delivered.empty());
-        EXPECT_EQ(r.delayed, (std::vector<DelayedOrder>{{7, "farm", gs.day + 1, attempt}}));
-        ASSERT_EQ(gs.orders.size(), 1u);
-        EXPECT_EQ(gs.orders[0].attempts, attempt);
-        EXPECT_EQ(gs.orders[0].arrives_day, gs.day + 1);
+        EXPECT_EQ(r.delayed,
+                  (std::vector<DelayedOrder>{{7, "farm", gs.data(CORE).day + 1, attempt}}));
+        ASSERT_EQ(gs.data(CORE).orders.size(), 1u);
+        EXPECT_EQ(gs.data(CORE).orders[0].attempts, attempt);
+        EXPECT_EQ(gs.data(CORE).orders[0].arrives_day, gs.data(CORE).day + 1);
         EXPECT_EQ(gs.stock_count("milk"), 0);
         EXPECT_TRUE(events.empty());
-        gs.day += 1;
+        gs.data(CORE).day += 1;
     }
 }
 
@@ -436,14 +431,14 @@ TEST_F(SupplierManagerTest, ThirdFailureDeliversPart) {
     for (const Case& c : {Case{true, 2, 1, 3}, Case{false, 3, 1, 2}}) {
         SCOPED_TRACE(c.milk);
         fresh_game();
-        gs.orders.clear();
+        gs.data(CORE).orders.clear();
         add_order(9, "farm", items({{"milk", 5}, {"bread", 1}}), 18.9, 1, 2);
-        gs.rng.seed(seed_where([&](Rng& r) {
+        gs.data(CORE).rng.seed(seed_where([&](Rng& r) {
             const bool failed = r.randf() > 0.9;
             const double roll = r.randf();
             return failed && (roll < 0.5) == c.half;
         }));
-        const DeliveryResult r = suppliers.process_deliveries();
+        const DeliveryResult r = suppliers.process_deliveries(CORE);
         ASSERT_EQ(r.delivered.size(), 1u);
         EXPECT_EQ(r.delivered[0].items, items({{"milk", c.milk}, {"bread", c.bread}}));
         // Total equals the list price, so units cost 3.4 and 1.9.
@@ -454,7 +449,7 @@ TEST_F(SupplierManagerTest, ThirdFailureDeliversPart) {
                                                 "Срыв поставки: товар пришёл частично"}));
         EXPECT_EQ(gs.stock_count("milk"), c.milk);
         EXPECT_EQ(gs.stock_count("bread"), c.bread);
-        EXPECT_TRUE(gs.orders.empty());
+        EXPECT_TRUE(gs.data(CORE).orders.empty());
     }
 }
 
@@ -463,11 +458,11 @@ TEST_F(SupplierManagerTest, ThirdFailureDeliversPart) {
 TEST_F(SupplierManagerTest, PartialDeliveryOfHugeOrderCapsLostUnits) {
     constexpr int kMax = std::numeric_limits<int>::max();
     add_order(5, "farm", items({{"milk", kMax}, {"bread", kMax}}), 1e9, 1, 2);
-    gs.rng.seed(seed_where([](Rng& r) {
+    gs.data(CORE).rng.seed(seed_where([](Rng& r) {
         const bool failed = r.randf() > 0.9;
         return failed && r.randf() < 0.5;
     }));
-    const DeliveryResult r = suppliers.process_deliveries();
+    const DeliveryResult r = suppliers.process_deliveries(CORE);
     ASSERT_EQ(r.failed.size(), 1u);
     EXPECT_EQ(r.failed[0].lost_units, kMax);
     EXPECT_GT(r.failed[0].lost_value, 0.0);
@@ -477,27 +472,28 @@ TEST_F(SupplierManagerTest, PartialDeliveryOfHugeOrderCapsLostUnits) {
 }
 
 TEST_F(SupplierManagerTest, DelayEventDrawsFirstAndSkipsReliabilityWhenItFails) {
-    gs.add_event(Catalog::event("supplier_delay"));
+    gs.add_event(CORE, Catalog::event("supplier_delay"));
     ASSERT_TRUE(gs.has_event_kind("delivery_delay"));
 
     // The event draw alone fails the delivery: exactly one draw is spent.
     add_order(1, "city", items({{"milk", 40}}), 148.0, 1);
-    gs.rng.seed(seed_where([](Rng& r) { return r.randf() < 0.25; }));
-    Rng expected = gs.rng;
+    gs.data(CORE).rng.seed(seed_where([](Rng& r) { return r.randf() < 0.25; }));
+    Rng expected = gs.data(CORE).rng;
     expected.randf();
-    DeliveryResult r = suppliers.process_deliveries();
+    DeliveryResult r = suppliers.process_deliveries(CORE);
     EXPECT_EQ(r.delayed.size(), 1u);
-    EXPECT_EQ(gs.rng.state(), expected.state());
+    EXPECT_EQ(gs.data(CORE).rng.state(), expected.state());
 
     // The event spares it, the supplier's own draw then decides: two draws.
-    gs.day = 2;
-    gs.rng.seed(seed_where([](Rng& r) { return r.randf() >= 0.25 && r.randf() <= 0.97; }));
-    expected = gs.rng;
+    gs.data(CORE).day = 2;
+    gs.data(CORE).rng.seed(
+        seed_where([](Rng& r) { return r.randf() >= 0.25 && r.randf() <= 0.97; }));
+    expected = gs.data(CORE).rng;
     expected.randf();
     expected.randf();
-    r = suppliers.process_deliveries();
+    r = suppliers.process_deliveries(CORE);
     EXPECT_EQ(r.delivered.size(), 1u);
-    EXPECT_EQ(gs.rng.state(), expected.state());
+    EXPECT_EQ(gs.data(CORE).rng.state(), expected.state());
 }
 
 TEST_F(SupplierManagerTest, DueOrdersDrawInListOrder) {
@@ -505,12 +501,12 @@ TEST_F(SupplierManagerTest, DueOrdersDrawInListOrder) {
     add_order(1, "gone", items({{"milk", 10}}), 37.0, 1);
     add_order(2, "gone", items({{"milk", 10}}), 37.0, 1);
     add_order(3, "city", items({{"milk", 10}}), 37.0, 5);
-    gs.rng.seed(seed_where([](Rng& r) {
+    gs.data(CORE).rng.seed(seed_where([](Rng& r) {
         const double a = r.randf();
         const double b = r.randf();
         return a > 0.95 && b <= 0.95;
     }));
-    const DeliveryResult r = suppliers.process_deliveries();
+    const DeliveryResult r = suppliers.process_deliveries(CORE);
     ASSERT_EQ(r.delayed.size(), 1u);
     EXPECT_EQ(r.delayed[0].id, 1);
     ASSERT_EQ(r.delivered.size(), 1u);
@@ -518,23 +514,23 @@ TEST_F(SupplierManagerTest, DueOrdersDrawInListOrder) {
     // A supplier the catalog no longer knows is priced without a markup.
     EXPECT_DOUBLE_EQ(r.delivered[0].value, 37.0);
     std::vector<int> left;
-    for (const SupplierOrder& o : gs.orders) left.push_back(o.id);
+    for (const SupplierOrder& o : gs.data(CORE).orders) left.push_back(o.id);
     EXPECT_EQ(left, (std::vector<int>{1, 3}));
 }
 
 TEST_F(SupplierManagerTest, SpeedUpAll) {
     events.clear();
-    EXPECT_EQ(suppliers.speed_up_all(), 0);
+    EXPECT_EQ(suppliers.speed_up_all(CORE), 0);
     EXPECT_TRUE(events.empty());
 
     add_order(1, "farm", items({{"milk", 5}}), 17.0, 4);
     add_order(2, "city", items({{"milk", 5}}), 18.5, 2);
     add_order(3, "city", items({{"milk", 5}}), 18.5, 6);
-    gs.orders.back().status = "done";
-    EXPECT_EQ(suppliers.speed_up_all(), 2);
-    EXPECT_EQ(gs.orders[0].arrives_day, 2);
-    EXPECT_EQ(gs.orders[1].arrives_day, 2);
-    EXPECT_EQ(gs.orders[2].arrives_day, 6);
+    gs.data(CORE).orders.back().status = "done";
+    EXPECT_EQ(suppliers.speed_up_all(CORE), 2);
+    EXPECT_EQ(gs.data(CORE).orders[0].arrives_day, 2);
+    EXPECT_EQ(gs.data(CORE).orders[1].arrives_day, 2);
+    EXPECT_EQ(gs.data(CORE).orders[2].arrives_day, 6);
     EXPECT_EQ(events,
               (std::vector<std::string>{
                   "orders", "state", "notify good Доставка ускорена: 2 заказ(ов) приедут завтра"}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/rng.h"
+#include "game/core_access.h"
 #include "platform/log.h"
 #include "sim/fields.h"
 #include "sim/op_table.h"
@@ -198,8 +199,8 @@ TEST_F(ConsoleTest, OrderItemsKeepTheScriptsOrder) {
     const json& again = result(
         R"({"cmd":"call","service":"SupplierManager","op":"place_order","args":["city",[["water",40],["bread",40]]]})");
     EXPECT_EQ(again["total"], order["total"]);
-    ASSERT_EQ(session.state().orders.size(), 2u);
-    EXPECT_EQ(session.state().orders[0].items.begin()->first, "water");
+    ASSERT_EQ(session.state().data(CORE).orders.size(), 2u);
+    EXPECT_EQ(session.state().data(CORE).orders[0].items.begin()->first, "water");
 }
 
 // Every operation of every table answers when called with plausible arguments of the right
@@ -341,6 +342,23 @@ TEST_F(ConsoleTest, RandomLinesAlwaysGetAnAnswer) {
         ask(line);
     }
     EXPECT_EQ(ask(R"({"cmd":"get","field":"level"})").value("ok", false), true);
+}
+
+// The console's device clock reaches the game: a new game without a seed takes it from that
+// clock, so the same script gives the same game on every run and every machine.
+TEST_F(ConsoleTest, ANewGameWithoutASeedTakesItFromTheConsoleClock) {
+    ask(R"({"cmd":"advance","seconds":2.5})");
+    ASSERT_EQ(ask(R"({"cmd":"new_game"})").value("ok", false), true);
+    const int64_t unix_ms = static_cast<int64_t>(session.clock().unix_time() * 1000.0);
+    EXPECT_EQ(field("rng_seed"), unix_ms ^ session.clock().ticks_msec());
+
+    NullLog other_log;
+    Session other{other_log, 7};
+    Console other_console{other};
+    other_console.handle(R"({"cmd":"advance","seconds":2.5})");
+    other_console.handle(R"({"cmd":"new_game"})");
+    EXPECT_EQ(other.state().data().rng_seed, session.state().data().rng_seed);
+    EXPECT_EQ(other.state().data(), session.state().data());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
+#include "ui/kit/kit_gallery_screen.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui_test_support.h"
 
@@ -14,70 +15,6 @@ using namespace dvl::ui;
 using namespace dvl::ui::test;
 
 namespace {
-
-// A long page with one of every constructor.
-class GalleryScreen : public ProbeScreen {
-  public:
-    GalleryScreen(dvl::Game& g, const QString& p) : ProbeScreen(g, p, "suppliers") {
-        subtitle = "Все детали набора: кнопки, панели, подписи";
-    }
-    void build_content(QVBoxLayout* c) override {
-        c->addLayout(UiFactory::section_header("Кнопки", "Ещё"));
-        FlowGrid* g = UiFactory::grid(2);
-        for (const char* v : {"primary", "accent", "danger", "secondary", "ghost", "chip"})
-            g->add(UiFactory::button(QString("Кнопка %1").arg(v), v));
-        KitButton* off = UiFactory::button("Недоступно", "primary");
-        off->setEnabled(false);
-        g->add(off);
-        g->add(UiFactory::button("Очень длинная надпись на кнопке, которая не влезет", "primary"));
-        c->addLayout(g);
-        QHBoxLayout* icons = UiFactory::hbox(8);
-        for (const char* glyph : {"◉", "▤", "●", "✦", "◈", "▥"})
-            icons->addWidget(UiFactory::icon_button(glyph));
-        c->addLayout(icons);
-        QHBoxLayout* more = UiFactory::hbox(8);
-        for (const char* glyph : {"←", "≡", "×", "➤", "₽", "?"})
-            more->addWidget(UiFactory::icon_button(glyph, 44, "secondary"));
-        c->addLayout(more);
-        c->addLayout(UiFactory::stepper(UiFactory::label("12"), {}, {}));
-        for (const char* v : {"card", "soft", "hud"}) {
-            KitPanel* p = UiFactory::panel(v);
-            p->body()->setSpacing(6);
-            p->body()->addWidget(UiFactory::title(QString("Панель %1").arg(v), 20));
-            p->body()->addWidget(
-                UiFactory::muted("Съёмный текст на панели переносится по словам и "
-                                 "занимает всю ширину."));
-            p->body()->addLayout(UiFactory::kv("В кассе", "1 000 ₽", UiFactory::p("primary")));
-            c->addWidget(p);
-        }
-        QHBoxLayout* chips = UiFactory::hbox(8);
-        chips->addWidget(UiFactory::chip("ОБУЧЕНИЕ", UiFactory::p("accent")));
-        chips->addWidget(UiFactory::chip("день 12", UiFactory::p("accent"), true));
-        chips->addWidget(UiFactory::chip("ХИТ", {}, true));
-        chips->addWidget(UiFactory::category_badge("dairy"));
-        chips->addStretch();
-        c->addLayout(chips);
-        QHBoxLayout* stats = UiFactory::hbox(8);
-        stats->addWidget(UiFactory::stat("В кассе", "1 000 ₽", "primary"));
-        stats->addWidget(UiFactory::stat("Уровень", "3", "accent"));
-        stats->addWidget(UiFactory::stat("Репутация", "52", "info"));
-        c->addLayout(stats);
-        c->addWidget(UiFactory::progress(0.35));
-        c->addWidget(UiFactory::progress(0.7, 1.0, 7, UiFactory::p("accent")));
-        c->addWidget(UiFactory::divider());
-        for (const char* v : {"H1", "H2", "Muted", "Small", "Accent", "Good", "Bad"}) {
-            c->addWidget(
-                UiFactory::styled_label(QString("%1 — Съешь же ещё этих мягких булок").arg(v), v));
-        }
-        c->addWidget(UiFactory::toggle("Звук", true));
-        c->addWidget(UiFactory::toggle("Вибрация", false));
-        c->addWidget(UiFactory::line_edit({}, "Название магазина"));
-        c->addWidget(UiFactory::empty_state("Здесь пока пусто"));
-        c->addWidget(
-            UiFactory::muted("Слово-великан: Превысокомногорассмотрительствующий "
-                             "переносится внутри, когда не влезает целиком."));
-    }
-};
 
 void save(QWidget& w, const QString& path) {
     QCoreApplication::processEvents();
@@ -99,11 +36,11 @@ int main(int argc, char** argv) {
         s.theme = mode;
         game.state().set_settings(s);
         TestRouter router(game);
-        router.scenes["scenes/suppliers"] = [](dvl::Game& g, const QString& p) {
-            return new GalleryScreen(g, p);
+        router.scenes[KitGalleryScreen::PATH] = [](dvl::Game& g, const QString&) {
+            return new KitGalleryScreen(g);
         };
-        router.replace_scene("scenes/suppliers");
-        auto* screen = router.screen<GalleryScreen>();
+        router.replace_scene(KitGalleryScreen::PATH);
+        auto* screen = router.screen<KitGalleryScreen>();
         save(router.window, QString("%1/%2_page_top.png").arg(out, mode));
         QScrollBar* bar = screen->scroll_area()->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);

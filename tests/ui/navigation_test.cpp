@@ -108,6 +108,10 @@ class NavigationTest : public QObject {
         end_frame();
         // The settings screen has a back button and no bottom bar.
         QVERIFY(!router->screen()->findChild<KitPanel*>("BottomNav"));
+        // Its own settings button leads nowhere, so the way back stays.
+        tap(router->window, centre_of(router->screen()->findChild<KitButton*>("HeaderSettings")));
+        QCOMPARE(router->current_path(), QString("scenes/settings"));
+        QCOMPARE(return_scene(), QString("scenes/staff"));
         auto* back = router->screen()->findChild<KitButton*>("HeaderBack");
         QVERIFY(back);
         QCOMPARE(back->text(), QString("←"));

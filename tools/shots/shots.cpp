@@ -23,6 +23,7 @@
 #include "shots/shot_options.h"
 #include "sim/console.h"
 #include "sim/session.h"
+#include "ui/kit/kit_gallery_screen.h"
 
 namespace dvl::shots {
 
@@ -108,10 +109,20 @@ std::vector<Named> overlay_names() {
     return names;
 }
 
+// The game's screens, and the kit's gallery for looking at every piece of the kit.
+app::SceneRegistry shot_scenes() {
+    app::SceneRegistry registry = app::SceneRegistry::standard();
+    registry.add(
+        ui::KitGalleryScreen::PATH,
+        [](Game& game, const QString&) -> QWidget* { return new ui::KitGalleryScreen(game); },
+        "every piece of the kit on one long page (not a game screen; a tall --size shows more)");
+    return registry;
+}
+
 }  // namespace
 
 int run(const QStringList& args) {
-    const app::SceneRegistry registry = app::SceneRegistry::standard();
+    const app::SceneRegistry registry = shot_scenes();
     const std::vector<Named> scenes = scene_names(registry);
     const std::vector<Named> overlays = overlay_names();
     const ParsedShotOptions parsed = parse_shot_options(args, scenes, overlays);

@@ -12,6 +12,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
 #include "services/economy_manager.h"
@@ -69,7 +70,7 @@ class Strategy {
     double spare_cash() const {
         const double reserve =
             RESERVE_BASE + RESERVE_PAYROLL_DAYS * g_.staff().payroll() + s_.branch_daily_cost();
-        return s_.money - reserve;
+        return s_.data(CORE).money - reserve;
     }
 
     std::vector<std::string> shelved() const {
@@ -86,7 +87,7 @@ class Strategy {
         for (const std::string& id : shelved()) {
             const ProductData* p = Catalog::product(id);
             if (!p) continue;
-            const double target = round_to(p->base_price * (1.0 + s_.inflation), 1);
+            const double target = round_to(p->base_price * (1.0 + s_.data(CORE).inflation), 1);
             if (std::fabs(s_.get_price(id) - target) > PRICE_TOLERANCE) s_.set_price(id, target);
         }
     }
@@ -119,7 +120,7 @@ class Strategy {
     // Yesterday's demand from the report when the product sold then; the forecast otherwise.
     // Asking the forecast for every product every morning would cost as much as the day.
     double expected_demand(const std::string& id) const {
-        if (const std::optional<DayReport>& report = s_.day_report) {
+        if (const std::optional<DayReport>& report = s_.data(CORE).day_report) {
             for (const ProductLine& line : report->per_product) {
                 if (line.product_id == id) return line.demand;
             }
@@ -166,20 +167,22 @@ class Strategy {
             for (auto& line : lines) line.second *= factor;
             q = suppliers.quote(supplier, lines);
         }
-        if (q.ok && q.total <= s_.money - ORDER_RESERVE) suppliers.place_order(supplier, lines);
+        if (q.ok && q.total <= s_.data(CORE).money - ORDER_RESERVE)
+            suppliers.place_order(supplier, lines);
     }
 
     void care_for_staff() {
         StaffManager& staff = g_.staff();
-        for (const EmployeeRecord& e : std::vector<EmployeeRecord>(s_.staff)) {
+        for (const EmployeeRecord& e : std::vector<EmployeeRecord>(s_.data(CORE).staff)) {
             if (e.fatigue > Econ::STAFF_FATIGUE_EFFICIENCY &&
                 spare_cash() > StaffManager::REST_COST) {
                 staff.rest(e.id);
             }
         }
-        if (s_.staff.size() > 1 && recent_profit_.size() == RECENT_DAYS && average_profit() < 0.0) {
+        if (s_.data(CORE).staff.size() > 1 && recent_profit_.size() == RECENT_DAYS &&
+            average_profit() < 0.0) {
             // A losing week: the newest hand goes first, and the next week is watched afresh.
-            staff.fire(std::string(s_.staff.back().id));
+            staff.fire(std::string(s_.data(CORE).staff.back().id));
             recent_profit_.clear();
             return;
         }
@@ -206,8 +209,9 @@ class Strategy {
 
     void hire() {
         StaffManager& staff = g_.staff();
-        const int crew = std::min(Econ::STAFF_MAX, 1 + s_.level / 2 + s_.branch_count() - 1);
-        if (static_cast<int>(s_.staff.size()) >= crew) return;
+        const int crew =
+            std::min(Econ::STAFF_MAX, 1 + s_.data(CORE).level / 2 + s_.branch_count() - 1);
+        if (static_cast<int>(s_.data(CORE).staff.size()) >= crew) return;
         const std::string role = wanted_role();
         const std::vector<CandidateRecord> candidates = staff.get_candidates();
         const CandidateRecord* pick = nullptr;
@@ -222,7 +226,7 @@ class Strategy {
 
     void train() {
         const EmployeeRecord* pick = nullptr;
-        for (const EmployeeRecord& e : s_.staff) {
+        for (const EmployeeRecord& e : s_.data(CORE).staff) {
             if (e.skill < Econ::STAFF_MAX_SKILL && (!pick || e.skill < pick->skill)) pick = &e;
         }
         if (!pick) return;
@@ -245,7 +249,7 @@ class Strategy {
         if (!shelves_full() || !more_products_than_slots()) return;
         const ShelfData* cheapest = nullptr;
         for (const ShelfData& tier : Catalog::shelves()) {
-            if (tier.unlock_level > s_.level) continue;
+            if (tier.unlock_level > s_.data(CORE).level) continue;
             if (!cheapest || tier.price < cheapest->price) cheapest = &tier;
         }
         if (cheapest && cheapest->price <= spare_cash() * SHELF_SHARE) s_.buy_shelf(cheapest->id);
@@ -312,31 +316,34 @@ void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, 
         ++played;
         strategy.record_day(*report);
         print_day(out, format,
-                  DayLine{report->day, state.money, report->revenue, report->profit, state.level,
-                          state.reputation, state.player_market_share, report->spoilage});
+                  DayLine{report->day, state.data(CORE).money, report->revenue, report->profit,
+                          state.data(CORE).level, state.data(CORE).reputation,
+                          state.data(CORE).player_market_share, report->spoilage});
         game.economy().next_day();
     }
 
-    const StatsTotals& stats = state.stats;
+    const StatsTotals& stats = state.data(CORE).stats;
     if (format == AutoplayFormat::CSV) {
-        out << fmt::format("summary,{:.2f},{:.2f},{:.2f},{},{:.2f},{:.4f},{:.2f}\n", state.money,
-                           stats.total_revenue, stats.total_profit, state.level, state.reputation,
-                           state.player_market_share, stats.total_spoilage);
+        out << fmt::format("summary,{:.2f},{:.2f},{:.2f},{},{:.2f},{:.4f},{:.2f}\n",
+                           state.data(CORE).money, stats.total_revenue, stats.total_profit,
+                           state.data(CORE).level, state.data(CORE).reputation,
+                           state.data(CORE).player_market_share, stats.total_spoilage);
     } else {
-        const nlohmann::json summary = {{"summary", true},
-                                        {"seed", seed},
-                                        {"days", played},
-                                        {"money", round_to(state.money, 2)},
-                                        {"revenue", round_to(stats.total_revenue, 2)},
-                                        {"profit", round_to(stats.total_profit, 2)},
-                                        {"level", state.level},
-                                        {"reputation", round_to(state.reputation, 2)},
-                                        {"market_share", round_to(state.player_market_share, 4)},
-                                        {"spoilage", round_to(stats.total_spoilage, 2)},
-                                        {"branches", static_cast<int>(state.branches.size())},
-                                        {"staff", static_cast<int>(state.staff.size())},
-                                        {"researched", static_cast<int>(state.researched.size())},
-                                        {"orders", stats.total_orders}};
+        const nlohmann::json summary = {
+            {"summary", true},
+            {"seed", seed},
+            {"days", played},
+            {"money", round_to(state.data(CORE).money, 2)},
+            {"revenue", round_to(stats.total_revenue, 2)},
+            {"profit", round_to(stats.total_profit, 2)},
+            {"level", state.data(CORE).level},
+            {"reputation", round_to(state.data(CORE).reputation, 2)},
+            {"market_share", round_to(state.data(CORE).player_market_share, 4)},
+            {"spoilage", round_to(stats.total_spoilage, 2)},
+            {"branches", static_cast<int>(state.data(CORE).branches.size())},
+            {"staff", static_cast<int>(state.data(CORE).staff.size())},
+            {"researched", static_cast<int>(state.data(CORE).researched.size())},
+            {"orders", stats.total_orders}};
         out << summary.dump() << '\n';
     }
     out.flush();

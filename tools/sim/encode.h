@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/action_result.h"
+#include "game/action_result.h"
 #include "game/game_state.h"
 
 namespace dvl::sim {

@@ -2,6 +2,7 @@
 // operations take no service; the catalog's random draws use the game's own generator.
 #include "content/catalog.h"
 #include "core/econ.h"
+#include "game/core_access.h"
 #include "sim/op_table.h"
 
 namespace dvl::sim {
@@ -82,9 +83,10 @@ OpTable build_catalog() {
         .add("branch_icon", {"branch"},
              [](S&, Text branch) { return Catalog::branch_icon(branch); })
         // The draws take the game's generator, as the game's own calls do.
-        .add("random_event", {}, [](S& s) { return Catalog::random_event(s.state().rng); })
+        .add("random_event", {},
+             [](S& s) { return Catalog::random_event(s.state().data(CORE).rng); })
         .add("random_staff_name", {},
-             [](S& s) { return Catalog::random_staff_name(s.state().rng); })
+             [](S& s) { return Catalog::random_staff_name(s.state().data(CORE).rng); })
         .add("tips", {}, [](S&) { return Catalog::tips(); });
     return t;
 }

@@ -1,4 +1,5 @@
 // The five simulation services: the day cycle, stock, suppliers, staff and the market.
+#include "game/core_access.h"
 #include "services/competitor_ai.h"
 #include "services/economy_manager.h"
 #include "services/inventory_manager.h"
@@ -19,7 +20,7 @@ OpTable build_economy() {
     t.add("simulate_day", {}, [](E& e) { return e.simulate_day(); })
         .add("next_day", {}, [](E& e) { return e.next_day(); })
         .add("current_report", {}, [](E& e) { return e.current_report(); })
-        .add("begin_day", {}, [](E& e) { e.begin_day(); });
+        .add("begin_day", {}, [](E& e) { e.begin_day(CORE); });
     // Demand, sales and running costs
     t.add("demand_multiplier", {"product_id"},
           [](E& e, Text id) { return e.demand_multiplier(id); })
@@ -39,7 +40,7 @@ OpTable build_economy() {
         .add("extra_demand_bonus", {}, [](E& e) { return e.extra_demand_bonus(); })
         .add("start_research", {"tech_id"}, [](E& e, Text id) { return e.start_research(id); })
         .add("research_progress", {}, [](E& e) { return e.research_progress(); })
-        .add("process_research", {}, [](E& e) { return e.process_research(); });
+        .add("process_research", {}, [](E& e) { return e.process_research(CORE); });
     return t;
 }
 
@@ -48,22 +49,23 @@ OpTable build_inventory() {
     OpTable t("InventoryManager");
     t.add("add_batch", {"product_id", "qty", "unit_cost", "shelf_life_days"},
           [](I& inv, Text id, int qty, double cost, int life) {
-              inv.add_batch(id, qty, cost, life);
+              inv.add_batch(CORE, id, qty, cost, life);
           })
         .add("consume", {"product_id", "qty"},
-             [](I& inv, Text id, int qty) { return inv.consume(id, qty); })
-        .add("expire_stock", {}, [](I& inv) { return inv.expire_stock(); })
+             [](I& inv, Text id, int qty) { return inv.consume(CORE, id, qty); })
+        .add("expire_stock", {}, [](I& inv) { return inv.expire_stock(CORE); })
         .add("apply_category_loss", {"category_id", "percent"},
-             [](I& inv, Text id, double pct) { return inv.apply_category_loss(id, pct); })
+             [](I& inv, Text id, double pct) { return inv.apply_category_loss(CORE, id, pct); })
         .add("restore_value", {"product_id", "qty", "unit_cost"},
-             [](I& inv, Text id, int qty, double cost) { inv.restore_value(id, qty, cost); })
+             [](I& inv, Text id, int qty, double cost) { inv.restore_value(CORE, id, qty, cost); })
         .add("stock_count", {"product_id"}, [](I& inv, Text id) { return inv.stock_count(id); })
         .add("stock_value", {"product_id"}, [](I& inv, Text id) { return inv.stock_value(id); })
         .add("expiring_value", {opt("days", 2)},
              [](I& inv, int days) { return inv.expiring_value(days); })
         .add("stock_health", {"product_id"}, [](I& inv, Text id) { return inv.stock_health(id); })
         .add("get_batches", {"product_id"}, [](I& inv, Text id) { return inv.get_batches(id); })
-        .add("clear_stock", {"product_id"}, [](I& inv, Text id) { return inv.clear_stock(id); });
+        .add("clear_stock", {"product_id"},
+             [](I& inv, Text id) { return inv.clear_stock(CORE, id); });
     return t;
 }
 
@@ -87,8 +89,8 @@ OpTable build_suppliers() {
         .add("best_offer", {"product_id", "qty"},
              [](M& m, Text id, int qty) { return m.best_offer(id, qty); })
         .add("pending_orders", {}, [](M& m) { return m.pending_orders(); })
-        .add("process_deliveries", {}, [](M& m) { return m.process_deliveries(); })
-        .add("speed_up_all", {}, [](M& m) { return m.speed_up_all(); });
+        .add("process_deliveries", {}, [](M& m) { return m.process_deliveries(CORE); })
+        .add("speed_up_all", {}, [](M& m) { return m.speed_up_all(CORE); });
     return t;
 }
 
@@ -106,7 +108,7 @@ OpTable build_staff() {
         .add("service_factor", {}, [](M& m) { return m.service_factor(); })
         .add("loader_factor", {}, [](M& m) { return m.loader_factor(); })
         .add("manager_loss_reduction", {}, [](M& m) { return m.manager_loss_reduction(); })
-        .add("update_daily", {}, [](M& m) { return m.update_daily(); })
+        .add("update_daily", {}, [](M& m) { return m.update_daily(CORE); })
         .add("total_skill", {"role"}, [](M& m, Text role) { return m.total_skill(role); })
         .add("role_count", {"role"}, [](M& m, Text role) { return m.role_count(role); })
         .add("staff_effects", {}, [](M& m) { return m.staff_effects(); })
@@ -119,7 +121,7 @@ OpTable build_staff() {
 OpTable build_competitors() {
     using C = CompetitorAI;
     OpTable t("CompetitorAI");
-    t.add("daily_tick", {}, [](C& c) { return c.daily_tick(); })
+    t.add("daily_tick", {}, [](C& c) { return c.daily_tick(CORE); })
         .add("market_pressure", {}, [](C& c) { return c.market_pressure(); })
         .add("player_share", {}, [](C& c) { return c.player_share(); })
         .add("competitor_list", {}, [](C& c) { return c.competitor_list(); })

@@ -1,5 +1,6 @@
 // GameState: money, levels, adverts, prices, shelves, stock queries, promotions, branches,
 // technologies and events.
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "sim/op_table.h"
 
@@ -14,19 +15,19 @@ void add_core(OpTable& t) {
     t.add("new_game", {opt("seed", 0)}, [](G& g, int64_t seed) { g.new_game(seed); })
         .add("can_afford", {"amount"}, [](G& g, double v) { return g.can_afford(v); })
         .add("add_money", {"amount", opt("reason", "")},
-             [](G& g, double v, Text why) { g.add_money(v, why); })
+             [](G& g, double v, Text why) { g.add_money(CORE, v, why); })
         .add("spend", {"amount", opt("reason", "")},
-             [](G& g, double v, Text why) { return g.spend(v, why); })
+             [](G& g, double v, Text why) { return g.spend(CORE, v, why); })
         .add("add_reputation", {"delta", opt("reason", "")},
-             [](G& g, double v, Text why) { g.add_reputation(v, why); })
-        .add("add_xp", {"amount"}, [](G& g, double v) { g.add_xp(v); })
+             [](G& g, double v, Text why) { g.add_reputation(CORE, v, why); })
+        .add("add_xp", {"amount"}, [](G& g, double v) { g.add_xp(CORE, v); })
         .add("notify", {"text", opt("tone", "info")},
-             [](G& g, Text text, Text tone) { g.notify(text, tone); })
-        .add("add_ad_watched", {}, [](G& g) { g.add_ad_watched(); })
+             [](G& g, Text text, Text tone) { g.notify(CORE, text, tone); })
+        .add("add_ad_watched", {}, [](G& g) { g.add_ad_watched(CORE); })
         .add("reward_used_today", {"reason"},
              [](G& g, Text why) { return g.reward_used_today(why); })
-        .add("mark_reward_used", {"reason"}, [](G& g, Text why) { g.mark_reward_used(why); })
-        .add("mark_interstitial_shown", {}, [](G& g) { g.mark_interstitial_shown(); });
+        .add("mark_reward_used", {"reason"}, [](G& g, Text why) { g.mark_reward_used(CORE, why); })
+        .add("mark_interstitial_shown", {}, [](G& g) { g.mark_interstitial_shown(CORE); });
 }
 
 void add_prices(OpTable& t) {
@@ -106,7 +107,7 @@ void add_world(OpTable& t) {
              [](G& g, Text id) { return g.research_days_left(id); })
         .add("is_tech_available", {"tech_id"},
              [](G& g, Text id) { return g.is_tech_available(id); })
-        .add("add_event", {"event"}, [](G& g, EventEntry e) { g.add_event(e); })
+        .add("add_event", {"event"}, [](G& g, EventEntry e) { g.add_event(CORE, e); })
         .add("has_event_id", {"event_id"}, [](G& g, Text id) { return g.has_event_id(id); })
         .add("has_event_kind", {"kind"}, [](G& g, Text kind) { return g.has_event_kind(kind); })
         // The live record, or an empty one when no event of that kind runs.
@@ -115,7 +116,7 @@ void add_world(OpTable& t) {
                  const ActiveEvent* e = g.get_event_by_kind(kind);
                  return e ? nlohmann::json(*e) : nlohmann::json::object();
              })
-        .add("remove_event", {"event_id"}, [](G& g, Text id) { return g.remove_event(id); })
+        .add("remove_event", {"event_id"}, [](G& g, Text id) { return g.remove_event(CORE, id); })
         .add("event_demand_bonus", {}, [](G& g) { return g.event_demand_bonus(); })
         .add("event_buy_premium", {}, [](G& g) { return g.event_buy_premium(); });
 }

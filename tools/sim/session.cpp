@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/save_manager.h"
 
@@ -48,10 +49,11 @@ Session::Session(Log& log, int64_t seed, const fs::path& data_dir)
       game_(platform_) {
     // An interstitial has no callback; its end is noted from the service's signal. The stub
     // always shows it, and a shown one records today as the last interstitial day.
-    interstitial_done_ = game_.ads()->interstitial_finished.connect([this] {
-        record_finished({{"op", "show_interstitial"},
-                         {"request", interstitial_request_},
-                         {"shown", state().last_interstitial_day == state().day}});
+    interstitial_done_connection_ = game_.ads()->interstitial_finished.connect([this] {
+        record_finished(
+            {{"op", "show_interstitial"},
+             {"request", interstitial_request_},
+             {"shown", state().data(CORE).last_interstitial_day == state().data(CORE).day}});
     });
     new_game(seed);
 }

@@ -90,7 +90,7 @@ class Session {
     std::vector<nlohmann::json> finished_;
     Game game_;
     // Declared after the game, so it lets go of the ad service's signal first.
-    Connection interstitial_done_;
+    Connection interstitial_done_connection_;
 };
 
 template <>

@@ -138,6 +138,9 @@ void BaseScreen::open_tutorial() {
 }
 
 void BaseScreen::open_settings() {
+    // On the settings themselves the button leads nowhere: storing them as their own way back
+    // would leave "back" with nowhere to go.
+    if (path_ == UiFactory::SETTINGS_SCENE) return;
     if (!path_.isEmpty()) game_.state().set_return_scene(path_.toStdString());
     UiFactory::navigate(UiFactory::SETTINGS_SCENE);
 }

@@ -32,7 +32,7 @@ void KitLabel::check_cache() const {
     hfw_.fill({-1, 0});
     glyphs_width_ = -2;
     const QFontMetrics fm(font());
-    font_key_ = font().key();
+    font_key_ = TextCache::font_key(font());
     natural_ = text_cache().size(font(), font_key_, measured_text_, -1, 0);
     // A wrapped label may narrow to a few characters; a single line keeps its width, as a
     // QLabel does.

@@ -70,7 +70,7 @@ const ButtonState& KitButton::current_state() const {
 void KitButton::measure() const {
     if (hint_valid_ && hint_text_ == text()) return;
     const QFont f = font();
-    const QString key = f.key();
+    const QString key = TextCache::font_key(f);
     const QSize label = text_cache().size(f, key, text(), -1, 0);
     const QSize dots = text_cache().size(f, key, QStringLiteral("…"), -1, 0);
     const int h = label.height() + 2 * look_->margin_v;

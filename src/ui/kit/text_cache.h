@@ -17,8 +17,14 @@ class TextCache {
   public:
     static constexpr qsizetype LIMIT = 8192;
 
-    // `font_key` is font.key(), which the caller keeps: working it out costs more than the
-    // lookup itself.
+    // `font_key` is font_key(font), which the caller keeps.
+    static QString font_key(const QFont& font) {
+        // The font's own hash of everything it asks for, with its size and weight spelled out:
+        // cheaper than QFont::key(), which writes the whole description as text.
+        return QString::number(qHash(font), 16) + QChar(0x1F) + QString::number(font.pixelSize()) +
+               QChar(0x1F) + QString::number(font.weight()) + QChar(0x1F) +
+               QString::number(font.pointSizeF());
+    }
     static QString key(const QString& font_key, const QString& text, int width, int flags) {
         QString k;
         k.reserve(font_key.size() + text.size() + 16);

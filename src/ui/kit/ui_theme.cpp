@@ -301,10 +301,16 @@ const QFont& UiTheme::font(bool bold) {
     return cache.emplace(bold, f).first->second;
 }
 
-QFont UiTheme::font(int pixel_size, bool bold) {
+const QFont& UiTheme::font(int pixel_size, bool bold) {
+    // Shared copies, so that widgets given the same size share one font rather than each
+    // detaching its own.
+    static std::map<std::pair<int, bool>, QFont> cache;
+    const auto key = std::make_pair(pixel_size, bold);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
     QFont f = font(bold);
     f.setPixelSize(pixel_size);
-    return f;
+    return cache.emplace(key, f).first->second;
 }
 
 const Theme& UiTheme::make(const QString& mode) {

@@ -121,8 +121,8 @@ class UiTheme {
     static QColor darkened(const QColor& c, double amount);
     // The regular or bold font at the default size, with the family fallback chain.
     static const QFont& font(bool bold = false);
-    // A copy of `font(bold)` at `pixel_size`.
-    static QFont font(int pixel_size, bool bold);
+    // `font(bold)` at `pixel_size`, kept once per size and weight.
+    static const QFont& font(int pixel_size, bool bold);
 
     static const Theme& make(const QString& mode = {});
     // Installs the current mode's palette and font on a control and so on its subtree.

@@ -15,6 +15,7 @@
 #include "core/econ.h"
 #include "core/rng.h"
 #include "core/round.h"
+#include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
 #include "services/economy_manager.h"
@@ -22,58 +23,21 @@
 #include "services/inventory_manager.h"
 #include "services/staff_manager.h"
 #include "services/supplier_manager.h"
+#include "support/state_probe.h"
 
 namespace dvl::test {
 
 // Every field of the state as one JSON record, the generator included, so that two games can
 // be compared whole and every number in them can be looked at.
 inline nlohmann::json state_json(const GameState& g) {
-    nlohmann::json j;
-    j["money"] = g.money;
-    j["day"] = g.day;
-    j["level"] = g.level;
-    j["xp"] = g.xp;
-    j["reputation"] = g.reputation;
-    j["phase"] = g.phase;
-    j["store_name"] = g.store_name;
-    j["shelves"] = g.shelves;
-    j["stock"] = g.stock;
-    j["prices"] = g.prices;
-    j["promos"] = g.promos;
-    j["campaign_days"] = g.campaign_days;
-    j["campaign_boost"] = g.campaign_boost;
-    j["branches"] = g.branches;
-    j["staff"] = g.staff;
-    j["supplier_contracts"] = g.supplier_contracts;
-    j["orders"] = g.orders;
-    j["next_order_id"] = g.next_order_id;
-    j["next_employee_id"] = g.next_employee_id;
-    j["researched"] = g.researched;
-    j["research_queue"] = g.research_queue;
-    j["competitors"] = g.competitors;
-    j["player_market_share"] = g.player_market_share;
-    j["active_events"] = g.active_events;
-    j["event_history"] = g.event_history;
-    j["day_report"] = g.day_report ? nlohmann::json(*g.day_report) : nlohmann::json(nullptr);
-    j["stats"] = g.stats;
-    j["inflation"] = g.inflation;
-    j["market_history"] = g.market_history;
-    j["settings"] = g.settings;
-    j["last_interstitial_day"] = g.last_interstitial_day;
-    j["rewarded_usage"] = g.rewarded_usage;
-    j["ads_watched_total"] = g.ads_watched_total;
-    j["return_scene"] = g.return_scene;
-    j["rng_seed"] = g.rng_seed;
-    j["rng_state"] = g.rng.state();
-    j["last_saved_at"] = g.last_saved_at;
-    return j;
+    return game_record(g.data());
 }
 
-enum class StepKind { Action, Simulate, NextDay };
+enum class StepKind { ACTION, SIMULATE, NEXT_DAY };
 
 // One thing the random player did, with what the rules say it should have done to the cash.
 struct Step {
-    StepKind kind = StepKind::Action;
+    StepKind kind = StepKind::ACTION;
     std::string label;
     // The action was carried out; a refusal must leave the whole state as it was.
     bool ok = false;
@@ -125,7 +89,7 @@ class RandomPlayer {
     }
 
     Step simulate() {
-        Step s = make_step(StepKind::Simulate, "simulate_day");
+        Step s = make_step(StepKind::SIMULATE, "simulate_day");
         s.report = game_.economy().simulate_day();
         s.ok = s.report.has_value();
         if (s.report) s.money_delta = s.report->cash_flow;
@@ -133,7 +97,7 @@ class RandomPlayer {
     }
 
     Step next_day() {
-        Step s = make_step(StepKind::NextDay, "next_day");
+        Step s = make_step(StepKind::NEXT_DAY, "next_day");
         s.ok = game_.economy().next_day().ok;
         return s;
     }
@@ -194,7 +158,7 @@ class RandomPlayer {
     // Mostly a product standing on a shelf, else any product.
     std::string shelved_product() {
         std::vector<std::string> on_shelves;
-        for (const ShelfState& shelf : g().shelves)
+        for (const ShelfState& shelf : g().data(CORE).shelves)
             for (const std::string& id : shelf.slots)
                 if (!id.empty()) on_shelves.push_back(id);
         if (!on_shelves.empty() && chance(0.8)) return any_of(on_shelves);
@@ -207,8 +171,8 @@ class RandomPlayer {
     }
 
     std::string employee() {
-        if (g().staff.empty() || chance(0.1)) return "emp_0";
-        return any_of(g().staff).id;
+        if (g().data(CORE).staff.empty() || chance(0.1)) return "emp_0";
+        return any_of(g().data(CORE).staff).id;
     }
 
     // An order size: usually what the store screen offers, sometimes a truckload.
@@ -225,7 +189,7 @@ class RandomPlayer {
         const int slot = pick(-1, 5);
         const std::string id = product();
         Step s =
-            make_step(StepKind::Action, fmt::format("assign_product {} {} {}", shelf, slot, id));
+            make_step(StepKind::ACTION, fmt::format("assign_product {} {} {}", shelf, slot, id));
         s.predicted_ok = shelf >= 0 && shelf < g().shelf_count() && slot >= 0 &&
                          slot < g().shelf_slot_count(shelf) && g().is_product_unlocked(id);
         s.ok = g().assign_product(shelf, slot, id).ok;
@@ -235,7 +199,7 @@ class RandomPlayer {
     Step remove_slot() {
         const int shelf = pick(-1, g().shelf_count());
         const int slot = pick(-1, 5);
-        Step s = make_step(StepKind::Action, fmt::format("remove_from_slot {} {}", shelf, slot));
+        Step s = make_step(StepKind::ACTION, fmt::format("remove_from_slot {} {}", shelf, slot));
         s.ok = g().remove_from_slot(shelf, slot);
         return s;
     }
@@ -244,7 +208,7 @@ class RandomPlayer {
         const std::string id = product();
         const ProductData* p = Catalog::product(id);
         const double value = (p ? p->base_price : 10.0) * 3.0 * rng_.randf();
-        Step s = make_step(StepKind::Action, fmt::format("set_price {} {}", id, value));
+        Step s = make_step(StepKind::ACTION, fmt::format("set_price {} {}", id, value));
         g().set_price(id, value);
         // Only an unknown product is turned away; any other value is stored within the bounds.
         s.ok = p != nullptr;
@@ -256,15 +220,14 @@ class RandomPlayer {
         if (!r.ok) return;
         s.money_delta = -quoted_total;
         s.orders_placed = 1;
-        if (r.extra.contains("total") && r.extra["total"].is_number())
-            s.reported_total = r.extra["total"].get<double>();
+        if (r.total) s.reported_total = *r.total;
     }
 
     Step quick_order() {
         const std::string id = shelved_product();
         const int qty = quantity();
         const std::string from = chance(0.7) ? std::string() : supplier();
-        Step s = make_step(StepKind::Action, fmt::format("quick_order {} {} '{}'", id, qty, from));
+        Step s = make_step(StepKind::ACTION, fmt::format("quick_order {} {} '{}'", id, qty, from));
         double quoted_total = 0.0;
         if (!Catalog::product(id)) {
             s.predicted_ok = false;
@@ -288,7 +251,7 @@ class RandomPlayer {
         for (int i = 0; i < lines; ++i) items.emplace_back(shelved_product(), quantity());
         std::string text;
         for (const auto& [id, qty] : items) text += fmt::format(" {}x{}", id, qty);
-        Step s = make_step(StepKind::Action, fmt::format("place_order {}{}", from, text));
+        Step s = make_step(StepKind::ACTION, fmt::format("place_order {}{}", from, text));
         const OrderQuote q = game_.suppliers().quote(from, items);
         s.predicted_ok = q.ok;
         order_outcome(s, game_.suppliers().place_order(from, items), q.total);
@@ -297,7 +260,7 @@ class RandomPlayer {
 
     Step sign_contract() {
         const std::string id = supplier();
-        Step s = make_step(StepKind::Action, "sign_contract " + id);
+        Step s = make_step(StepKind::ACTION, "sign_contract " + id);
         s.predicted_ok = game_.suppliers().contract_offer(id).ok;
         const SupplierData* data = Catalog::supplier(id);
         s.ok = game_.suppliers().sign_contract(id).ok;
@@ -307,12 +270,12 @@ class RandomPlayer {
 
     Step hire() {
         const std::string id = fmt::format("cand_{}", pick(1, 4));
-        Step s = make_step(StepKind::Action, "hire " + id);
+        Step s = make_step(StepKind::ACTION, "hire " + id);
         std::optional<double> first_day;
         for (const CandidateRecord& c : game_.staff().get_candidates())
             if (c.id == id) first_day = c.salary;
-        s.predicted_ok = static_cast<int>(g().staff.size()) < Econ::STAFF_MAX && first_day &&
-                         g().can_afford(*first_day);
+        s.predicted_ok = static_cast<int>(g().data(CORE).staff.size()) < Econ::STAFF_MAX &&
+                         first_day && g().can_afford(*first_day);
         s.ok = game_.staff().hire(id).ok;
         if (s.ok) s.money_delta = -first_day.value_or(0.0);
         return s;
@@ -320,16 +283,16 @@ class RandomPlayer {
 
     Step fire() {
         const std::string id = employee();
-        Step s = make_step(StepKind::Action, "fire " + id);
+        Step s = make_step(StepKind::ACTION, "fire " + id);
         s.ok = game_.staff().fire(id).ok;
         return s;
     }
 
     Step train() {
         const std::string id = employee();
-        Step s = make_step(StepKind::Action, "train " + id);
+        Step s = make_step(StepKind::ACTION, "train " + id);
         std::optional<int> skill;
-        for (const EmployeeRecord& e : g().staff)
+        for (const EmployeeRecord& e : g().data(CORE).staff)
             if (e.id == id) skill = e.skill;
         const double cost =
             Econ::STAFF_TRAIN_COST_BASE + Econ::STAFF_TRAIN_COST_PER_SKILL * skill.value_or(0);
@@ -341,9 +304,9 @@ class RandomPlayer {
 
     Step rest() {
         const std::string id = employee();
-        Step s = make_step(StepKind::Action, "rest " + id);
+        Step s = make_step(StepKind::ACTION, "rest " + id);
         std::optional<double> fatigue;
-        for (const EmployeeRecord& e : g().staff)
+        for (const EmployeeRecord& e : g().data(CORE).staff)
             if (e.id == id) fatigue = e.fatigue;
         s.predicted_ok = fatigue && *fatigue > 0.0 && g().can_afford(StaffManager::REST_COST);
         s.ok = game_.staff().rest(id).ok;
@@ -353,7 +316,7 @@ class RandomPlayer {
 
     Step research() {
         const std::string id = chance(0.05) ? "no_such_tech" : any_of(Catalog::techs()).id;
-        Step s = make_step(StepKind::Action, "start_research " + id);
+        Step s = make_step(StepKind::ACTION, "start_research " + id);
         const TechData* tech = Catalog::tech(id);
         s.predicted_ok = g().is_tech_available(id) && tech && g().can_afford(tech->cost);
         s.ok = game_.economy().start_research(id).ok;
@@ -363,7 +326,7 @@ class RandomPlayer {
 
     Step promo() {
         const std::string id = shelved_product();
-        Step s = make_step(StepKind::Action, "start_promo " + id);
+        Step s = make_step(StepKind::ACTION, "start_promo " + id);
         s.predicted_ok = !g().is_promo_active(id) && g().is_product_unlocked(id) &&
                          g().can_afford(Econ::PROMO_COST);
         s.ok = g().start_promo(id).ok;
@@ -372,8 +335,8 @@ class RandomPlayer {
     }
 
     Step campaign() {
-        Step s = make_step(StepKind::Action, "run_campaign");
-        s.predicted_ok = g().campaign_days <= 0 && g().can_afford(Econ::CAMPAIGN_COST);
+        Step s = make_step(StepKind::ACTION, "run_campaign");
+        s.predicted_ok = g().data(CORE).campaign_days <= 0 && g().can_afford(Econ::CAMPAIGN_COST);
         s.ok = chance(0.5) ? game_.competitors().run_campaign().ok : g().start_campaign().ok;
         if (s.ok) s.money_delta = -Econ::CAMPAIGN_COST;
         return s;
@@ -381,9 +344,10 @@ class RandomPlayer {
 
     Step buy_shelf() {
         std::string tier = chance(0.05) ? "no_such_tier" : any_of(Catalog::shelves()).id;
-        Step s = make_step(StepKind::Action, "buy_shelf " + tier);
+        Step s = make_step(StepKind::ACTION, "buy_shelf " + tier);
         const ShelfData* data = Catalog::shelf(tier);
-        s.predicted_ok = data && g().level >= data->unlock_level && g().can_afford(data->price);
+        s.predicted_ok =
+            data && g().data(CORE).level >= data->unlock_level && g().can_afford(data->price);
         s.ok = g().buy_shelf(tier).ok;
         if (s.ok) s.money_delta = -data->price;
         return s;
@@ -391,11 +355,11 @@ class RandomPlayer {
 
     Step buy_slot() {
         const int index = pick(-1, g().shelf_count());
-        Step s = make_step(StepKind::Action, fmt::format("buy_extra_slot {}", index));
+        Step s = make_step(StepKind::ACTION, fmt::format("buy_extra_slot {}", index));
         double cost = 0.0;
         s.predicted_ok = false;
         if (index >= 0 && index < g().shelf_count()) {
-            const ShelfData* tier = Catalog::shelf(g().shelves[index].tier);
+            const ShelfData* tier = Catalog::shelf(g().data(CORE).shelves[index].tier);
             const int tier_slots = tier ? tier->slots : Econ::SHELF_SLOT_COUNT;
             const int count = g().shelf_slot_count(index);
             cost = Econ::SHELF_EXTRA_SLOT_COST *
@@ -408,12 +372,12 @@ class RandomPlayer {
     }
 
     Step open_branch() {
-        Step s = make_step(StepKind::Action, "open_branch");
+        Step s = make_step(StepKind::ACTION, "open_branch");
         s.predicted_ok = g().branch_offer().ok;
-        const double cost =
-            round_to(Econ::BRANCH_BASE_COST * std::pow(Econ::BRANCH_COST_GROWTH,
-                                                       static_cast<double>(g().branches.size())),
-                     1);
+        const double cost = round_to(
+            Econ::BRANCH_BASE_COST * std::pow(Econ::BRANCH_COST_GROWTH,
+                                              static_cast<double>(g().data(CORE).branches.size())),
+            1);
         s.ok = g().open_branch().ok;
         if (s.ok) s.money_delta = -cost;
         return s;
@@ -425,7 +389,7 @@ class RandomPlayer {
             std::string(Econ::REWARD_CLEAR_SPOILAGE),  std::string(Econ::REWARD_CANCEL_INSPECTION),
             std::string(Econ::REWARD_EXTRA_DAY_BOOST), "no_such_reward"};
         const std::string reason = any_of(reasons);
-        Step s = make_step(StepKind::Action, "apply_reward " + reason);
+        Step s = make_step(StepKind::ACTION, "apply_reward " + reason);
         const std::optional<DayReport> report = game_.economy().current_report();
         double gain = 0.0;
         if (reason == Econ::REWARD_DOUBLE_REVENUE && report) gain = report->revenue;
@@ -441,15 +405,15 @@ class RandomPlayer {
     Step resolve_event() {
         const double r = rng_.randf();
         const std::string action = r < 0.6 ? "repair_fridge" : r < 0.95 ? "ignore" : "dance";
-        Step s = make_step(StepKind::Action, "resolve_event " + action);
+        Step s = make_step(StepKind::ACTION, "resolve_event " + action);
         s.ok = game_.economy().resolve_event(action).ok;
         if (s.ok && action == "repair_fridge") s.money_delta = -Econ::FRIDGE_REPAIR_COST;
         return s;
     }
 
     Step watch_ad() {
-        Step s = make_step(StepKind::Action, "add_ad_watched");
-        g().add_ad_watched();
+        Step s = make_step(StepKind::ACTION, "add_ad_watched");
+        g().add_ad_watched(CORE);
         s.ok = true;
         return s;
     }
@@ -458,8 +422,8 @@ class RandomPlayer {
     // of the game (branches, the later technologies, big orders) instead of going broke early.
     Step windfall() {
         const double amount = round_to(100.0 + 4900.0 * rng_.randf(), 2);
-        Step s = make_step(StepKind::Action, fmt::format("add_money {}", amount));
-        g().add_money(amount, "windfall");
+        Step s = make_step(StepKind::ACTION, fmt::format("add_money {}", amount));
+        g().add_money(CORE, amount, "windfall");
         s.ok = true;
         s.money_delta = amount;
         return s;
@@ -468,7 +432,7 @@ class RandomPlayer {
     // Closing the day early (the moves after it then happen in the report) or a second time
     // (refused).
     Step extra_simulate() {
-        const bool morning = g().phase == Phase::MORNING;
+        const bool morning = g().data(CORE).phase == Phase::MORNING;
         Step s = simulate();
         s.label = "extra simulate_day";
         s.predicted_ok = morning;
@@ -477,7 +441,7 @@ class RandomPlayer {
 
     // Refused in the morning; after an early close it opens the next day.
     Step extra_next_day() {
-        const bool morning = g().phase == Phase::MORNING;
+        const bool morning = g().data(CORE).phase == Phase::MORNING;
         Step s = next_day();
         s.label = "extra next_day";
         s.predicted_ok = !morning;

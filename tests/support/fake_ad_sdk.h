@@ -26,16 +26,16 @@ namespace dvl {
 // after the caller stopped waiting. Every call is written down in `calls`.
 class FakeAdSdk final : public AdSdk {
   public:
-    enum class Answer { succeed, fail, never };
+    enum class Answer { SUCCEED, FAIL, NEVER };
     // How a shown video or interstitial ends.
     enum class Ending {
         // Rewarded video: the reward, then the close. Interstitial: the close.
-        completed,
+        COMPLETED,
         // Rewarded video closed before the reward was granted.
-        closed_early,
-        show_error,
+        CLOSED_EARLY,
+        SHOW_ERROR,
         // Nothing: the player is still watching; close_*() ends it by hand.
-        never,
+        NEVER,
     };
 
     explicit FakeAdSdk(Scheduler& scheduler) : scheduler_(scheduler) {}
@@ -43,20 +43,20 @@ class FakeAdSdk final : public AdSdk {
     // --- Script ---
     bool available = true;
     double delay = 0.0;
-    Answer init_answer = Answer::succeed;
+    Answer init_answer = Answer::SUCCEED;
     std::string init_error = "SDK initialisation failed";
-    std::array<Answer, 3> load_answer{Answer::succeed, Answer::succeed, Answer::succeed};
+    std::array<Answer, 3> load_answer{Answer::SUCCEED, Answer::SUCCEED, Answer::SUCCEED};
     std::array<std::string, 3> load_error{"No fill", "No fill", "No fill"};
     // Unit ids the network does not know: loading one fails with a "does not exist" error.
     std::set<std::string, std::less<>> missing_units;
-    Ending rewarded_ending = Ending::completed;
-    Ending interstitial_ending = Ending::completed;
+    Ending rewarded_ending = Ending::COMPLETED;
+    Ending interstitial_ending = Ending::COMPLETED;
 
     // --- What the caller did ---
     std::vector<std::string> calls;
     std::string analytics_key;
     std::array<std::string, 3> unit_ids;
-    BannerPosition banner_position = BannerPosition::top;
+    BannerPosition banner_position = BannerPosition::TOP;
     bool debug_mode = false;
     bool banner_shown = false;
 
@@ -120,11 +120,11 @@ class FakeAdSdk final : public AdSdk {
     }
     void initialize(std::function<void(bool)> done) override {
         calls.emplace_back("initialize");
-        if (init_answer == Answer::never) {
+        if (init_answer == Answer::NEVER) {
             held_init_.push_back(std::move(done));
             return;
         }
-        const bool ok = init_answer == Answer::succeed;
+        const bool ok = init_answer == Answer::SUCCEED;
         later([this, ok, done = std::move(done)] {
             if (!ok) last_error_ = init_error;
             done(ok);
@@ -142,7 +142,7 @@ class FakeAdSdk final : public AdSdk {
     void load(AdFormat format, std::function<void(bool)> done) override {
         calls.push_back(fmt::format("load {}", to_string(format)));
         const Answer answer = load_answer[index(format)];
-        if (answer == Answer::never) {
+        if (answer == Answer::NEVER) {
             held_loads_.push_back({format, std::move(done)});
             return;
         }
@@ -151,7 +151,7 @@ class FakeAdSdk final : public AdSdk {
             if (missing_units.contains(unit)) {
                 fail_load(format, fmt::format("Ad unit '{}' does not exist", unit));
                 done(false);
-            } else if (answer == Answer::fail) {
+            } else if (answer == Answer::FAIL) {
                 fail_load(format, load_error[index(format)]);
                 done(false);
             } else {
@@ -162,7 +162,7 @@ class FakeAdSdk final : public AdSdk {
     }
     void show(AdFormat format) override {
         calls.push_back(fmt::format("show {}", to_string(format)));
-        if (format == AdFormat::banner) {
+        if (format == AdFormat::BANNER) {
             banner_shown = loaded_[index(format)];
             return;
         }
@@ -171,15 +171,15 @@ class FakeAdSdk final : public AdSdk {
             return;
         }
         loaded_[index(format)] = false;
-        const Ending ending = format == AdFormat::rewarded ? rewarded_ending : interstitial_ending;
-        if (ending == Ending::never) return;
+        const Ending ending = format == AdFormat::REWARDED ? rewarded_ending : interstitial_ending;
+        if (ending == Ending::NEVER) return;
         later([this, format, ending] {
-            if (ending == Ending::show_error) {
+            if (ending == Ending::SHOW_ERROR) {
                 show_failed(format, "Video playback failed");
-            } else if (format == AdFormat::interstitial) {
+            } else if (format == AdFormat::INTERSTITIAL) {
                 interstitial_closed.emit();
             } else {
-                if (ending == Ending::completed) grant_reward();
+                if (ending == Ending::COMPLETED) grant_reward();
                 rewarded_video_closed.emit();
             }
         });
@@ -207,13 +207,13 @@ class FakeAdSdk final : public AdSdk {
     void fail_load(AdFormat format, const std::string& text) {
         last_error_ = text;
         switch (format) {
-            case AdFormat::banner:
+            case AdFormat::BANNER:
                 banner_load_failed.emit(text);
                 break;
-            case AdFormat::interstitial:
+            case AdFormat::INTERSTITIAL:
                 interstitial_load_failed.emit(text);
                 break;
-            case AdFormat::rewarded:
+            case AdFormat::REWARDED:
                 rewarded_video_load_failed.emit(text);
                 break;
         }
@@ -221,7 +221,7 @@ class FakeAdSdk final : public AdSdk {
 
     void show_failed(AdFormat format, const std::string& text) {
         last_error_ = text;
-        if (format == AdFormat::rewarded) {
+        if (format == AdFormat::REWARDED) {
             rewarded_video_show_error.emit(text);
         } else {
             interstitial_show_error.emit(text);

@@ -3,17 +3,45 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "game/game_fields.h"
 #include "game/game_state.h"
+#include "support/fixed_clock.h"
+
+namespace dvl {
+
+// One field as JSON: the generator by its state, no report as null.
+inline nlohmann::json field_json(const Rng& rng) {
+    return rng.state();
+}
+inline nlohmann::json field_json(const std::optional<DayReport>& report) {
+    return report ? nlohmann::json(*report) : nlohmann::json();
+}
+template <class T>
+nlohmann::json field_json(const T& value) {
+    return value;
+}
+
+// Every field of the game as JSON; how a test failure shows a game.
+inline nlohmann::json game_record(const GameData& d) {
+    nlohmann::json out = nlohmann::json::object();
+    for_each_game_field([&](std::string_view key, auto member, FieldReader) {
+        out[std::string(key)] = field_json(d.*member);
+    });
+    return out;
+}
+
+inline void PrintTo(const GameData& d, std::ostream* out) {
+    *out << game_record(d).dump();
+}
+
+}  // namespace dvl
 
 namespace dvl::test {
-
-// A state with a fixed clock, so that a new game without a seed is reproducible.
-inline TimeSource fixed_clock(int64_t unix_ms = 1'700'000'000'000, int64_t uptime_ms = 1234) {
-    return TimeSource{[=] { return unix_ms; }, [=] { return uptime_ms; }};
-}
 
 // Hears every signal of a state and writes each one down as a short line, in emission order.
 class SignalLog {
@@ -28,7 +56,7 @@ class SignalLog {
         keep(g.reputation_changed.connect(
             [this](double v) { lines.push_back(fmt::format("reputation {}", v)); }));
         keep(g.phase_changed.connect(
-            [this](int v) { lines.push_back(fmt::format("phase {}", v)); }));
+            [this](Phase v) { lines.push_back(fmt::format("phase {}", static_cast<int>(v))); }));
         keep(g.notification.connect([this](const std::string& text, const std::string& tone) {
             lines.push_back(fmt::format("notify {} {}", tone, text));
         }));
@@ -53,33 +81,10 @@ class SignalLog {
     std::vector<Connection> connections_;
 };
 
-// Everything an action may change, to show that a refusal changed nothing.
-inline nlohmann::json snapshot(const GameState& g) {
-    return {{"money", g.money},
-            {"day", g.day},
-            {"level", g.level},
-            {"xp", g.xp},
-            {"reputation", g.reputation},
-            {"phase", g.phase},
-            {"shelves", g.shelves},
-            {"stock", g.stock},
-            {"prices", g.prices},
-            {"promos", g.promos},
-            {"campaign_days", g.campaign_days},
-            {"campaign_boost", g.campaign_boost},
-            {"branches", g.branches},
-            {"staff", g.staff},
-            {"supplier_contracts", g.supplier_contracts},
-            {"researched", g.researched},
-            {"research_queue", g.research_queue},
-            {"competitors", g.competitors},
-            {"active_events", g.active_events},
-            {"event_history", g.event_history},
-            {"stats", g.stats},
-            {"settings", g.settings},
-            {"rewarded_usage", g.rewarded_usage},
-            {"ads_watched_total", g.ads_watched_total},
-            {"last_interstitial_day", g.last_interstitial_day}};
+// The whole game, to show that a refusal changed nothing (not a draw from the generator, not a
+// queued order); a failed comparison prints the first field that differs.
+inline GameData snapshot(const GameState& g) {
+    return g.data();
 }
 
 }  // namespace dvl::test
