@@ -108,9 +108,13 @@ struct Fixture {
         host.render(&painter);
     }
 
-    // The rest of the event's work (the emptied window's repaint, deferred calls), so that
-    // nothing piles up from one run to the next.
-    static void settle() { QCoreApplication::sendPostedEvents(); }
+    // The rest of the event's work (the emptied window's repaint, deferred calls, widgets
+    // freed later), so that nothing piles up from one run to the next.
+    static void settle() {
+        QCoreApplication::sendPostedEvents();
+        // Outside an event loop Qt frees what was handed to deleteLater only when asked.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 };
 
 Fixture* g_fixture = nullptr;
@@ -144,6 +148,22 @@ void BM_KitScreenNewTexts(benchmark::State& state) {
     }
 }
 
+// What a tab screen does on every change of the game: empty its page and build it again in
+// place (the shell stays), lay it out and paint the window.
+void BM_KitRebuild(benchmark::State& state) {
+    Fixture& f = fixture();
+    auto* screen = new LongScreen(f.game, static_cast<int>(state.range(0)));
+    f.show_and_paint(screen);
+    f.settle();
+    for (auto _ : state) {
+        screen->rebuild();
+        // The rest of the event: the layout, the window's repaint, the old page freed.
+        f.settle();
+    }
+    delete screen;
+    f.settle();
+}
+
 // A typical tab screen holds 4 to 8 cards; 24 is a long list.
 BENCHMARK(BM_KitScreen)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 
@@ -172,6 +192,7 @@ void BM_PlainPage(benchmark::State& state) {
     }
     state.counters["widgets"] = counts.labels + counts.buttons;
 }
+BENCHMARK(BM_KitRebuild)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitScreenNewTexts)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPage)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 

@@ -137,6 +137,22 @@ class BaseScreenTest : public QObject {
         QCOMPARE(bar->value(), bar->maximum());
     }
 
+    void a_page_button_may_rebuild_the_page_it_sits_on() {
+        ProbeScreen* s = open([](ProbeScreen* p) { p->rebuild_on_click = true; });
+        end_frame();
+        QPointer<QPushButton> old = s->findChild<QPushButton*>("row1");
+        tap(router->window, centre_of(old));
+        QCOMPARE(s->clicked, std::vector<int>{1});
+        QCOMPARE(s->builds, 2);
+        end_frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(old.isNull());
+        auto* fresh = s->findChild<QPushButton*>("row1");
+        QVERIFY(fresh && fresh->isVisible());
+        tap(router->window, centre_of(fresh));
+        QCOMPARE(s->clicked, (std::vector<int>{1, 1}));
+    }
+
     void entering_starts_at_the_top() {
         ProbeScreen* s = open([](ProbeScreen* p) { p->rows = 40; });
         end_frame();

@@ -60,6 +60,20 @@ class TouchInputTest : public QObject {
         QVERIFY(b->isEnabled());
         QVERIFY(!area->is_tracking());
     }
+
+    void a_finger_answers_a_dialog_and_not_the_page_beneath() {
+        ProbeScreen* s = router->screen();
+        int confirmed = 0;
+        QWidget* layer =
+            UiFactory::confirm(s, "Купить?", "Полка за 500 ₽.", [&] { ++confirmed; });
+        end_frame();
+        // A finger on the dimmed area reaches nothing beneath.
+        touch_drag(QPoint(20, 880), 0);
+        touch_drag(QPoint(200, 150), -5);
+        QVERIFY(s->clicked.empty());
+        touch_drag(centre_of(layer->findChild<KitButton*>("ConfirmOk")), 0);
+        QCOMPARE(confirmed, 1);
+    }
 };
 
 QTEST_MAIN(TouchInputTest)

@@ -42,7 +42,10 @@ class ProbeScreen : public BaseScreen {
         for (int i = 0; i < rows; ++i) {
             KitButton* b = UiFactory::button(QString("Строка %1").arg(i), "secondary", 80);
             b->setObjectName(QString("row%1").arg(i));
-            QObject::connect(b, &QPushButton::clicked, b, [this, i] { clicked.push_back(i); });
+            QObject::connect(b, &QPushButton::clicked, b, [this, i] {
+                clicked.push_back(i);
+                if (rebuild_on_click) rebuild();
+            });
             content->addWidget(b);
         }
     }
@@ -56,6 +59,7 @@ class ProbeScreen : public BaseScreen {
     bool header = true;
     bool back = false;
     bool rebuild_inside_build = false;
+    bool rebuild_on_click = false;
     int rows = 3;
     int builds = 0;
     int refreshes = 0;

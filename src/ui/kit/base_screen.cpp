@@ -40,9 +40,7 @@ void BaseScreen::enter() {
         state.notification.connect([this](const std::string& text, const std::string& tone) {
             UiFactory::toast(this, QString::fromStdString(text), QString::fromStdString(tone));
         });
-    building_ = true;
-    build_content(content_);
-    building_ = false;
+    build_page();
     refresh();
     // A new page starts at the top; no layout is forced for that, the offset is 0 already.
     scroll_->verticalScrollBar()->setValue(0);
@@ -79,14 +77,6 @@ void BaseScreen::build_shell() {
     column->setSpacing(10);
     if (has_header()) column->addWidget(build_header());
     scroll_ = UiFactory::scroll();
-    content_widget_ = new QWidget;
-    content_widget_->setObjectName("Page");
-    // The page is never wider than the scroll area: a line too long for the phone is cut, not
-    // the whole page pushed off the right edge.
-    content_widget_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    content_ = UiFactory::vbox(12);
-    content_widget_->setLayout(content_);
-    scroll_->setWidget(content_widget_);
     column->addWidget(scroll_, 1);
     const QString nav = get_nav_id();
     if (!nav.isEmpty()) column->addWidget(UiFactory::bottom_nav(nav));
@@ -169,13 +159,33 @@ void BaseScreen::set_scroll_now(int offset) {
     bar->setValue(std::clamp(offset, 0, std::max(0, bar->maximum())));
 }
 
-void BaseScreen::rebuild() {
-    if (building_ || !content_) return;
+void BaseScreen::build_page() {
+    // The page is filled while it is still off screen and then put in place whole: Qt shows a
+    // hidden tree in one pass, but a widget added to a page already shown one at a time.
+    auto* page = new QWidget;
+    page->setObjectName("Page");
+    // The page is never wider than the scroll area: a line too long for the phone is cut, not
+    // the whole page pushed off the right edge.
+    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    content_ = UiFactory::vbox(12);
+    page->setLayout(content_);
     building_ = true;
-    scroll_offset_ = scroll_->verticalScrollBar()->value();
-    clear_layout(content_);
     build_content(content_);
     building_ = false;
+    // The old page leaves the tree at once and is freed after the event, so a page button
+    // whose click asked for the rebuild is not destroyed under its own feet.
+    if (QWidget* old = scroll_->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    content_widget_ = page;
+    scroll_->setWidget(page);
+}
+
+void BaseScreen::rebuild() {
+    if (building_ || !content_) return;
+    scroll_offset_ = scroll_->verticalScrollBar()->value();
+    build_page();
     const int offset = scroll_offset_;
     set_scroll_now(offset);
     QTimer::singleShot(0, this, [this, offset] { set_scroll_now(offset); });

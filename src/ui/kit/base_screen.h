@@ -75,6 +75,7 @@ class BaseScreen : public QWidget {
 
   private:
     void build_shell();
+    void build_page();
     QWidget* build_header();
     void on_state_changed();
     void set_scroll_now(int offset);

@@ -51,6 +51,11 @@ void KitGalleryScreen::build_content(QVBoxLayout* c) {
     c->addWidget(UiFactory::progress(0.35));
     c->addWidget(UiFactory::progress(0.7, 1.0, 7, UiFactory::p("accent")));
     c->addWidget(UiFactory::divider());
+    QHBoxLayout* columns = UiFactory::hbox(0);
+    columns->addWidget(UiFactory::label("Слева", 15, {}, Qt::AlignCenter), 1);
+    columns->addWidget(UiFactory::vdivider());
+    columns->addWidget(UiFactory::label("Справа", 15, {}, Qt::AlignCenter), 1);
+    c->addLayout(columns);
     for (const char* v : {"H1", "H2", "Muted", "Small", "Accent", "Good", "Bad"}) {
         c->addWidget(
             UiFactory::styled_label(QString("%1 — Съешь же ещё этих мягких булок").arg(v), v));

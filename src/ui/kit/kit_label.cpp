@@ -12,8 +12,10 @@ namespace dvl::ui {
 
 namespace {}  // namespace
 
-KitLabel::KitLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+KitLabel::KitLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    // The format first, so the text is taken in once, as plain text.
     setTextFormat(Qt::PlainText);
+    setText(text);
 }
 
 QColor KitLabel::color() const {

@@ -70,9 +70,9 @@ const ButtonState& KitButton::current_state() const {
 void KitButton::measure() const {
     if (hint_valid_ && hint_text_ == text()) return;
     const QFont f = font();
-    const QString key = TextCache::font_key(f);
-    const QSize label = text_cache().size(f, key, text(), -1, 0);
-    const QSize dots = text_cache().size(f, key, QStringLiteral("…"), -1, 0);
+    font_key_ = TextCache::font_key(f);
+    const QSize label = text_cache().size(f, font_key_, text(), -1, 0);
+    const QSize dots = text_cache().size(f, font_key_, QStringLiteral("…"), -1, 0);
     const int h = label.height() + 2 * look_->margin_v;
     hint_ = QSize(label.width() + 2 * look_->margin_h + 2, h);
     min_hint_ = QSize(dots.width() + 2 * look_->margin_h, h);
@@ -93,7 +93,10 @@ QSize KitButton::minimumSizeHint() const {
 }
 
 void KitButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) hint_valid_ = false;
+    if (event->type() == QEvent::FontChange) {
+        hint_valid_ = false;
+        glyphs_width_ = -1;
+    }
     QPushButton::changeEvent(event);
 }
 
@@ -102,15 +105,24 @@ void KitButton::paintEvent(QPaintEvent*) {
     const ButtonState& state = current_state();
     paint_box(painter, QRectF(rect()), state.box);
     if (layout() || text().isEmpty()) return;
+    measure();
+    const QRect inner = elide_ ? rect().adjusted(look_->margin_h, 0, -look_->margin_h, 0) : rect();
+    if (glyphs_width_ != inner.width() || glyphs_text_ != text()) {
+        const QFont f = font();
+        const QString shown =
+            elide_ && hint_.width() - 2 * look_->margin_h - 2 > inner.width()
+                ? QFontMetrics(f).elidedText(text(), Qt::ElideRight, inner.width())
+                : text();
+        glyphs_ = text_cache().glyphs(f, font_key_, shown, -1, Qt::AlignLeft);
+        glyphs_width_ = inner.width();
+        glyphs_text_ = text();
+    }
+    const QSizeF size = glyphs_.size();
     painter.setPen(state.text);
     painter.setFont(font());
-    if (!elide_) {
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-        return;
-    }
-    const QRect inner = rect().adjusted(look_->margin_h, 0, -look_->margin_h, 0);
-    const QString shown = painter.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width());
-    painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    painter.drawStaticText(QPointF(inner.left() + (inner.width() - size.width()) / 2.0,
+                                   inner.top() + (inner.height() - size.height()) / 2.0),
+                           glyphs_);
 }
 
 void KitButton::enterEvent(QEnterEvent* event) {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStaticText>
 #include <QWidget>
 
 #include "ui/kit/ui_theme.h"
@@ -58,8 +59,13 @@ class KitButton : public QPushButton {
     bool elide_ = true;
     // Measuring text shapes it; layouts ask for the hints many times per pass.
     mutable QString hint_text_;
+    mutable QString font_key_;
     mutable QSize hint_, min_hint_;
     mutable bool hint_valid_ = false;
+    // The text as last painted: cut to this width, laid out once.
+    QStaticText glyphs_;
+    int glyphs_width_ = -1;
+    QString glyphs_text_;
 };
 
 // A panel box with a column inside it; its margins are the box's content margin.

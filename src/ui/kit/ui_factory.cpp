@@ -192,6 +192,14 @@ KitSeparator* UiFactory::divider() {
     return line;
 }
 
+KitSeparator* UiFactory::vdivider() {
+    const Theme& t = UiTheme::make();
+    auto* line = new KitSeparator(Qt::Vertical, t.separator, t.separator_width);
+    line->setFixedWidth(10);
+    line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    return line;
+}
+
 // --- Indicators ---
 
 KitProgress* UiFactory::progress(double value, double max_value, int height, const QColor& fill) {

@@ -99,6 +99,8 @@ class UiFactory {
     static QWidget* expander();
     static TouchScrollContainer* scroll();
     static KitSeparator* divider();
+    // The upright separator between the columns of a row, 10 pixels wide.
+    static KitSeparator* vdivider();
 
     // --- Indicators ---
     static KitProgress* progress(double value, double max_value = 1.0, int height = 10,

@@ -21,8 +21,9 @@ class ModalLayer : public QWidget {
   public:
     explicit ModalLayer(QWidget* parent) : QWidget(parent), dim_(UiTheme::color("overlay")) {
         setObjectName("ModalLayer");
+        // Touches are left to become mouse events: a layer that took them would keep a finger
+        // from pressing the buttons of its own dialog.
         setAttribute(Qt::WA_NoMousePropagation);
-        setAttribute(Qt::WA_AcceptTouchEvents);
         QVBoxLayout* column = UiFactory::vbox(0);
         column->setContentsMargins(16, 16, 16, 16);
         setLayout(column);
@@ -43,9 +44,6 @@ class ModalLayer : public QWidget {
             case QEvent::MouseButtonDblClick:
             case QEvent::MouseMove:
             case QEvent::Wheel:
-            case QEvent::TouchBegin:
-            case QEvent::TouchUpdate:
-            case QEvent::TouchEnd:
                 event->accept();
                 return true;
             default:
