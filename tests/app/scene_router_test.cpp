@@ -15,6 +15,7 @@
 #include "app/qt_platform.h"
 #include "app/scene_registry.h"
 #include "game/game_state.h"
+#include "services/economy_manager.h"
 #include "services/game.h"
 #include "ui/kit/base_screen.h"
 #include "ui/kit/kit_widgets.h"
@@ -191,6 +192,24 @@ class SceneRouterTest : public QObject {
         click(screen(), "HeaderBack");
         QCOMPARE(window_->current_path(), QString("scenes/suppliers"));
         QCOMPARE(return_scene(), std::string("scenes/settings"));
+    }
+
+    // A change of the game rebuilds the shown page with the new figures.
+    void a_tab_placeholder_shows_the_game_as_it_changes() {
+        QVERIFY(window_->replace_scene("scenes/staff"));
+        QCoreApplication::processEvents();
+        auto shows = [this](const QString& text) {
+            for (QLabel* label : screen()->findChildren<QLabel*>()) {
+                if (label->text() == text && label->isVisibleTo(screen())) return true;
+            }
+            return false;
+        };
+        QVERIFY(shows("1 · Понедельник"));
+        game_->economy().simulate_day();
+        game_->economy().next_day();
+        QTRY_VERIFY(shows("2 · Вторник"));
+        QVERIFY(!shows("1 · Понедельник"));
+        QVERIFY(shows("Что здесь будет"));
     }
 
     // A tab placeholder lets the player try a toast and a confirmation; confirming closes the
