@@ -146,13 +146,8 @@ void BaseScreen::on_state_changed() {
 
 void BaseScreen::set_scroll_now(int offset) {
     if (!scroll_) return;
-    // Lay the new page out now, so the bar's range knows its height before the offset is set.
-    // Qt shows widgets added to a visible page only after the event; show them at once so that
-    // they count.
-    for (QWidget* w : content_widget_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
-    }
-    if (content_) content_->activate();
+    // The scroll area sizes the page for its width now (which lays the page out), so the bar's
+    // range knows the new height before the offset is set.
     QEvent relayout(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(scroll_, &relayout);
     QScrollBar* bar = scroll_->verticalScrollBar();
