@@ -1,0 +1,68 @@
+#include "app/scene_registry.h"
+
+#include <QDebug>
+#include <QWidget>
+#include <utility>
+
+#include "app/placeholder_screen.h"
+
+namespace dvl::app {
+
+SceneRegistry SceneRegistry::standard() {
+    SceneRegistry registry;
+    // The tab screens and the settings arrive in later versions; until then each path opens a
+    // screen that says what it will be.
+    for (const PlaceholderInfo& info : placeholder_infos()) {
+        registry.add(
+            info.path,
+            [&info](Game& game, const QString& path) -> QWidget* {
+                return new PlaceholderScreen(game, path, info);
+            },
+            info.about + " (placeholder)");
+    }
+    return registry;
+}
+
+void SceneRegistry::add(const QString& path, SceneFactory factory, const QString& about) {
+    for (Entry& entry : entries_) {
+        if (entry.path == path) {
+            entry.factory = std::move(factory);
+            entry.about = about;
+            return;
+        }
+    }
+    entries_.push_back({path, std::move(factory), about});
+}
+
+bool SceneRegistry::contains(const QString& path) const {
+    return find(path) != nullptr;
+}
+
+QStringList SceneRegistry::paths() const {
+    QStringList paths;
+    for (const Entry& entry : entries_) paths << entry.path;
+    return paths;
+}
+
+QString SceneRegistry::about(const QString& path) const {
+    const Entry* entry = find(path);
+    return entry ? entry->about : QString();
+}
+
+QWidget* SceneRegistry::build(const QString& path, Game& game) const {
+    const Entry* entry = find(path);
+    if (entry == nullptr) {
+        qWarning().noquote() << "[SceneRegistry] no screen is registered for" << path;
+        return nullptr;
+    }
+    return entry->factory(game, path);
+}
+
+const SceneRegistry::Entry* SceneRegistry::find(const QString& path) const {
+    for (const Entry& entry : entries_) {
+        if (entry.path == path) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace dvl::app

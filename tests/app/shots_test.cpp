@@ -1,0 +1,217 @@
+// dvorlavka-shots as scripts and CI run it: its refusals, its listing, and real pictures.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run shots(const QStringList& args, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(DVL_SHOTS_BINARY, args);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Without a display and without a platform named: the tool must find its own way to draw.
+QProcessEnvironment headless() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    return env;
+}
+
+double brightness(QRgb pixel) {
+    return (0.299 * qRed(pixel) + 0.587 * qGreen(pixel) + 0.114 * qBlue(pixel)) / 255.0;
+}
+
+}  // namespace
+
+class ShotsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+  private Q_SLOTS:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void refuses_bad_arguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        const QString out = "refused.png";
+        QTest::newRow("unknown scene") << QStringList{"--scene", "scenes/nowhere", "--out", out}
+                                       << "unknown scene \"scenes/nowhere\"";
+        QTest::newRow("menu not yet")
+            << QStringList{"--scene", "scenes/main_menu", "--out", out} << "unknown scene";
+        QTest::newRow("unknown overlay")
+            << QStringList{"--scene", "scenes/store", "--overlay", "popup", "--out", out}
+            << "unknown overlay \"popup\"";
+        QTest::newRow("unknown theme")
+            << QStringList{"--scene", "scenes/store", "--theme", "blue", "--out", out}
+            << "unknown theme \"blue\"";
+        for (const char* size : {"0x0", "412", "412x", "x915", "-412x915", "412x915x2", "abc",
+                                 "99999x915", "100x915"}) {
+            QTest::newRow(qPrintable(QString("size %1").arg(size)))
+                << QStringList{"--scene", "scenes/store", "--size", size, "--out", out}
+                << "bad size";
+        }
+        QTest::newRow("no out") << QStringList{"--scene", "scenes/store"} << "--out";
+        QTest::newRow("no scene") << QStringList{"--out", out} << "--scene is missing";
+        QTest::newRow("unknown option")
+            << QStringList{"--scene", "scenes/store", "--frame", "--out", out} << "Unknown option";
+        QTest::newRow("value missing") << QStringList{"--out", out, "--scene"} << "Missing value";
+        QTest::newRow("stray argument")
+            << QStringList{"scenes/store", "--scene", "scenes/store", "--out", out}
+            << "unexpected argument";
+    }
+
+    void refuses_bad_arguments() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        for (QString& arg : args) {
+            if (arg == "refused.png") arg = file(arg);
+        }
+        const Run run = shots(args, headless());
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QVERIFY(run.err.contains("--help"));
+        QVERIFY(!QFile::exists(file("refused.png")));
+    }
+
+    // A script line the console cannot carry out, a script that cannot be read and a file that
+    // cannot be written stop the tool with the reason; no picture is left behind.
+    void reports_script_and_file_failures() {
+        QFile script(file("broken.jsonl"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "{\"cmd\":\"new_game\",\"seed\":3}\n\n{\"cmd\":\"call\",\"service\":"
+            "\"GameState\",\"op\":\"no_such_op\"}\n");
+        script.close();
+        const QString out = file("failed.png");
+        Run run = shots({"--scene", "scenes/store", "--script", script.fileName(), "--out", out},
+                        headless());
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("script line 3 failed"), qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
+
+        run = shots({"--scene", "scenes/store", "--script", file("absent.jsonl"), "--out", out},
+                    headless());
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.err.contains("cannot read the script"));
+
+        run = shots({"--scene", "scenes/store", "--out", file("no/such/dir/x.png")}, headless());
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("cannot write the picture"), qPrintable(run.err));
+    }
+
+    void lists_every_scene_and_overlay() {
+        const Run list = shots({"--list"}, headless());
+        const Run help = shots({"--help"}, headless());
+        QCOMPARE(list.code, 0);
+        QCOMPARE(help.code, 0);
+        QVERIFY(help.out.contains("Usage: dvorlavka-shots --scene"));
+        for (const char* name : {"scenes/store", "scenes/suppliers", "scenes/staff",
+                                 "scenes/research", "scenes/competitors", "scenes/stats",
+                                 "scenes/settings", "tutorial", "confirm", "toast"}) {
+            QVERIFY2(list.out.contains(name), name);
+            QVERIFY2(help.out.contains(name), name);
+        }
+    }
+
+    void renders_a_picture_of_the_asked_size_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("store, defaults")
+            << QStringList{"--scene", "scenes/store"} << QSize(412, 915);
+        QTest::newRow("settings, light, tutorial")
+            << QStringList{"--scene", "scenes/settings", "--theme",
+                           "light",   "--overlay",       "tutorial"}
+            << QSize(412, 915);
+        QTest::newRow("stats, confirm, small phone")
+            << QStringList{"--scene", "scenes/stats", "--overlay", "confirm", "--size", "360x640"}
+            << QSize(360, 640);
+        QTest::newRow("suppliers, toast, tablet")
+            << QStringList{"--scene", "scenes/suppliers", "--overlay",
+                           "toast",   "--size",           "800x1280"}
+            << QSize(800, 1280);
+    }
+
+    void renders_a_picture_of_the_asked_size() {
+        QFETCH(QStringList, args);
+        QFETCH(QSize, size);
+        const QString out = file(QString("%1.png").arg(QTest::currentDataTag()));
+        const Run run = shots(args << "--out" << out, headless());
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QImage image;
+        QVERIFY(image.load(out, "PNG"));
+        QCOMPARE(image.size(), size);
+        // Something was drawn: not one flat colour.
+        QVERIFY(image.pixel(5, 5) != image.pixel(size.width() / 2, size.height() / 2) ||
+                image.pixel(5, 5) != image.pixel(size.width() / 2, size.height() - 40));
+    }
+
+    // Each overlay shows over the screen: the modal ones dim what lies beneath, the toast sits
+    // at the top and leaves the rest as it was.
+    void overlays_show_over_the_screen() {
+        const QString plain = file("plain.png");
+        QCOMPARE(shots({"--scene", "scenes/store", "--out", plain}, headless()).code, 0);
+        const QImage beneath(plain);
+        for (const char* overlay : {"tutorial", "confirm", "toast"}) {
+            const QString out = file(QString("over_%1.png").arg(overlay));
+            QCOMPARE(
+                shots({"--scene", "scenes/store", "--overlay", overlay, "--out", out}, headless())
+                    .code,
+                0);
+            const QImage over(out);
+            const QPoint low(200, 860);  // the bottom bar
+            const bool modal = QString(overlay) != "toast";
+            QVERIFY2(over != beneath, overlay);
+            QCOMPARE(brightness(over.pixel(low)) < brightness(beneath.pixel(low)) - 0.01, modal);
+        }
+    }
+
+    // The theme and the prepared game show in the picture: the light backdrop is bright and
+    // the dark one is not, and a game on its second day does not look like a new one.
+    void theme_and_script_change_the_picture() {
+        const QString dark = file("dark.png"), light = file("light.png");
+        const QString second = file("second.png");
+        QCOMPARE(
+            shots({"--scene", "scenes/staff", "--theme", "dark", "--out", dark}, headless()).code,
+            0);
+        QCOMPARE(
+            shots({"--scene", "scenes/staff", "--theme", "light", "--out", light}, headless()).code,
+            0);
+        QCOMPARE(shots({"--scene", "scenes/staff", "--theme", "dark", "--script",
+                        DVL_TEST_DATA "/second_day.jsonl", "--out", second},
+                       headless())
+                     .code,
+                 0);
+        const QImage dark_image(dark), light_image(light), second_image(second);
+        const QPoint edge(2, 450);
+        QVERIFY(brightness(dark_image.pixel(edge)) < 0.2);
+        QVERIFY(brightness(light_image.pixel(edge)) > 0.8);
+        QVERIFY(second_image != dark_image);
+    }
+};
+
+QTEST_GUILESS_MAIN(ShotsTest)
+#include "shots_test.moc"

@@ -1,0 +1,177 @@
+#include "shots/shots.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTextStream>
+#include <QWidget>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_window.h"
+#include "app/scene_registry.h"
+#include "game/game_state.h"
+#include "platform/log.h"
+#include "shots/overlays.h"
+#include "shots/shot_options.h"
+#include "sim/console.h"
+#include "sim/session.h"
+#include "ui/kit/kit_gallery_screen.h"
+
+namespace dvl::shots {
+
+namespace {
+
+// The game's warnings matter when a picture looks wrong; its chatter does not.
+class WarningLog final : public Log {
+  public:
+    void info(std::string_view) override {}
+    void warn(std::string_view line) override { inner_.warn(line); }
+
+  private:
+    StderrLog inner_;
+};
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int refuse(const QString& why) {
+    err() << "dvorlavka-shots: " << why << "\nTry 'dvorlavka-shots --help'.\n";
+    err().flush();
+    return 2;
+}
+
+int fail(const QString& why) {
+    err() << "dvorlavka-shots: " << why << "\n";
+    err().flush();
+    return 1;
+}
+
+// Lets the interface finish what it has queued (layouts, end-of-frame work, animations) for
+// at least the given time, and the game its own end of the frame.
+void settle(sim::Session& session, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        session.scheduler().run_deferred();
+    } while (waited.elapsed() < ms);
+    QCoreApplication::processEvents();
+}
+
+// Runs the script through the console; the first line that fails stops it, with its answer.
+std::optional<QString> prepare(sim::Session& session, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return QString("cannot read the script \"%1\"").arg(path);
+    }
+    sim::Console console(session);
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        const QByteArray line = file.readLine();
+        const std::optional<std::string> answer =
+            console.handle(std::string_view(line.constData(), std::size_t(line.size())));
+        if (!answer) continue;
+        const QJsonObject reply =
+            QJsonDocument::fromJson(QByteArray::fromStdString(*answer)).object();
+        if (!reply.value("ok").toBool(false)) {
+            return QString("script line %1 failed: %2")
+                .arg(number)
+                .arg(QString::fromStdString(*answer));
+        }
+    }
+    session.scheduler().run_deferred();
+    return std::nullopt;
+}
+
+std::vector<Named> scene_names(const app::SceneRegistry& registry) {
+    std::vector<Named> names;
+    for (const QString& path : registry.paths()) names.push_back({path, registry.about(path)});
+    return names;
+}
+
+std::vector<Named> overlay_names() {
+    std::vector<Named> names;
+    for (const ShotOverlay& overlay : shot_overlays()) {
+        names.push_back({overlay.name, overlay.about});
+    }
+    return names;
+}
+
+// The game's screens, and the kit's gallery for looking at every piece of the kit.
+app::SceneRegistry shot_scenes() {
+    app::SceneRegistry registry = app::SceneRegistry::standard();
+    registry.add(
+        ui::KitGalleryScreen::PATH,
+        [](Game& game, const QString&) -> QWidget* { return new ui::KitGalleryScreen(game); },
+        "every piece of the kit on one long page (not a game screen; a tall --size shows more)");
+    return registry;
+}
+
+}  // namespace
+
+int run(const QStringList& args) {
+    const app::SceneRegistry registry = shot_scenes();
+    const std::vector<Named> scenes = scene_names(registry);
+    const std::vector<Named> overlays = overlay_names();
+    const ParsedShotOptions parsed = parse_shot_options(args, scenes, overlays);
+    if (!parsed.options) return refuse(parsed.error);
+    const ShotOptions& options = *parsed.options;
+    if (options.mode != ShotOptions::Mode::RENDER) {
+        QTextStream out(stdout);
+        out << (options.mode == ShotOptions::Mode::HELP ? usage(scenes, overlays)
+                                                        : listing(scenes, overlays));
+        return 0;
+    }
+
+    WarningLog log;
+    std::optional<sim::Session> session;
+    try {
+        session.emplace(log, /*seed=*/1);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    if (!options.script.isEmpty()) {
+        if (std::optional<QString> error = prepare(*session, options.script)) return fail(*error);
+    }
+    if (!options.theme.isEmpty()) {
+        SettingsRecord settings = session->state().data().settings;
+        settings.theme = options.theme.toStdString();
+        session->state().set_settings(settings);
+    }
+
+    app::AppWindow window(session->game(), registry);
+    // Drawn, never mapped: also on a real display the tool opens no window.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(options.size);
+    window.show();
+    if (!window.replace_scene(options.scene)) return fail("the scene could not be built");
+    settle(*session, 0);
+    if (const ShotOverlay* overlay = find_overlay(options.overlay)) {
+        overlay->open(window.current_screen(), session->game());
+        settle(*session, overlay->settle_ms);
+    }
+
+    // A screen is opaque, so the picture is too; drawn at one pixel per logical pixel, so its
+    // size is the window's whatever the scale of the display.
+    QImage image(options.size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    window.render(&image);
+    if (!image.save(options.out, "PNG")) {
+        return fail(QString("cannot write the picture to \"%1\"").arg(options.out));
+    }
+    return 0;
+}
+
+}  // namespace dvl::shots
