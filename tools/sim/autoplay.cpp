@@ -301,13 +301,8 @@ void print_day(std::ostream& out, AutoplayFormat format, const DayLine& d) {
 
 }  // namespace
 
-void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, Log& log) {
-    Game game(log);
-    GameState& state = game.state();
-    state.new_game(seed);
+int play_days(Game& game, int days, const std::function<void(const DayReport&)>& on_day) {
     Strategy strategy(game);
-    if (format == AutoplayFormat::CSV) out << CSV_HEADER << '\n';
-
     int played = 0;
     for (int i = 0; i < days; ++i) {
         strategy.plan_morning();
@@ -315,12 +310,24 @@ void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, 
         if (!report) break;
         ++played;
         strategy.record_day(*report);
-        print_day(out, format,
-                  DayLine{report->day, state.data(CORE).money, report->revenue, report->profit,
-                          state.data(CORE).level, state.data(CORE).reputation,
-                          state.data(CORE).player_market_share, report->spoilage});
+        if (on_day) on_day(*report);
         game.economy().next_day();
     }
+    return played;
+}
+
+void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, Log& log) {
+    Game game(log);
+    GameState& state = game.state();
+    state.new_game(seed);
+    if (format == AutoplayFormat::CSV) out << CSV_HEADER << '\n';
+
+    const int played = play_days(game, days, [&](const DayReport& report) {
+        print_day(out, format,
+                  DayLine{report.day, state.data(CORE).money, report.revenue, report.profit,
+                          state.data(CORE).level, state.data(CORE).reputation,
+                          state.data(CORE).player_market_share, report.spoilage});
+    });
 
     const StatsTotals& stats = state.data(CORE).stats;
     if (format == AutoplayFormat::CSV) {
