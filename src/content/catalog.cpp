@@ -58,6 +58,16 @@ struct Tables {
     Index role_index = index_of(roles, &EmployeeData::role);
     Index tech_index = index_of(techs, &TechData::id);
     Index event_index = index_of(events, &EventEntry::id);
+
+    // Each product's category position, by product position.
+    std::vector<std::size_t> product_categories = [this] {
+        std::vector<std::size_t> out;
+        for (const ProductData& p : products) {
+            const auto it = category_index.find(p.category);
+            out.push_back(it == category_index.end() ? categories.size() : it->second);
+        }
+        return out;
+    }();
 };
 
 const Tables& tables_once() {
@@ -134,6 +144,20 @@ const TechData* Catalog::tech(std::string_view id) {
 
 const std::vector<CategoryEntry>& Catalog::categories() {
     return tables_once().categories;
+}
+
+std::size_t Catalog::product_index(const ProductData& product) {
+    const std::vector<ProductData>& all = tables_once().products;
+    const std::less<const ProductData*> before;
+    if (before(&product, all.data()) || !before(&product, all.data() + all.size()))
+        return all.size();
+    return static_cast<std::size_t>(&product - all.data());
+}
+
+std::size_t Catalog::category_index(const ProductData& product) {
+    const Tables& t = tables_once();
+    const std::size_t at = product_index(product);
+    return at < t.product_categories.size() ? t.product_categories[at] : t.categories.size();
 }
 
 const CategoryEntry& Catalog::category(std::string_view id) {
