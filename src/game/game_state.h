@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "content/records.h"
-#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/rng.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/day_report.h"
 #include "game/game_data.h"
 #include "game/ordered_map.h"

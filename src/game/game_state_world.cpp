@@ -152,7 +152,8 @@ const GameState::TechEffects& GameState::_tech_effects() const {
                 add_term(cache.sums, key, value.get<double>());
             } else if (key == "category_demand" && value.is_object()) {
                 for (const auto& [category, share] : value.items()) {
-                    if (share.is_number()) add_term(cache.category_demand, category, share.get<double>());
+                    if (share.is_number())
+                        add_term(cache.category_demand, category, share.get<double>());
                 }
             }
         }

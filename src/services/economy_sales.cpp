@@ -192,8 +192,8 @@ double EconomyManager::demand_variance(std::string_view product_id) const {
     return variance_of(product_id, std::string_view(tail.data(), size));
 }
 
-double EconomyManager::_category_term(std::string_view category_id, bool promo,
-                                      double shelf_bonus, const DayFactors& f) const {
+double EconomyManager::_category_term(std::string_view category_id, bool promo, double shelf_bonus,
+                                      const DayFactors& f) const {
     const GameState& g = _state();
     const double promo_boost = promo ? Econ::PROMO_DEMAND_BOOST : 0.0;
     const double technology =

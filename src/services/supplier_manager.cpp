@@ -300,17 +300,23 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
     const int today = gs.data(CORE).day;
     const bool delay_event = gs.has_event_kind(DELAY_EVENT_KIND);
 
-    // Work on a copy: stock listeners that run during add_batch still see the list as it was.
-    std::vector<SupplierOrder> current = gs.data(CORE).orders;
-    std::vector<SupplierOrder> remaining;
-    remaining.reserve(current.size());
+    // The stored list stays as it was while the goods come in, so stock listeners that run
+    // during add_batch still see it whole; delays and arrivals are applied after the walk.
+    const std::vector<SupplierOrder>& orders = gs.data(CORE).orders;
+    const auto is_due = [today](const SupplierOrder& o) {
+        return o.status == TRANSIT && o.arrives_day <= today;
+    };
+    if (std::none_of(orders.begin(), orders.end(), is_due)) return result;
+    // What happened to each due order, by its place in the list: -1 arrived, else the new
+    // attempt count of a delayed one.
+    delays_.assign(orders.size(), 0);
     double total_value = 0.0;
 
-    for (SupplierOrder& order : current) {
-        if (order.status != TRANSIT || order.arrives_day > today) {
-            remaining.push_back(std::move(order));
-            continue;
-        }
+    const std::size_t count = orders.size();
+    for (std::size_t i = 0; i < count && i < gs.data(CORE).orders.size(); ++i) {
+        if (!is_due(gs.data(CORE).orders[i])) continue;
+        // A copy of the one order: a listener may add to the list and move it.
+        const SupplierOrder order = gs.data(CORE).orders[i];
         const SupplierData* s = Catalog::supplier(order.supplier_id);
         const double reliability = s ? s->reliability : UNKNOWN_RELIABILITY;
 
@@ -320,15 +326,13 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         if (!failed) failed = gs.data(CORE).rng.randf() > reliability;
 
         if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
-            order.attempts += 1;
-            order.arrives_day = today + 1;
-            result.delayed.push_back(
-                {order.id, order.supplier_id, order.arrives_day, order.attempts});
+            delays_[i] = order.attempts + 1;
+            result.delayed.push_back({order.id, order.supplier_id, today + 1, order.attempts + 1});
             _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order.id,
-                             order.supplier_id, order.arrives_day, order.attempts));
-            remaining.push_back(std::move(order));
+                             order.supplier_id, today + 1, order.attempts + 1));
             continue;
         }
+        delays_[i] = -1;
 
         double keep_ratio = 1.0;
         if (failed) keep_ratio = gs.data(CORE).rng.randf() < 0.5 ? 0.5 : 0.75;
@@ -364,24 +368,38 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         }
         entry.value = round_to(value, 2);
         entry.lost_value = round_to(lost_value, 2);
+        const double lost_total = entry.lost_value;
         if (!entry.items.empty()) {
             total_value += entry.value;
-            result.delivered.push_back(entry);
+            result.delivered.push_back(std::move(entry));
         }
-        if (entry.lost_value > 0.0) {
+        if (lost_total > 0.0) {
             const int lost_reported =
                 static_cast<int>(std::min<int64_t>(lost_units, std::numeric_limits<int>::max()));
-            result.failed.push_back({order.id, order.supplier_id, lost_reported, entry.lost_value,
+            result.failed.push_back({order.id, order.supplier_id, lost_reported, lost_total,
                                      std::string(PARTIAL_REASON)});
             _log(fmt::format("order #{} of {} came in part: {} units lost", order.id,
                              order.supplier_id, lost_units));
         }
     }
 
+    // Listeners only read the list, so the places still hold the orders walked above.
+    std::vector<SupplierOrder>& stored = gs.data(CORE).orders;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const int outcome = i < count ? delays_[i] : 0;
+        if (outcome < 0) continue;
+        if (outcome > 0) {
+            stored[i].attempts = outcome;
+            stored[i].arrives_day = today + 1;
+        }
+        if (kept != i) stored[kept] = std::move(stored[i]);
+        ++kept;
+    }
+    const bool shrank = kept < stored.size();
+    stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(kept), stored.end());
     result.value = round_to(total_value, 2);
     // Delays change orders in place; only a list that lost orders is announced.
-    const bool shrank = remaining.size() < current.size();
-    gs.data(CORE).orders = std::move(remaining);
     if (shrank) _announce();
     return result;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "content/records.h"
-#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/day_report.h"
 #include "game/ordered_map.h"
 #include "game/records.h"
@@ -133,6 +133,8 @@ class SupplierManager {
     void _log(const std::string& line) const;
 
     Services& services_;
+    // process_deliveries' outcome of each order by its place, kept for its capacity.
+    std::vector<int> delays_;
 };
 
 }  // namespace dvl
