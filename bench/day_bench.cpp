@@ -69,6 +69,15 @@ void stock_up(GameState& g, const std::string& product, int units, int batches,
     g.data(CORE).stock[product] = std::move(list);
 }
 
+// A store past its first day has yesterday's report, stored in the state and kept by the
+// economy, as every morning of real play does: today's report takes their room.
+void with_yesterdays_report(Game& game) {
+    const GameData today = game.state().data();
+    std::optional<DayReport> yesterday = game.economy().simulate_day();
+    game.state().data(CORE) = today;
+    game.state().data(CORE).day_report = std::move(yesterday);
+}
+
 // The state as a new game leaves it: three basic shelves, seven products, one seller.
 void new_game_store(Game& game) {
     game.state().new_game(SEED);
@@ -109,6 +118,7 @@ void typical_store(Game& game) {
         due_order(2, "city", g.data(CORE).day, {{"chips", 30}, {"cola", 30}, {"water", 20}})};
     g.data(CORE).next_order_id = 3;
     g.data(CORE).promos["chips"] = PromoRecord{2, 0.15};
+    with_yesterdays_report(game);
 }
 
 // Twenty shelves and every product, each with 999 units in nine batches, eight employees,
@@ -151,6 +161,7 @@ void long_store(Game& game) {
     for (const ProductData& p : products)
         g.data(CORE).orders.push_back(due_order(id++, "city", g.data(CORE).day, {{p.id, 50}}));
     g.data(CORE).next_order_id = id;
+    with_yesterdays_report(game);
 }
 
 // The store a real game has in its fourth year, grown by the console's autoplay: every

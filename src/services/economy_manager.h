@@ -204,6 +204,8 @@ class EconomyManager {
     // The factors before the variance, for a category whose shelf bonus is already known.
     double _category_term(std::string_view category_id, bool promo, double shelf_bonus,
                           const DayFactors& f) const;
+    double _category_term(double base_demand, double season_mult, double tech_bonus, bool promo,
+                          double shelf_bonus, const DayFactors& f) const;
     double _variance(std::string_view product_id, const DayFactors& f) const;
     double _demand_multiplier(const ProductData& product, bool promo, const DayFactors& f) const;
     double _daily_demand(const ProductData& product, bool promo, const DayFactors& f) const;

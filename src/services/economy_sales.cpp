@@ -194,12 +194,16 @@ double EconomyManager::demand_variance(std::string_view product_id) const {
 
 double EconomyManager::_category_term(std::string_view category_id, bool promo, double shelf_bonus,
                                       const DayFactors& f) const {
-    const GameState& g = _state();
+    return _category_term(Catalog::category_base_demand(category_id),
+                          Catalog::category_season_mult(category_id, f.season_id),
+                          _state().get_category_demand_bonus(category_id), promo, shelf_bonus, f);
+}
+
+double EconomyManager::_category_term(double base_demand, double season_mult, double tech_bonus,
+                                      bool promo, double shelf_bonus, const DayFactors& f) const {
     const double promo_boost = promo ? Econ::PROMO_DEMAND_BOOST : 0.0;
-    const double technology =
-        f.tech + g.get_category_demand_bonus(category_id) + f.campaign + f.extra;
-    return Catalog::category_base_demand(category_id) * f.day_parts * f.weekday * f.season *
-           Catalog::category_season_mult(category_id, f.season_id) * (1.0 + promo_boost) *
+    const double technology = f.tech + tech_bonus + f.campaign + f.extra;
+    return base_demand * f.day_parts * f.weekday * f.season * season_mult * (1.0 + promo_boost) *
            (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) * (1.0 + technology) *
            shelf_bonus * f.assortment * f.service * f.loader * (1.0 + f.online);
 }
@@ -241,9 +245,13 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
         }
     }
     for (std::size_t c = 0; c < f.categories; ++c) {
+        const CategoryEntry& category = categories[c];
+        const auto season = category.seasons.find(f.season_id);
+        const double season_mult = season == category.seasons.end() ? 1.0 : season->second;
+        const double tech_bonus = g.get_category_demand_bonus(category.id);
         for (const bool promo : {false, true}) {
-            f.category_terms[c][promo ? 1 : 0] =
-                _category_term(categories[c].id, promo, shelf_bonus[c], f);
+            f.category_terms[c][promo ? 1 : 0] = _category_term(
+                category.base_demand, season_mult, tech_bonus, promo, shelf_bonus[c], f);
         }
     }
     return f;
