@@ -16,14 +16,17 @@
 
 namespace dvl {
 
-// Orders ids exactly as std::less<> does (byte by byte, as unsigned), with the first bytes
-// compared inline: most ids differ there, and these maps are searched on every day.
+// Orders ids exactly as std::less<> does (byte by byte, as unsigned, a prefix first), compared
+// inline: ids are a few letters, and these maps are searched on every day.
 struct IdLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const {
-        if (!a.empty() && !b.empty() && a[0] != b[0])
-            return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
-        return a < b;
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+        return a.size() < b.size();
     }
 };
 
