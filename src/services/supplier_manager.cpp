@@ -151,6 +151,11 @@ OrderedMap<std::string, int> SupplierManager::normalize_items(const OrderLines& 
 }
 
 OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines& items) const {
+    return _quote(supplier_id, items, true);
+}
+
+OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLines& items,
+                                   bool explain) const {
     const GameState& gs = *services_.state;
     OrderQuote q;
     const SupplierData* s = Catalog::supplier(supplier_id);
@@ -169,16 +174,16 @@ OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines
     for (const auto& [product_id, qty] : lines) {
         const ProductData* p = Catalog::product(product_id);
         if (!can_supply(supplier_id, product_id)) {
-            q.reason = fmt::format("«{}» не возит «{}»", s->title, p->title);
+            if (explain) q.reason = fmt::format("«{}» не возит «{}»", s->title, p->title);
             return q;
         }
         if (!gs.is_product_unlocked(product_id)) {
-            q.reason = fmt::format("«{}» ещё не открыт", p->title);
+            if (explain) q.reason = fmt::format("«{}» ещё не открыт", p->title);
             return q;
         }
     }
     if (!is_contracted(supplier_id)) {
-        q.reason = fmt::format("Сначала подпишите договор с «{}»", s->title);
+        if (explain) q.reason = fmt::format("Сначала подпишите договор с «{}»", s->title);
         return q;
     }
 
@@ -192,12 +197,15 @@ OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines
     q.total = round_to(q.subtotal - q.discount, 2);
 
     if (q.total < s->min_order) {
-        q.reason = fmt::format("Минимальный заказ «{}» — {}, сейчас {}", s->title,
-                               Econ::format_money(s->min_order), Econ::format_money(q.total));
+        if (explain) {
+            q.reason = fmt::format("Минимальный заказ «{}» — {}, сейчас {}", s->title,
+                                   Econ::format_money(s->min_order), Econ::format_money(q.total));
+        }
         return q;
     }
     if (!gs.can_afford(q.total)) {
-        q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.data().money));
+        if (explain)
+            q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.data().money));
         return q;
     }
     q.ok = true;
@@ -269,7 +277,8 @@ BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) cons
             !can_supply(s->id, product_id)) {
             continue;
         }
-        const OrderQuote q = quote(s->id, lines);
+        // Only the figures of a quote count here, so refusals are not worded.
+        const OrderQuote q = _quote(s->id, lines, false);
         if (!q.ok) continue;
         // Unreliable suppliers pay for their risk in the score, slow ones for each day of wait.
         const double score =

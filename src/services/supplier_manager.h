@@ -129,6 +129,9 @@ class SupplierManager {
     static OrderedMap<std::string, int> normalize_items(const OrderLines& items);
 
   private:
+    // quote, with the reason of a refusal worded only when `explain` asks for it.
+    OrderQuote _quote(std::string_view supplier_id, const OrderLines& items, bool explain) const;
+
     void _announce();
     void _log(const std::string& line) const;
 

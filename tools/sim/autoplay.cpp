@@ -73,10 +73,12 @@ class Strategy {
         return s_.data(CORE).money - reserve;
     }
 
+    // Read straight from the shelves: the per-shelf copies of the slot lists cost as much as
+    // the rest of the morning.
     std::vector<std::string> shelved() const {
         std::vector<std::string> ids;
-        for (int i = 0; i < s_.shelf_count(); ++i) {
-            for (const std::string& id : s_.shelf_slots(i)) {
+        for (const ShelfState& shelf : s_.data().shelves) {
+            for (const std::string& id : shelf.slots) {
                 if (!id.empty()) ids.push_back(id);
             }
         }
@@ -94,10 +96,13 @@ class Strategy {
 
     void fill_shelves() {
         std::vector<std::string> placed = shelved();
-        const std::vector<const ProductData*> open = s_.unlocked_products();
+        // Listed only once a slot is found empty: most mornings every slot is taken.
+        std::optional<std::vector<const ProductData*>> listed;
         for (int i = 0; i < s_.shelf_count(); ++i) {
             for (int slot = 0; slot < s_.shelf_slot_count(i); ++slot) {
                 if (!s_.shelf_product_at(i, slot).empty()) continue;
+                if (!listed) listed = s_.unlocked_products();
+                const std::vector<const ProductData*>& open = *listed;
                 for (const ProductData* p : open) {
                     if (std::find(placed.begin(), placed.end(), p->id) != placed.end()) continue;
                     if (s_.assign_product(i, slot, p->id).ok) {
