@@ -166,7 +166,8 @@ void BM_SaveTenYearGameToDisk(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(files.saves->save_game());
     st.counters["save_bytes"] = static_cast<double>(fs::file_size(files.saves->save_path()));
 }
-BENCHMARK(BM_SaveTenYearGameToDisk)->Unit(benchmark::kMillisecond);
+// Wall time: the flushes to the disk are what a tap waits for.
+BENCHMARK(BM_SaveTenYearGameToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadGameFromDisk(benchmark::State& st) {
     SaveFiles files(grow_long_game);

@@ -210,7 +210,7 @@ bool SaveManager::_save(const fs::path& path) {
 
     state_.data(CORE).last_saved_at = now;
     busy_ = false;
-    save_ui_settings();
+    _save_settings_if_changed();
     saved_successfully.emit();
     if (Econ::AUTOSAVE_DEBUG_LOG) {
         platform_.log.info(fmt::format("{}Сохранено: {} ({} байт, день {})", TAG, path.string(),
@@ -299,8 +299,17 @@ SaveMeta SaveManager::get_save_meta() const {
 }
 
 bool SaveManager::save_ui_settings() {
-    const json settings = clean_settings(state_.data(CORE).settings);
-    return !write_synced(settings_path(), encode(settings)).has_value();
+    const std::string text = encode(json(clean_settings(state_.data(CORE).settings)));
+    if (write_synced(settings_path(), text)) return false;
+    settings_written_ = text;
+    return true;
+}
+
+void SaveManager::_save_settings_if_changed() {
+    // Each save would otherwise flush the settings to the disk as well, unchanged nearly always.
+    const std::string text = encode(json(clean_settings(state_.data(CORE).settings)));
+    if (settings_written_ == text && file_present(settings_path())) return;
+    if (!write_synced(settings_path(), text)) settings_written_ = text;
 }
 
 void SaveManager::load_ui_settings() {

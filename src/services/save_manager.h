@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,8 @@ class SaveManager {
     bool _save(const std::filesystem::path& path);
     bool _fail_save(const std::string& reason);
     void _on_phase_changed(Phase phase);
+    // Writes the interface settings unless the file already holds them as this run wrote them.
+    void _save_settings_if_changed();
 
     GameState& state_;
     Platform& platform_;
@@ -98,6 +101,8 @@ class SaveManager {
     // is written again, it must not be copied over the one good save.
     bool main_unreadable_ = false;
     Connection phase_connection_;
+    // The settings text this run last wrote to the file.
+    std::optional<std::string> settings_written_;
     // The autosave waiting for the end of the frame; it goes with the service.
     TimerHandle autosave_pending_;
 };

@@ -388,6 +388,23 @@ TEST_F(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
                                                 {"tutorial_seen", true}}));
 }
 
+TEST_F(SaveManagerTest, ASaveRewritesTheSettingsOnlyWhenTheyChangedOrTheFileIsGone) {
+    ASSERT_TRUE(saves().save_game());
+    // Same settings, other bytes: a save that left the file alone keeps these.
+    const std::string compact = json(state.data(CORE).settings).dump();
+    write_file(settings_file(), compact);
+    ASSERT_TRUE(saves().save_game());
+    EXPECT_EQ(read_file(settings_file()), compact);
+
+    state.data(CORE).settings.theme = "light";
+    ASSERT_TRUE(saves().save_game());
+    EXPECT_EQ(read_json(settings_file())["theme"], "light");
+
+    fs::remove(settings_file());
+    ASSERT_TRUE(saves().save_game());
+    EXPECT_EQ(read_json(settings_file()), json(state.data(CORE).settings));
+}
+
 TEST_F(SaveManagerTest, DeletingRemovesTheSaveFilesButNotTheSettings) {
     saves();
     state.data(CORE).phase = Phase::REPORT;
