@@ -348,9 +348,12 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
 
         // What was paid, spread over today's prices: carries the bulk discount and any price
         // change since ordering into the cost of each unit.
+        // Today's buy prices, each worked out once for both walks of the items.
+        buy_prices_.clear();
         double list_value = 0.0;
         for (const auto& [product_id, qty] : order.items) {
-            list_value += gs.supplier_buy_price(product_id, order.supplier_id) * qty;
+            buy_prices_.push_back(gs.supplier_buy_price(product_id, order.supplier_id));
+            list_value += buy_prices_.back() * qty;
         }
         double paid_mult = order.total / std::max(0.01, list_value);
         if (!(paid_mult > 0.0)) paid_mult = 1.0;
@@ -360,10 +363,11 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         int64_t lost_units = 0;
         double value = 0.0;
         double lost_value = 0.0;
+        std::size_t item = 0;
         for (const auto& [product_id, qty] : order.items) {
+            const double buy_price = buy_prices_[item++];
             if (qty <= 0) continue;
-            const double unit_cost =
-                std::max(0.01, gs.supplier_buy_price(product_id, order.supplier_id) * paid_mult);
+            const double unit_cost = std::max(0.01, buy_price * paid_mult);
             const int arrived = keep_ratio < 1.0
                                     ? std::max(1, static_cast<int>(std::floor(qty * keep_ratio)))
                                     : qty;

@@ -138,6 +138,8 @@ class SupplierManager {
     Services& services_;
     // process_deliveries' outcome of each order by its place, kept for its capacity.
     std::vector<int> delays_;
+    // process_deliveries' buy prices of one order's items, kept for its capacity.
+    std::vector<double> buy_prices_;
 };
 
 }  // namespace dvl
