@@ -237,5 +237,32 @@ void BM_DayAndNextDay_Typical(benchmark::State& state) {
 }
 BENCHMARK(BM_DayAndNextDay_Typical)->Unit(benchmark::kMicrosecond);
 
+// The morning's event countdown with as many running events as a tool can add; each one ends,
+// so the cost of ending them shows (it must grow in a line, not with the square).
+void BM_NextDay_ManyEndingEvents(benchmark::State& state) {
+    NullLog log;
+    Game game(log, BENCH_CLOCK);
+    game.state().new_game(SEED);
+    for (int i = 0; i < state.range(0); ++i) {
+        EventEntry e = Catalog::event("theft");
+        e.id += std::to_string(i);
+        game.state().add_event(CORE, e);
+    }
+    game.economy().simulate_day();
+    const GameData prepared = game.state().data();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game.economy().next_day());
+        state.PauseTiming();
+        game.state().data(CORE) = prepared;
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_NextDay_ManyEndingEvents)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 16)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 }  // namespace
 }  // namespace dvl

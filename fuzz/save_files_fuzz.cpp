@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dvl::ManualScheduler scheduler(clock);
     dvl::NullLog log;
     dvl::Platform platform{clock, scheduler, log, dir};
-    dvl::GameState state{dvl::TimeSource{[] { return int64_t{5}; }, [] { return int64_t{6}; }}};
+    dvl::GameState state{clock};
     dvl::SaveManager saves(state, platform);
 
     const bool has = saves.has_save();

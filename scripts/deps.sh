@@ -14,6 +14,14 @@ if [[ "${DVL_WITH_FUZZ:-0}" == "1" ]]; then
     packages+=(clang libclang-rt-14-dev)
 fi
 
+# Without apt (another distribution, macOS) nothing is installed: say what the build needs and
+# go on, so that the build itself says clearly which one is missing.
+if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "deps.sh: no apt-get here; install these (Debian names) or their equivalents yourself:" >&2
+    echo "  ${packages[*]}" >&2
+    exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

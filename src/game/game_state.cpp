@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/round.h"
 #include "game/core_access.h"
 
@@ -151,7 +152,7 @@ bool GameState::can_afford(double amount) const {
 
 void GameState::add_money(const CoreKey&, double amount, [[maybe_unused]] std::string_view reason) {
     if (std::fabs(amount) <= NEGLIGIBLE) return;
-    money += amount;
+    money = bounded_amount(money + amount);
     money_changed.emit(money);
     state_changed.emit();
 }
@@ -163,7 +164,7 @@ bool GameState::spend(const CoreKey&, double amount, [[maybe_unused]] std::strin
                "bad");
         return false;
     }
-    money -= amount;
+    money = bounded_amount(money - amount);
     money_changed.emit(money);
     state_changed.emit();
     return true;
@@ -179,13 +180,13 @@ void GameState::add_reputation(const CoreKey&, double delta,
 
 void GameState::add_xp(const CoreKey&, double amount) {
     if (!(amount > 0.0)) return;
-    xp += amount;
+    xp = bounded_amount(xp + amount);
     const int reached = Econ::level_for_xp(xp);
     if (reached <= level) return;
     while (level < reached) {
         ++level;
         const double premium = Econ::LEVELUP_MONEY_BASE + Econ::LEVELUP_MONEY_PER_LEVEL * level;
-        money += premium;
+        money = bounded_amount(money + premium);
         reputation = std::min(100.0, reputation + Econ::LEVELUP_REPUTATION);
         notify(CORE, fmt::format("Уровень {}! Премия {}", level, Econ::format_money(premium)),
                "good");
@@ -201,8 +202,8 @@ void GameState::notify(const CoreKey&, const std::string& text, const std::strin
 }
 
 void GameState::add_ad_watched(const CoreKey&) {
-    ++ads_watched_total;
-    ++stats.ads_watched;
+    ads_watched_total = bounded_count(int64_t{ads_watched_total} + 1);
+    stats.ads_watched = bounded_count(int64_t{stats.ads_watched} + 1);
     add_xp(CORE, Econ::XP_PER_REWARDED_AD);
 }
 

@@ -190,6 +190,10 @@ class GameState : private GameData {
     // The live record, which the events service may change.
     ActiveEvent* get_event_by_kind(const CoreKey&, std::string_view kind);
     bool remove_event(const CoreKey&, std::string_view event_id);
+    // The morning's countdown: every running event has a day less, and those whose last day
+    // has passed end as remove_event ends one, in the order they ran. One pass, however many
+    // events run. Answers how many ended.
+    int expire_events(const CoreKey&);
     double event_demand_bonus() const;
     double event_buy_premium() const;
 

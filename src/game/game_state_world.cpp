@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/round.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
@@ -199,7 +200,10 @@ bool GameState::is_tech_available(std::string_view tech_id) const {
 void GameState::add_event(const CoreKey&, const EventEntry& record) {
     ActiveEvent event;
     static_cast<EventEntry&>(event) = record;
-    event.days_left = record.duration;
+    // Kept within the range a save reads back; an event without a positive duration still
+    // runs to the next morning, as one of a day does.
+    event.duration = bounded_count(record.duration);
+    event.days_left = std::clamp(event.duration, 1, static_cast<int>(COUNT_LIMIT));
     active_events.push_back(event);
     // The day cycle announces the state change once the morning is set up.
     event_started.emit(event);
@@ -239,6 +243,32 @@ bool GameState::remove_event(const CoreKey&, std::string_view event_id) {
     event_finished.emit(id);
     state_changed.emit();
     return true;
+}
+
+int GameState::expire_events(const CoreKey&) {
+    std::vector<ActiveEvent> ended;
+    auto kept = active_events.begin();
+    for (auto it = active_events.begin(); it != active_events.end(); ++it) {
+        // Never below zero, whatever the record was given: nothing to overflow.
+        it->days_left = it->days_left > 1 ? it->days_left - 1 : 0;
+        if (it->days_left > 0) {
+            if (kept != it) *kept = std::move(*it);
+            ++kept;
+        } else {
+            ended.push_back(std::move(*it));
+        }
+    }
+    active_events.erase(kept, active_events.end());
+    for (const ActiveEvent& e : ended) {
+        event_history.push_back(EventHistoryEntry{day, e.id, e.title, nlohmann::json::object()});
+    }
+    const auto excess = static_cast<std::ptrdiff_t>(event_history.size()) - Econ::EVENT_HISTORY_MAX;
+    if (excess > 0) event_history.erase(event_history.begin(), event_history.begin() + excess);
+    for (const ActiveEvent& e : ended) {
+        event_finished.emit(e.id);
+        state_changed.emit();
+    }
+    return static_cast<int>(ended.size());
 }
 
 double GameState::event_demand_bonus() const {

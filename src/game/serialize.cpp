@@ -30,6 +30,19 @@ constexpr double MAX_MARKET_SHARE = 0.95;
 // every day, and a file could otherwise name millions.
 constexpr std::size_t MAX_UNKNOWN_CHAINS = 16;
 
+// A save holds no more of a list than play can make of it, so that no file can make the daily
+// work slower than a real game. Play runs at most EVENT_MAX_ACTIVE events at once and keeps the
+// most recent EVENT_HISTORY_MAX ended ones, MARKET_HISTORY_DAYS market days and
+// MAX_STATS_HISTORY days of statistics.
+constexpr auto MAX_RESTORED_EVENTS = static_cast<std::size_t>(Econ::EVENT_MAX_ACTIVE);
+
+// The most recent `count` entries of a list kept in the order they happened.
+template <class T>
+void keep_last(std::vector<T>& list, int count) {
+    const auto excess = static_cast<std::ptrdiff_t>(list.size()) - count;
+    if (excess > 0) list.erase(list.begin(), list.begin() + excess);
+}
+
 // --- How a field is written ---
 
 json saved_value(const std::optional<DayReport>& report) {
@@ -323,11 +336,13 @@ void active_events(GameData& d, const json* stored) {
         if (e.id.empty()) continue;
         e.days_left = std::max(1, e.days_left);
         d.active_events.push_back(std::move(e));
+        if (d.active_events.size() >= MAX_RESTORED_EVENTS) break;
     }
 }
 
 void event_history(GameData& d, const json* stored) {
     d.event_history = read_records<EventHistoryEntry>(stored, read_history_entry);
+    keep_last(d.event_history, Econ::EVENT_HISTORY_MAX);
 }
 
 void day_report(GameData& d, const json* stored) {
@@ -337,6 +352,7 @@ void day_report(GameData& d, const json* stored) {
 
 void stats(GameData& d, const json* stored) {
     if (stored && stored->is_object()) d.stats = read_stats(*stored);
+    keep_last(d.stats.history, Econ::MAX_STATS_HISTORY);
 }
 
 void settings(GameData& d, const json* stored) {
@@ -372,6 +388,7 @@ void rng_state(GameData& d, const json* stored) {
 
 void market_history(GameData& d, const json* stored) {
     d.market_history = read_records<MarketSnapshot>(stored, read_snapshot);
+    keep_last(d.market_history, Econ::MARKET_HISTORY_DAYS);
 }
 
 void last_saved_at(GameData& d, const json* v) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/bounds.h"
 #include "game/game_state.h"
 
 namespace dvl {
@@ -29,8 +30,8 @@ bool deserialize(GameState& g, const nlohmann::json& data, Log* log = nullptr);
 // sums and products of them stay finite.
 namespace save_read {
 
-inline constexpr int64_t SAVE_INT_LIMIT = 1'000'000'000;
-inline constexpr double SAVE_REAL_LIMIT = 1e15;
+inline constexpr int64_t SAVE_INT_LIMIT = COUNT_LIMIT;
+inline constexpr double SAVE_REAL_LIMIT = AMOUNT_LIMIT;
 
 // A finite number unchanged, a text holding one as that number; anything else none.
 std::optional<double> real(const nlohmann::json& v);

@@ -60,7 +60,8 @@ json unknown_keys(const json& record) {
     const std::vector<std::string>& known = written_keys<Record>();
     json kept = json::object();
     for (auto it = record.begin(); it != record.end(); ++it) {
-        if (std::binary_search(known.begin(), known.end(), it.key())) continue;
+        // A handful of keys: a plain scan, which mostly rejects by length, beats a search.
+        if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
         if (within_depth(it.value(), KEPT_VALUE_DEPTH)) kept[it.key()] = it.value();
     }
     return kept;

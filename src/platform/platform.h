@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/clock.h"
+#include "platform/file_store.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
 
@@ -21,6 +22,9 @@ struct Platform {
     bool debug_build = false;
     // The advertising SDK when the device has one; without it adverts run on timed stubs.
     AdSdk* ad_sdk = nullptr;
+    // Where the saves are read and written; the device's own files unless a tool or a test
+    // hands in another store.
+    FileStore& files = posix_file_store();
 };
 
 }  // namespace dvl

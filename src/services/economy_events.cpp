@@ -50,14 +50,7 @@ void EconomyManager::_tick_promos() {
 std::optional<EventEntry> EconomyManager::_tick_and_roll_events() {
     GameState& g = _state();
 
-    std::vector<std::string> finished;
-    for (ActiveEvent& event : g.data(CORE).active_events) {
-        event.days_left -= 1;
-        if (event.days_left > 0 || event.id.empty()) continue;
-        if (std::find(finished.begin(), finished.end(), event.id) == finished.end())
-            finished.push_back(event.id);
-    }
-    for (const std::string& id : finished) g.remove_event(CORE, id);
+    g.expire_events(CORE);
 
     // The first day belongs to learning the store, and one trouble at a time is enough.
     if (g.data(CORE).day <= 1) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/bounds.h"
 #include "core/econ.h"
 #include "core/round.h"
 #include "game/core_access.h"
@@ -71,7 +72,8 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     const double loss_mult = std::clamp(
         (1.0 - services_.staff->manager_loss_reduction()) * (1.0 + g.get_effect("spoilage_mult")),
         LOSS_MULT_MIN, LOSS_MULT_MAX);
-    const double spoilage = round2(expired.value * Econ::SPOILAGE_WRITE_OFF_MULT * loss_mult);
+    const double spoilage =
+        bounded_amount(round2(expired.value * Econ::SPOILAGE_WRITE_OFF_MULT * loss_mult));
     const double rep_penalty = std::min(Econ::SPOILAGE_REP_MAX_PER_DAY,
                                         expired.units * Econ::SPOILAGE_REP_PER_UNIT * loss_mult);
     if (rep_penalty > 0.0) g.add_reputation(CORE, -rep_penalty, "spoilage");
@@ -89,8 +91,9 @@ std::optional<DayReport> EconomyManager::simulate_day() {
 
     DayReport r;
     r.day = day;
-    r.revenue = round2(sales.revenue + branch_revenue);
-    r.cogs = sales.cogs;
+    // Every amount of the report is kept in the game, so each stays within the kept range.
+    r.revenue = bounded_amount(round2(sales.revenue + branch_revenue));
+    r.cogs = bounded_amount(sales.cogs);
     r.units_sold = sales.units_sold;
     r.customers = sales.customers + CUSTOMERS_PER_BRANCH * branch_count;
     r.online_revenue = sales.online_revenue;
@@ -103,22 +106,23 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     r.utilities = utilities();
     r.salaries = round2(services_.staff->payroll());
     r.tax = tax(r.revenue);
-    r.opex = round2(r.rent + r.utilities + r.salaries + r.tax + branch_opex);
+    r.opex = bounded_amount(round2(r.rent + r.utilities + r.salaries + r.tax + branch_opex));
 
     r.spoilage = spoilage;
     r.spoilage_units = expired.units;
     r.expired = std::move(expired.items);
 
     EventOutcome events = _process_events(expired.units);
-    r.event_loss = round2(events.loss);
+    r.event_loss = bounded_amount(round2(events.loss));
     r.event = std::move(events.main);
 
-    r.profit = round2(r.revenue - r.cogs - r.spoilage - r.opex - r.event_loss);
+    r.profit = bounded_amount(round2(r.revenue - r.cogs - r.spoilage - r.opex - r.event_loss));
     // The goods were paid for when ordered, so only the running costs leave the till today.
-    r.cash_flow = round2(r.revenue - r.opex - r.event_loss);
+    r.cash_flow = bounded_amount(round2(r.revenue - r.opex - r.event_loss));
     g.add_money(CORE, r.cash_flow, "day");
 
-    r.xp = round2(r.revenue * Econ::XP_PER_REVENUE + std::max(0.0, r.profit) * Econ::XP_PER_PROFIT);
+    r.xp = bounded_amount(
+        round2(r.revenue * Econ::XP_PER_REVENUE + std::max(0.0, r.profit) * Econ::XP_PER_PROFIT));
     g.add_xp(CORE, r.xp);
     r.leveled_up = g.data(CORE).level > level_before;
 
@@ -144,12 +148,12 @@ std::optional<DayReport> EconomyManager::simulate_day() {
 
 void EconomyManager::_update_stats(const DayReport& r) {
     StatsTotals& s = _state().data(CORE).stats;
-    s.total_revenue = round2(s.total_revenue + r.revenue);
-    s.total_profit = round2(s.total_profit + r.profit);
-    s.total_spoilage = round2(s.total_spoilage + r.spoilage);
-    s.total_units += r.units_sold;
-    s.total_customers += r.customers;
-    s.days_played += 1;
+    s.total_revenue = bounded_amount(round2(s.total_revenue + r.revenue));
+    s.total_profit = bounded_amount(round2(s.total_profit + r.profit));
+    s.total_spoilage = bounded_amount(round2(s.total_spoilage + r.spoilage));
+    s.total_units = bounded_count(int64_t{s.total_units} + r.units_sold);
+    s.total_customers = bounded_count(int64_t{s.total_customers} + r.customers);
+    s.days_played = bounded_count(int64_t{s.days_played} + 1);
     // A day that loses money never becomes the best one, even before any profitable day.
     if (r.profit > s.best_day_profit) {
         s.best_day_profit = r.profit;
@@ -189,7 +193,7 @@ ActionResult EconomyManager::next_day() {
         refused.day = g.data(CORE).day;
         return refused;
     }
-    g.data(CORE).day += 1;
+    g.data(CORE).day = bounded_count(int64_t{g.data(CORE).day} + 1);
     g.data(CORE).phase = Phase::MORNING;
     extra_demand_bonus_ = 0.0;
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/econ.h"
 #include "core/round.h"
 #include "game/core_access.h"
@@ -67,7 +68,7 @@ void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, in
     const int amount = std::min(qty, free_space);
     const int expires_day =
         saturate(static_cast<int64_t>(g.data(CORE).day) + std::max(1, shelf_life_days));
-    const double cost = std::max(0.0, unit_cost);
+    const double cost = std::clamp(unit_cost, 0.0, AMOUNT_LIMIT);
 
     // In place: a new product's entry goes to the end of the stock, as storing it would.
     std::vector<StockBatch>& batches = g.data(CORE).stock[product->id];
@@ -105,7 +106,7 @@ ConsumeResult InventoryManager::consume(const CoreKey&, std::string_view product
         b.qty -= taken;
     }
     result.units = qty - wanted;
-    result.cost = round_to(cost, 2);
+    result.cost = bounded_amount(round_to(cost, 2));
     if (result.units > 0) {
         std::erase_if(batches, [](const StockBatch& b) { return b.qty <= 0; });
         _emit(result.product_id, batches);
@@ -140,14 +141,15 @@ StockLoss InventoryManager::expire_stock(const CoreKey&) {
                 value += b.qty * b.unit_cost;
             }
         }
+        if (units <= 0) continue;
         std::erase_if(
             batches, [today](const StockBatch& b) { return b.qty <= 0 || b.expires_day <= today; });
-        loss.items.push_back(LossItem{id, units, round_to(value, 2)});
+        loss.items.push_back(LossItem{id, units, bounded_amount(round_to(value, 2))});
         loss.units += units;
         total_value += value;
         _emit(id, batches);
     }
-    loss.value = round_to(total_value, 2);
+    loss.value = bounded_amount(round_to(total_value, 2));
     return loss;
 }
 
@@ -225,8 +227,8 @@ std::vector<StockBatch> InventoryManager::get_batches(std::string_view product_i
 }
 
 int InventoryManager::clear_stock(const CoreKey&, std::string_view product_id) {
-    // An entry under an empty id would only be junk in the save.
-    if (product_id.empty()) return 0;
+    // An entry under an id the catalog does not know would only be junk in the save.
+    if (!Catalog::product(product_id)) return 0;
     GameState& g = *services_.state;
     const std::string id(product_id);
     const int units = g.stock_count(id);

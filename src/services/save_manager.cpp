@@ -1,17 +1,10 @@
 #include "services/save_manager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <fmt/format.h>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <system_error>
 #include <utility>
 
+#include "core/bounds.h"
 #include "core/econ.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
@@ -27,73 +20,29 @@ namespace {
 
 constexpr std::string_view TAG = "[SaveManager] ";
 
-std::string system_error_text(int error) {
-    return std::strerror(error);
-}
-
 // Sorted keys come from json's ordered objects; one tab per level. Text that is no valid
 // UTF-8 is written with replacement characters instead of failing the save.
 std::string encode(const json& data) {
     return data.dump(1, '\t', false, json::error_handler_t::replace);
 }
 
-// Why writing a file failed; the open failure has its own text for the player's log.
-struct WriteError {
-    bool at_open = false;
-    std::string reason;
-};
-
-// Writes the whole text and flushes it to the disk before closing, so that a rename that
-// follows can only ever publish a complete file.
-std::optional<WriteError> write_synced(const fs::path& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return WriteError{true,
-                          fmt::format("Не удалось открыть файл: {}", system_error_text(errno))};
+// The JSON object a text holds, or an empty object.
+json parse_object(const std::optional<std::string>& text) {
+    if (!text) return json::object();
+    try {
+        json data = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+        if (data.is_discarded() || !data.is_object()) return json::object();
+        return data;
+    } catch (const std::exception&) {
+        return json::object();
     }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return WriteError{
-                false, fmt::format("Не удалось записать файл: {}", system_error_text(error))};
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    int error = ::fsync(fd) != 0 ? errno : 0;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        return WriteError{false,
-                          fmt::format("Не удалось записать файл: {}", system_error_text(error))};
-    }
-    return std::nullopt;
 }
 
-// Makes a rename in the directory durable; where the directory cannot be opened the rename
-// has still happened, it may only be lost with the power.
-void sync_directory(const fs::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool file_present(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
-void remove_if_present(const fs::path& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-}
-
-const json& game_record(const json& data) {
+// A save object is a record whose game is a record too; anything else in a save file (a
+// record of other keys, a game that is a number) is as unreadable as broken text.
+bool is_save(const json& data) {
     const json* game = save_read::member(data, "game");
-    return game ? *game : data;
+    return game && game->is_object();
 }
 
 }  // namespace
@@ -137,29 +86,34 @@ fs::path SaveManager::temp_path() const {
 }
 
 json SaveManager::read_json_file(const fs::path& path) {
-    try {
-        std::error_code ec;
-        if (!fs::is_regular_file(path, ec)) return json::object();
-        const std::uintmax_t size = fs::file_size(path, ec);
-        if (ec || size > MAX_FILE_BYTES) return json::object();
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return json::object();
-        const std::string text{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-        json data = json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (data.is_discarded() || !data.is_object()) return json::object();
-        return data;
-    } catch (const std::exception&) {
-        return json::object();
+    return parse_object(
+        posix_file_store().read(path.parent_path(), path.filename(), MAX_FILE_BYTES));
+}
+
+json SaveManager::_read_json(std::string_view name) const {
+    return parse_object(platform_.files.read(platform_.data_dir, name, MAX_FILE_BYTES));
+}
+
+json SaveManager::_read_save(std::string_view name) const {
+    json data = _read_json(name);
+    return is_save(data) ? data : json::object();
+}
+
+std::optional<fs::path> SaveManager::_name_in_data_dir(const fs::path& path) const {
+    fs::path name = path;
+    if (path.is_absolute()) {
+        name = path.lexically_normal().lexically_relative(platform_.data_dir.lexically_normal());
     }
+    if (!is_plain_relative_path(name)) return std::nullopt;
+    return name;
 }
 
 bool SaveManager::save_game() {
-    return _save(save_path());
+    return _save(fs::path(SAVE_FILE));
 }
 
 bool SaveManager::save_game(const fs::path& path) {
-    return _save(path.is_relative() ? platform_.data_dir / path : path);
+    return _save(path);
 }
 
 bool SaveManager::_fail_save(const std::string& reason) {
@@ -173,8 +127,16 @@ bool SaveManager::_save(const fs::path& path) {
     if (busy_) return false;
     busy_ = true;
 
+    // Saves are the game's own files in its data directory and nowhere else.
+    const std::optional<fs::path> name = _name_in_data_dir(path);
+    if (!name) {
+        return _fail_save(
+            fmt::format("Не удалось открыть файл: путь вне папки данных ({})", path.string()));
+    }
+
     std::string text;
-    const double now = platform_.clock.unix_time();
+    // A clock run far ahead (a tool's manual one) must not put an infinity into the game.
+    const double now = bounded_amount(platform_.clock.unix_time());
     try {
         json data = serialize(state_, now);
         // The file carries the time of this very save, so the menus show when it was made.
@@ -183,38 +145,42 @@ bool SaveManager::_save(const fs::path& path) {
     } catch (const std::exception& e) {
         return _fail_save(fmt::format("Не удалось подготовить сохранение: {}", e.what()));
     }
-
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    // The backup always holds the main save as it was before this one; a failed copy only
-    // costs the backup, never the save.
-    if (file_present(save_path()) && !main_unreadable_) {
-        fs::copy_file(save_path(), backup_path(), fs::copy_options::overwrite_existing, ec);
+    // A file the reader would refuse is no save: writing it would lose the game on the next
+    // load, and the save after that would carry it into the backup as well.
+    if (text.size() > MAX_FILE_BYTES) {
+        return _fail_save(
+            fmt::format("Не удалось подготовить сохранение: {} байт, больше предела в {} байт",
+                        text.size(), MAX_FILE_BYTES));
     }
 
-    fs::path tmp = path;
-    tmp += TEMP_SUFFIX;
-    if (const auto error = write_synced(tmp, text)) {
-        if (!error->at_open) remove_if_present(tmp);
-        return _fail_save(error->reason);
+    // The backup holds the main save as it was before this one, and only ever a main save
+    // that loads. It is written as the main file is, so a crash leaves either backup whole; a
+    // failed refresh only costs the backup a day, never the save.
+    if (!main_unreadable_) {
+        const auto main_text = platform_.files.read(platform_.data_dir, SAVE_FILE, MAX_FILE_BYTES);
+        // The text this service wrote last is known to be a save; anything else is read first.
+        if (main_text && (*main_text == last_main_text_ || is_save(parse_object(main_text)))) {
+            platform_.files.write(platform_.data_dir, BACKUP_FILE, *main_text);
+        }
     }
-    // One atomic step: whoever reads the main file sees the old save or the new one whole.
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        const auto direct = write_synced(path, text);
-        remove_if_present(tmp);
-        if (direct) return _fail_save(direct->reason);
+
+    if (const auto error = platform_.files.write(platform_.data_dir, *name, text)) {
+        return _fail_save(*error);
     }
-    sync_directory(path.parent_path());
-    if (path == save_path()) main_unreadable_ = false;
+    const std::size_t size = text.size();
+    if (*name == SAVE_FILE) {
+        main_unreadable_ = false;
+        last_main_text_ = std::move(text);
+    }
 
     state_.data(CORE).last_saved_at = now;
     busy_ = false;
-    _save_settings_if_changed();
+    save_ui_settings();
     saved_successfully.emit();
     if (Econ::AUTOSAVE_DEBUG_LOG) {
-        platform_.log.info(fmt::format("{}Сохранено: {} ({} байт, день {})", TAG, path.string(),
-                                       text.size(), state_.data(CORE).day));
+        platform_.log.info(fmt::format("{}Сохранено: {} ({} байт, день {})", TAG,
+                                       (platform_.data_dir / *name).string(), size,
+                                       state_.data(CORE).day));
     }
     return true;
 }
@@ -231,7 +197,9 @@ void SaveManager::autosave() {
 }
 
 bool SaveManager::has_save() const {
-    return file_present(save_path()) || file_present(backup_path());
+    const FileStore& files = platform_.files;
+    return files.kind(platform_.data_dir, SAVE_FILE) != FileStore::Kind::NONE ||
+           files.kind(platform_.data_dir, BACKUP_FILE) != FileStore::Kind::NONE;
 }
 
 bool SaveManager::load_game() {
@@ -239,11 +207,11 @@ bool SaveManager::load_game() {
         load_failed.emit("Сохранение не найдено");
         return false;
     }
-    json data = read_json_file(save_path());
+    json data = _read_save(SAVE_FILE);
     const bool from_backup = data.empty();
     if (from_backup) {
         platform_.log.warn(fmt::format("{}Основной сейв не читается, пробуем .bak", TAG));
-        data = read_json_file(backup_path());
+        data = _read_save(BACKUP_FILE);
     }
     if (data.empty()) {
         load_failed.emit("Файл сохранения повреждён");
@@ -275,10 +243,11 @@ bool SaveManager::load_data(const json& data, bool from_backup) {
 }
 
 SaveMeta SaveManager::get_save_meta() const {
-    json data = read_json_file(save_path());
-    if (data.empty()) data = read_json_file(backup_path());
-    const json& game = game_record(data);
-    if (data.empty() || !game.is_object()) return {};
+    // The file a load would take, so the menus never offer a game that cannot be continued.
+    json data = _read_save(SAVE_FILE);
+    if (data.empty()) data = _read_save(BACKUP_FILE);
+    if (data.empty()) return {};
+    const json& game = data["game"];
 
     using namespace save_read;
     SaveMeta meta;
@@ -299,21 +268,17 @@ SaveMeta SaveManager::get_save_meta() const {
 }
 
 bool SaveManager::save_ui_settings() {
-    const std::string text = encode(json(clean_settings(state_.data(CORE).settings)));
-    if (write_synced(settings_path(), text)) return false;
-    settings_written_ = text;
-    return true;
-}
-
-void SaveManager::_save_settings_if_changed() {
-    // Each save would otherwise flush the settings to the disk as well, unchanged nearly always.
-    const std::string text = encode(json(clean_settings(state_.data(CORE).settings)));
-    if (settings_written_ == text && file_present(settings_path())) return;
-    if (!write_synced(settings_path(), text)) settings_written_ = text;
+    const std::string text = encode(clean_settings(state_.data(CORE).settings));
+    // Every save writes the settings too; a file that already holds them needs no new copy
+    // flushed to the disk.
+    if (platform_.files.read(platform_.data_dir, SETTINGS_FILE, MAX_FILE_BYTES) == text) {
+        return true;
+    }
+    return !platform_.files.write(platform_.data_dir, SETTINGS_FILE, text);
 }
 
 void SaveManager::load_ui_settings() {
-    const json stored = read_json_file(settings_path());
+    const json stored = _read_json(SETTINGS_FILE);
     if (stored.empty()) return;
     SettingsRecord& s = state_.data(CORE).settings;
     if (const json* theme = save_read::member(stored, "theme")) {
@@ -331,9 +296,11 @@ void SaveManager::load_ui_settings() {
 }
 
 void SaveManager::delete_save() {
-    remove_if_present(save_path());
-    remove_if_present(backup_path());
-    remove_if_present(temp_path());
+    for (const std::string_view name : {SAVE_FILE, BACKUP_FILE}) {
+        platform_.files.remove(platform_.data_dir, name);
+        platform_.files.remove(platform_.data_dir, std::string(name) + std::string(TEMP_SUFFIX));
+    }
+    last_main_text_.clear();
     autosave_day_ = -1;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/round.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
@@ -276,7 +277,7 @@ StaffDaySummary StaffManager::update_daily(const CoreKey&) {
     StaffDaySummary summary;
     for (EmployeeRecord& e : g.data(CORE).staff) {
         e.fatigue = std::min(MAX_FATIGUE, clean_fatigue(e.fatigue) + Econ::STAFF_FATIGUE_PER_DAY);
-        e.days_worked += 1;
+        e.days_worked = bounded_count(int64_t{e.days_worked} + 1);
         if (e.fatigue > Econ::STAFF_FATIGUE_EFFICIENCY) ++summary.tired;
     }
     summary.count = static_cast<int>(g.data(CORE).staff.size());

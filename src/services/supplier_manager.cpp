@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "core/round.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
@@ -228,9 +229,9 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
     order.status = std::string(TRANSIT);
     order.quality = s ? s->quality : 1.0;
     order.attempts = 0;
-    gs.data(CORE).next_order_id += 1;
+    gs.data(CORE).next_order_id = bounded_count(int64_t{gs.data(CORE).next_order_id} + 1);
     gs.data(CORE).orders.push_back(order);
-    gs.data(CORE).stats.total_orders += 1;
+    gs.data(CORE).stats.total_orders = bounded_count(int64_t{gs.data(CORE).stats.total_orders} + 1);
 
     _announce();
     gs.notify(
@@ -316,9 +317,7 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         return o.status == TRANSIT && o.arrives_day <= today;
     };
     if (std::none_of(orders.begin(), orders.end(), is_due)) return result;
-    // What happened to each due order, by its place in the list: -1 arrived, else the new
-    // attempt count of a delayed one.
-    delays_.assign(orders.size(), 0);
+    delays_.assign(orders.size(), Outcome{});
     double total_value = 0.0;
 
     const std::size_t count = orders.size();
@@ -335,20 +334,21 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         if (!failed) failed = gs.data(CORE).rng.randf() > reliability;
 
         if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
-            delays_[i] = order.attempts + 1;
-            result.delayed.push_back({order.id, order.supplier_id, today + 1, order.attempts + 1});
+            const int attempts = bounded_count(int64_t{order.attempts} + 1);
+            delays_[i] = Outcome{Outcome::DELAYED, attempts};
+            result.delayed.push_back({order.id, order.supplier_id, today + 1, attempts});
             _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order.id,
-                             order.supplier_id, today + 1, order.attempts + 1));
+                             order.supplier_id, today + 1, attempts));
             continue;
         }
-        delays_[i] = -1;
+        delays_[i] = Outcome{Outcome::ARRIVED, 0};
 
         double keep_ratio = 1.0;
         if (failed) keep_ratio = gs.data(CORE).rng.randf() < 0.5 ? 0.5 : 0.75;
 
         // What was paid, spread over today's prices: carries the bulk discount and any price
-        // change since ordering into the cost of each unit.
-        // Today's buy prices, each worked out once for both walks of the items.
+        // change since ordering into the cost of each unit. Each item's price is worked out
+        // once for both walks of the items.
         buy_prices_.clear();
         double list_value = 0.0;
         for (const auto& [product_id, qty] : order.items) {
@@ -400,10 +400,10 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
     std::vector<SupplierOrder>& stored = gs.data(CORE).orders;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < stored.size(); ++i) {
-        const int outcome = i < count ? delays_[i] : 0;
-        if (outcome < 0) continue;
-        if (outcome > 0) {
-            stored[i].attempts = outcome;
+        const Outcome outcome = i < count ? delays_[i] : Outcome{};
+        if (outcome.kind == Outcome::ARRIVED) continue;
+        if (outcome.kind == Outcome::DELAYED) {
+            stored[i].attempts = outcome.attempts;
             stored[i].arrives_day = today + 1;
         }
         if (kept != i) stored[kept] = std::move(stored[i]);

@@ -136,8 +136,15 @@ class SupplierManager {
     void _log(const std::string& line) const;
 
     Services& services_;
-    // process_deliveries' outcome of each order by its place, kept for its capacity.
-    std::vector<int> delays_;
+    // What process_deliveries did with each order, by its place in the list.
+    struct Outcome {
+        enum Kind { KEPT, DELAYED, ARRIVED };
+        Kind kind = KEPT;
+        // A delayed order's attempts, this one included.
+        int attempts = 0;
+    };
+    // Kept for their capacity.
+    std::vector<Outcome> delays_;
     // process_deliveries' buy prices of one order's items, kept for its capacity.
     std::vector<double> buy_prices_;
 };

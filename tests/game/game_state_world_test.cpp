@@ -1,10 +1,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "content/catalog.h"
+#include "core/bounds.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "support/state_probe.h"
@@ -214,6 +216,69 @@ TEST_F(GameStateWorld, RemovedEventsKeepTheTwelveMostRecentInHistory) {
     EXPECT_EQ(g.data(CORE).event_history.back().day, 22);
     EXPECT_EQ(g.data(CORE).event_history.back().title, Catalog::event("theft").title);
     EXPECT_TRUE(g.data(CORE).active_events.empty());
+}
+
+TEST_F(GameStateWorld, ExpiryEndsEveryEventWhoseLastDayPassedInOnePass) {
+    // Far more than play runs at once, as a tool can add them; the live ones keep their order.
+    EventEntry lasting = Catalog::event("festival");
+    lasting.duration = 3;
+    const int count = 30'000;
+    for (int i = 0; i < count; ++i) {
+        EventEntry e = i % 3 == 0 ? lasting : Catalog::event("theft");
+        e.id += std::to_string(i);
+        g.add_event(CORE, e);
+    }
+    g.data(CORE).day = 9;
+    SignalLog log(g);
+    EXPECT_EQ(g.expire_events(CORE), count - count / 3);
+    const Lines signals = log.take();
+    ASSERT_EQ(signals.size(), static_cast<std::size_t>(2 * (count - count / 3)));
+    EXPECT_EQ(signals[0], "event_finished theft1");
+    EXPECT_EQ(signals[1], "state");
+    EXPECT_EQ(signals[signals.size() - 2], "event_finished theft29999");
+
+    const auto& running = g.data(CORE).active_events;
+    ASSERT_EQ(running.size(), static_cast<std::size_t>(count / 3));
+    EXPECT_EQ(running.front().id, "festival0");
+    EXPECT_EQ(running.back().id, "festival29997");
+    EXPECT_EQ(running.front().days_left, 2);
+    const auto& history = g.data(CORE).event_history;
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(Econ::EVENT_HISTORY_MAX));
+    EXPECT_EQ(history.back().id, "theft29999");
+    EXPECT_EQ(history.back().day, 9);
+}
+
+TEST_F(GameStateWorld, AnyDurationCountsDownWithoutOverflowAndEveryEventEnds) {
+    struct Case {
+        const char* id;
+        int duration;
+        int days_left;  // as added
+        int stored_duration;
+    };
+    const int big = static_cast<int>(COUNT_LIMIT);
+    const Case cases[] = {
+        {"lowest", std::numeric_limits<int>::min(), 1, -big},
+        {"none", 0, 1, 0},
+        {"", 1, 1, 1},
+        {"highest", std::numeric_limits<int>::max(), big, big},
+    };
+    for (const Case& c : cases) {
+        EventEntry e = Catalog::event("theft");
+        e.id = c.id;
+        e.duration = c.duration;
+        g.add_event(CORE, e);
+        EXPECT_EQ(g.data().active_events.back().days_left, c.days_left) << c.id;
+        EXPECT_EQ(g.data().active_events.back().duration, c.stored_duration) << c.id;
+    }
+    // The empty id ends too, where it used to run for ever.
+    EXPECT_EQ(g.expire_events(CORE), 3);
+    ASSERT_EQ(g.data().active_events.size(), 1U);
+    EXPECT_EQ(g.data().active_events[0].days_left, big - 1);
+
+    // A record changed by the core to the lowest count still ends on the next morning.
+    g.data(CORE).active_events[0].days_left = std::numeric_limits<int>::min();
+    EXPECT_EQ(g.expire_events(CORE), 1);
+    EXPECT_TRUE(g.data().active_events.empty());
 }
 
 }  // namespace

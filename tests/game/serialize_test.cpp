@@ -523,6 +523,39 @@ TEST_F(Serialize, EventsAndHistoryAreRestoredWhole) {
               (json{{"day", 3}, {"id", "theft"}, {"title", "Кража"}, {"seen", true}}));
 }
 
+TEST_F(Serialize, ListsAreRestoredOnlyAsLongAsPlayCanMakeThem) {
+    // Play runs EVENT_MAX_ACTIVE events at once and keeps the most recent EVENT_HISTORY_MAX
+    // ended ones, MARKET_HISTORY_DAYS market days and MAX_STATS_HISTORY statistics days.
+    json game = {{"active_events", json::array()},
+                 {"event_history", json::array()},
+                 {"market_history", json::array()},
+                 {"stats", {{"history", json::array()}}}};
+    for (int i = 1; i <= 500; ++i) {
+        game["active_events"].push_back({{"id", "e" + std::to_string(i)}, {"days_left", 2}});
+        game["event_history"].push_back({{"day", i}, {"id", "theft"}, {"title", "Кража"}});
+        game["market_history"].push_back({{"day", i}, {"player", 0.2}});
+        game["stats"]["history"].push_back({{"day", i}});
+    }
+    ASSERT_TRUE(load(game.dump()));
+    const GameData& d = loaded.data();
+    ASSERT_EQ(d.active_events.size(), static_cast<std::size_t>(Econ::EVENT_MAX_ACTIVE));
+    EXPECT_EQ(d.active_events.front().id, "e1");
+    struct Kept {
+        const char* list;
+        std::size_t size;
+        int first_day;
+    };
+    for (const Kept& k : {Kept{"event_history", d.event_history.size(), d.event_history[0].day},
+                          Kept{"market_history", d.market_history.size(), d.market_history[0].day},
+                          Kept{"stats.history", d.stats.history.size(), d.stats.history[0].day}}) {
+        SCOPED_TRACE(k.list);
+        EXPECT_EQ(static_cast<int>(k.size) + k.first_day, 501) << "the most recent, in order";
+    }
+    EXPECT_EQ(d.event_history.size(), static_cast<std::size_t>(Econ::EVENT_HISTORY_MAX));
+    EXPECT_EQ(d.market_history.size(), static_cast<std::size_t>(Econ::MARKET_HISTORY_DAYS));
+    EXPECT_EQ(d.stats.history.size(), static_cast<std::size_t>(Econ::MAX_STATS_HISTORY));
+}
+
 // --- Report, statistics, settings, adverts, generator ---
 
 TEST_F(Serialize, TheReportIsRestoredAsAReportOrNotAtAll) {

@@ -250,6 +250,14 @@ TEST_F(InventoryTest, ClearStock) {
     EXPECT_EQ(inv.clear_stock(CORE, "bread"), 0);
     ASSERT_NE(g.data(CORE).stock.find("bread"), nullptr);
     EXPECT_EQ(signals, (std::vector<std::string>{"stock bread 0", "state"}));
+
+    // No entry for a product the catalog does not know.
+    signals.clear();
+    const auto keys_before = g.data().stock.size();
+    for (const char* unknown : {"", "caviar"}) EXPECT_EQ(inv.clear_stock(CORE, unknown), 0);
+    EXPECT_EQ(g.data().stock.size(), keys_before);
+    EXPECT_EQ(g.data().stock.find("caviar"), nullptr);
+    EXPECT_TRUE(signals.empty());
 }
 
 }  // namespace

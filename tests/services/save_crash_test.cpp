@@ -61,7 +61,9 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheLastCompletedSaveOrANewerOne) {
     ASSERT_FALSE(dir.empty());
 
     std::mt19937 pick(20240601);
-    std::uniform_int_distribution<int> delay_us(0, 30000);
+    // The kill falls at a random moment within this many microseconds of the child's start.
+    int max_delay_us = 30000;
+    int rounds_without_saves = 0;
     int completed = 0;
     int rounds = 0;
     int rounds_with_saves = 0;
@@ -80,7 +82,8 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheLastCompletedSaveOrANewerOne) {
         ::close(fds[1]);
         int ready = -1;
         ASSERT_EQ(::read(fds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        ::usleep(static_cast<useconds_t>(delay_us(pick)));
+        ::usleep(
+            static_cast<useconds_t>(std::uniform_int_distribution<int>(0, max_delay_us)(pick)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -91,12 +94,28 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesTheLastCompletedSaveOrANewerOne) {
             ASSERT_GT(reported, completed);
             completed = reported;
             ++rounds_with_saves;
+            rounds_without_saves = 0;
+        } else if (++rounds_without_saves == 5 && max_delay_us < 1'000'000) {
+            // A disk this slow to flush outlasts the whole window: give the saves more time.
+            max_delay_us *= 2;
+            rounds_without_saves = 0;
         }
         if (completed == 0) continue;
 
         // The main file alone must be whole: the backup is only for a damaged disk.
-        ASSERT_FALSE(SaveManager::read_json_file(dir / SaveManager::SAVE_FILE).empty())
-            << "round " << rounds;
+        const nlohmann::json main_save = SaveManager::read_json_file(dir / SaveManager::SAVE_FILE);
+        ASSERT_FALSE(main_save.empty()) << "round " << rounds;
+        // So must the backup, from the second save on: the main save as it was one save
+        // before, or the main file itself when the kill fell between refreshing the backup and
+        // writing the new main file.
+        const int main_day = main_save["game"]["day"].get<int>();
+        const nlohmann::json backup = SaveManager::read_json_file(dir / SaveManager::BACKUP_FILE);
+        if (main_day >= 3) {
+            ASSERT_FALSE(backup.empty()) << "round " << rounds;
+            const int backup_day = backup["game"]["day"].get<int>();
+            EXPECT_LE(backup_day, main_day) << "round " << rounds;
+            EXPECT_GE(backup_day, main_day - 1) << "round " << rounds;
+        }
         ManualClock clock;
         ManualScheduler scheduler(clock);
         NullLog log;

@@ -134,6 +134,52 @@ TEST_F(SaveManagerTest, SavingTwiceKeepsTheFirstSaveAsTheBackup) {
     EXPECT_FALSE(fs::exists(temp_file()));
 }
 
+TEST_F(SaveManagerTest, AGameTooLargeForTheReaderIsNotSavedAndBothFilesStay) {
+    state.data(CORE).day = 3;
+    ASSERT_TRUE(saves().save_game());
+    state.data(CORE).day = 4;
+    ASSERT_TRUE(saves().save_game());
+    const std::string main_text = read_file(main_file());
+    const std::string backup_text = read_file(backup_file());
+
+    ActiveEvent huge;
+    huge.id = "storm";
+    huge.description.assign(SaveManager::MAX_FILE_BYTES, 'x');
+    state.data(CORE).active_events.push_back(std::move(huge));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(saves().save_game());
+        // Compared as a whole: a report of these texts would be tens of megabytes.
+        EXPECT_TRUE(read_file(main_file()) == main_text);
+        EXPECT_TRUE(read_file(backup_file()) == backup_text);
+        EXPECT_FALSE(fs::exists(temp_file()));
+    }
+    ASSERT_EQ(failures.size(), 2U);
+    EXPECT_EQ(failures[0].rfind("Не удалось подготовить сохранение: ", 0), 0U) << failures[0];
+    EXPECT_EQ(saved, 2);
+
+    state.new_game(1);
+    ASSERT_TRUE(saves().load_game());
+    EXPECT_EQ(state.data(CORE).day, 4);
+}
+
+TEST_F(SaveManagerTest, TheBackupIsOnlyEverReplacedByAMainSaveThatLoads) {
+    std::string oversized = save_text(7);
+    oversized.insert(1, "\"pad\": \"" + std::string(SaveManager::MAX_FILE_BYTES, ' ') + "\",");
+    const std::vector<std::pair<const char*, std::string>> mains = {
+        {"too large to read", oversized},
+        {"no game", R"({"x": 1})"},
+        {"game no record", R"({"game": 5})"},
+        {"broken", R"({"game": {"day")"},
+    };
+    for (const auto& [name, text] : mains) {
+        SCOPED_TRACE(name);
+        write_file(backup_file(), save_text(12));
+        write_file(main_file(), text);
+        ASSERT_TRUE(saves().save_game());
+        EXPECT_TRUE(read_file(backup_file()) == save_text(12));
+    }
+}
+
 TEST_F(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainSave) {
     write_file(main_file(), save_text(2));
     fs::create_directory(temp_file());
@@ -179,6 +225,54 @@ TEST_F(SaveManagerTest, ARelativePathIsTakenInsideTheDataDirectory) {
     ASSERT_TRUE(saves().save_game("slot2.json"));
     EXPECT_TRUE(fs::exists(dir / "slot2.json"));
     EXPECT_FALSE(fs::exists(main_file()));
+}
+
+TEST_F(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewhere) {
+    const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside");
+    fs::create_directories(outside);
+    const fs::path target = outside / "target.json";
+    for (const char* planted :
+         {"dvorlavka_save.bak.json", "dvorlavka_settings.json", "dvorlavka_save.json.tmp"}) {
+        SCOPED_TRACE(planted);
+        write_file(main_file(), save_text(2));
+        write_file(target, "precious");
+        fs::remove(dir / planted);
+        fs::create_symlink(target, dir / planted);
+        ASSERT_TRUE(saves().save_game());
+        ASSERT_TRUE(saves().save_game());
+        EXPECT_EQ(read_file(target), "precious");
+        EXPECT_FALSE(fs::is_symlink(dir / planted));
+        fs::remove(dir / planted);
+    }
+
+    // A linked main file is not read, so it is neither loaded nor copied into the backup.
+    write_file(target, save_text(30));
+    fs::remove(main_file());
+    fs::create_symlink(target, main_file());
+    write_file(backup_file(), save_text(12));
+    state.new_game(1);
+    ASSERT_TRUE(saves().load_game());
+    EXPECT_EQ(state.data(CORE).day, 12);
+    ASSERT_TRUE(saves().save_game());
+    EXPECT_EQ(read_file(backup_file()), save_text(12));
+    EXPECT_EQ(read_file(target), save_text(30));
+
+    // Nor may a named save leave the data directory, through a link or a path.
+    fs::create_directory_symlink(outside, dir / "link");
+    using namespace std::string_literals;
+    // A NUL would cut the name short for the system: "x.json" would be written instead.
+    for (const fs::path& elsewhere : {fs::path("link/x.json"), fs::path("../x.json"),
+                                      fs::path("x.json\0.txt"s), outside / "x.json"}) {
+        SCOPED_TRACE(elsewhere);
+        failures.clear();
+        EXPECT_FALSE(saves().save_game(elsewhere));
+        EXPECT_EQ(failures.size(), 1U);
+    }
+    EXPECT_EQ(fs::directory_iterator(outside)->path(), target);
+    EXPECT_FALSE(fs::exists(dir / "x.json"));
+    EXPECT_TRUE(saves().save_game(dir / "slot3.json"));
+    EXPECT_TRUE(fs::exists(dir / "slot3.json"));
+    fs::remove_all(outside);
 }
 
 // --- Automatic saving ---
@@ -241,8 +335,12 @@ TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
         {"backup only", nullptr, good.c_str(), true, "", 12, true},
         {"nothing", nullptr, nullptr, false, "Сохранение не найдено", 1, false},
         {"both corrupt", "nope", "", false, "Файл сохранения повреждён", 1, true},
-        {"game no record", R"({"meta": {}, "game": [1]})", good.c_str(), false,
-         "Не удалось разобрать сохранение", 1, false},
+        // A record that is no game reads as broken text does.
+        {"game no record", R"({"meta": {}, "game": [1]})", good.c_str(), true, "", 12, true},
+        {"game a number", R"({"game": 5})", good.c_str(), true, "", 12, true},
+        {"no game", R"({"x": 1})", good.c_str(), true, "", 12, true},
+        {"no game, no backup", R"({"x": 1})", nullptr, false, "Файл сохранения повреждён", 1, true},
+        {"backup no game", "nope", R"({"day": 5})", false, "Файл сохранения повреждён", 1, true},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,16 +371,19 @@ TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
 }
 
 TEST_F(SaveManagerTest, AfterLoadingTheBackupTheNextSaveKeepsItAsTheBackup) {
-    write_file(main_file(), "{\"game\": ");
-    write_file(backup_file(), save_text(12));
-    ASSERT_TRUE(saves().load_game());
-    ASSERT_TRUE(saves().save_game());
-    // The unreadable main file is not copied over the one good save.
-    EXPECT_EQ(read_file(backup_file()), save_text(12));
-    EXPECT_EQ(read_json(main_file())["game"]["day"], 12);
+    for (const char* unreadable : {"{\"game\": ", R"({"x": 1})"}) {
+        SCOPED_TRACE(unreadable);
+        write_file(main_file(), unreadable);
+        write_file(backup_file(), save_text(12));
+        ASSERT_TRUE(saves().load_game());
+        ASSERT_TRUE(saves().save_game());
+        // The unreadable main file is not copied over the one good save.
+        EXPECT_EQ(read_file(backup_file()), save_text(12));
+        EXPECT_EQ(read_json(main_file())["game"]["day"], 12);
 
-    ASSERT_TRUE(saves().save_game());
-    EXPECT_EQ(read_json(backup_file())["game"]["last_saved_at"], clock.unix_time());
+        ASSERT_TRUE(saves().save_game());
+        EXPECT_EQ(read_json(backup_file())["game"]["last_saved_at"], clock.unix_time());
+    }
 }
 
 TEST_F(SaveManagerTest, ALoadTakesTheInterfaceSettingsFileOverTheSave) {
@@ -347,8 +448,12 @@ TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
                                                    {"store_name", "Дворлавка"},
                                                    {"saved_at", 77.5}}));
 
-    write_file(main_file(), R"({"day": 6, "level": 3, "reputation": 61, "store_name": "Угол",
-                                "last_saved_at": 1000.0})");
+    // A main file that is no game is passed over, as a load passes over it.
+    write_file(main_file(), R"({"day": 6, "level": 3})");
+    EXPECT_EQ(saves().get_save_meta().day, 4);
+
+    write_file(main_file(), R"({"game": {"day": 6, "level": 3, "reputation": 61,
+                                "store_name": "Угол", "last_saved_at": 1000.0}})");
     const SaveMeta meta = saves().get_save_meta();
     EXPECT_EQ(meta.day, 6);
     EXPECT_EQ(meta.level, 3);
@@ -357,6 +462,8 @@ TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
     EXPECT_EQ(meta.saved_at, 1000.0);
 
     write_file(main_file(), R"({"game": "broken"})");
+    EXPECT_EQ(saves().get_save_meta().day, 4);
+    fs::remove(backup_file());
     EXPECT_FALSE(saves().get_save_meta().exists);
 }
 
@@ -386,23 +493,6 @@ TEST_F(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
                                                 {"haptics", true},
                                                 {"reduced_motion", false},
                                                 {"tutorial_seen", true}}));
-}
-
-TEST_F(SaveManagerTest, ASaveRewritesTheSettingsOnlyWhenTheyChangedOrTheFileIsGone) {
-    ASSERT_TRUE(saves().save_game());
-    // Same settings, other bytes: a save that left the file alone keeps these.
-    const std::string compact = json(state.data(CORE).settings).dump();
-    write_file(settings_file(), compact);
-    ASSERT_TRUE(saves().save_game());
-    EXPECT_EQ(read_file(settings_file()), compact);
-
-    state.data(CORE).settings.theme = "light";
-    ASSERT_TRUE(saves().save_game());
-    EXPECT_EQ(read_json(settings_file())["theme"], "light");
-
-    fs::remove(settings_file());
-    ASSERT_TRUE(saves().save_game());
-    EXPECT_EQ(read_json(settings_file()), json(state.data(CORE).settings));
 }
 
 TEST_F(SaveManagerTest, DeletingRemovesTheSaveFilesButNotTheSettings) {

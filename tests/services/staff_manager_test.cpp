@@ -56,24 +56,16 @@ class StaffTest : public ::testing::Test {
     }
 
     // What a refusal must leave as it was.
+    // The whole game, the generator included, and the service's own candidates.
     struct Snapshot {
-        double money;
-        std::vector<EmployeeRecord> staff;
+        GameData game;
         std::vector<CandidateRecord> candidates;
-        int next_employee_id;
-        uint64_t rng;
     };
-    Snapshot snapshot() {
-        return {g.data(CORE).money, g.data(CORE).staff, staff->get_candidates(),
-                g.data(CORE).next_employee_id, g.data(CORE).rng.state()};
-    }
+    Snapshot snapshot() { return {g.data(), staff->get_candidates()}; }
     void expect_unchanged(const Snapshot& before) {
         const Snapshot after = snapshot();
-        EXPECT_EQ(after.money, before.money);
-        EXPECT_EQ(after.staff, before.staff);
+        EXPECT_EQ(after.game, before.game);
         EXPECT_EQ(ids_of(after.candidates), ids_of(before.candidates));
-        EXPECT_EQ(after.next_employee_id, before.next_employee_id);
-        EXPECT_EQ(after.rng, before.rng);
         EXPECT_TRUE(signals.empty());
     }
 
@@ -213,7 +205,7 @@ TEST_F(StaffTest, FiringRemovesEvenTheLastEmployee) {
     EXPECT_EQ(g.data(CORE).money, money) << "dismissal costs nothing";
     EXPECT_EQ(signals,
               (std::vector<std::string>{"staff", "info: Анна Смирнова уволен", "staff", "state"}));
-    EXPECT_NE(g.data(CORE).rng.state(), before.rng) << "new candidates were drawn";
+    EXPECT_NE(g.data().rng, before.game.rng) << "new candidates were drawn";
 }
 
 TEST_F(StaffTest, TrainingCostsByCurrentSkillAndRaisesTheSalary) {

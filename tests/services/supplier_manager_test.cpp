@@ -59,15 +59,8 @@ class SupplierManagerTest : public ::testing::Test {
         gs.data(CORE).stock.clear();
     }
 
-    // Everything an order action may touch.
-    json orders_snapshot() const {
-        return {{"money", gs.data().money},
-                {"orders", gs.data().orders},
-                {"next_order_id", gs.data().next_order_id},
-                {"total_orders", gs.data().stats.total_orders},
-                {"contracts", gs.data().supplier_contracts},
-                {"stock", gs.data().stock}};
-    }
+    // The whole game: a refused order may change nothing at all.
+    GameData orders_snapshot() const { return gs.data(); }
 
     SupplierOrder add_order(int id, const std::string& supplier, OrderedMap<std::string, int> items,
                             double total, int arrives_day, int attempts = 0) {
@@ -217,7 +210,7 @@ TEST_F(SupplierManagerTest, RefusalsInCheckOrderChangeNothing) {
         SCOPED_TRACE(c.name);
         fresh_game();
         if (c.setup) c.setup(gs);
-        const json before = orders_snapshot();
+        const GameData before = orders_snapshot();
         events.clear();
 
         const OrderQuote q = suppliers.quote(c.supplier, c.items);
@@ -334,7 +327,7 @@ TEST_F(SupplierManagerTest, Contracts) {
         EXPECT_DOUBLE_EQ(offer.cost, c.cost);
         EXPECT_EQ(offer.reason, c.reason);
         if (!c.ok) {
-            const json before = orders_snapshot();
+            const GameData before = orders_snapshot();
             events.clear();
             const ActionResult r = suppliers.sign_contract(c.id);
             EXPECT_FALSE(r.ok);

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "core/bounds.h"
 #include "core/rng.h"
 #include "game/core_access.h"
 #include "platform/log.h"
@@ -50,6 +54,92 @@ struct ErrorCase {
     std::string line;
     const char* reason;
 };
+
+TEST_F(ConsoleTest, AnErrorRepeatsAHugeNameOnlyByItsBeginning) {
+    // Cyrillic, so that a cut in the middle of a character would show as broken text.
+    std::string huge;
+    for (int i = 0; i < 200'000; ++i) huge += "щ";
+    const std::string lines[] = {
+        R"({"cmd":")" + huge + R"("})",
+        R"({"cmd":"new_game",")" + huge + R"(":1})",
+        R"({"cmd":"call","service":")" + huge + R"(","op":"x"})",
+        R"({"cmd":"call","service":"GameState","op":")" + huge + R"("})",
+        R"({"cmd":"get","field":")" + huge + R"("})",
+        R"({"cmd":"call","service":"SaveManager","op":"save_game","args":["../)" + huge + R"("]})",
+        R"({"cmd":"call","service":"SupplierManager","op":"quote","args":["farm",{")" + huge +
+            R"(":"a"}]})",
+    };
+    for (const std::string& line : lines) {
+        const std::optional<std::string> answer = console.handle(line);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_LT(answer->size(), 1000U) << answer->substr(0, 200);
+        const json j = json::parse(*answer);
+        EXPECT_EQ(j["ok"], false);
+        EXPECT_NE(j["error"].get<std::string>().find("щщщ..."), std::string::npos)
+            << answer->substr(0, 200);
+    }
+}
+
+TEST_F(ConsoleTest, ASaveNameHoldingANulIsRefusedAndWritesNothing) {
+    using namespace std::string_literals;
+    const json line = {{"cmd", "call"},
+                       {"service", "SaveManager"},
+                       {"op", "save_game"},
+                       {"args", {"x.json\0.txt"s}}};
+    const json answer = ask(line.dump());
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_NE(answer["error"].get<std::string>().find("must name a file inside the data directory"),
+              std::string::npos)
+        << answer.dump();
+    EXPECT_FALSE(std::filesystem::exists(session.data_dir() / "x.json"));
+}
+
+// Every number of a save must read back as it was: finite, and within the reader's range.
+void expect_numbers_in_range(const json& v, const std::string& where) {
+    if (v.is_object() || v.is_array()) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const std::string key = v.is_object() ? it.key() : "[]";
+            // The generator's seed and state are 64-bit words, not amounts.
+            if (key == "rng_seed" || key == "rng_state") continue;
+            expect_numbers_in_range(*it, where + "." + key);
+        }
+        return;
+    }
+    EXPECT_FALSE(v.is_null()) << where;
+    if (v.is_number_float()) {
+        EXPECT_LE(std::fabs(v.get<double>()), AMOUNT_LIMIT) << where;
+    } else if (v.is_number_integer()) {
+        EXPECT_LE(std::abs(v.get<int64_t>()), COUNT_LIMIT) << where;
+    }
+}
+
+TEST_F(ConsoleTest, HugeArgumentsLeaveEveryKeptAmountFiniteAndInRange) {
+    const std::string twice[] = {
+        R"({"cmd":"call","service":"GameState","op":"add_money","args":[1e308]})",
+        R"({"cmd":"call","service":"GameState","op":"add_xp","args":[1e308]})",
+        R"({"cmd":"advance","seconds":1e308})",
+        R"({"cmd":"call","service":"GameState","op":"add_money","args":[-1e308]})",
+    };
+    for (const std::string& line : twice) {
+        ask(line);
+        ask(line);
+    }
+    // A batch whose cost is the largest double, expiring on the next day; no shelf sells it.
+    result(R"({"cmd":"call","service":"InventoryManager","op":"add_batch",
+               "args":["cheese",5,1.797e308,1]})");
+    result(R"({"cmd":"call","service":"EconomyManager","op":"simulate_day"})");
+    result(R"({"cmd":"call","service":"EconomyManager","op":"next_day"})");
+    const json report = result(R"({"cmd":"call","service":"EconomyManager","op":"simulate_day"})");
+    EXPECT_GT(report["spoilage"].get<double>(), 0.0);
+    const json reward = result(
+        R"({"cmd":"call","service":"EconomyManager","op":"apply_reward","args":["clear_spoilage"]})");
+    EXPECT_EQ(reward["message"].get<std::string>().find("∞"), std::string::npos) << reward;
+    EXPECT_EQ(result(R"({"cmd":"call","service":"SaveManager","op":"save_game"})"), true);
+
+    expect_numbers_in_range(result(R"({"cmd":"serialize"})"), "save");
+    EXPECT_GT(field("last_saved_at").get<double>(), 0.0);
+    EXPECT_GT(field("level").get<int>(), 1);
+}
 
 TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn) {
     const ErrorCase cases[] = {
@@ -342,6 +432,23 @@ TEST_F(ConsoleTest, RandomLinesAlwaysGetAnAnswer) {
         ask(line);
     }
     EXPECT_EQ(ask(R"({"cmd":"get","field":"level"})").value("ok", false), true);
+}
+
+// The console's device clock reaches the game: a new game without a seed takes it from that
+// clock, so the same script gives the same game on every run and every machine.
+TEST_F(ConsoleTest, ANewGameWithoutASeedTakesItFromTheConsoleClock) {
+    ask(R"({"cmd":"advance","seconds":2.5})");
+    ASSERT_EQ(ask(R"({"cmd":"new_game"})").value("ok", false), true);
+    const int64_t unix_ms = static_cast<int64_t>(session.clock().unix_time() * 1000.0);
+    EXPECT_EQ(field("rng_seed"), unix_ms ^ session.clock().ticks_msec());
+
+    NullLog other_log;
+    Session other{other_log, 7};
+    Console other_console{other};
+    other_console.handle(R"({"cmd":"advance","seconds":2.5})");
+    other_console.handle(R"({"cmd":"new_game"})");
+    EXPECT_EQ(other.state().data().rng_seed, session.state().data().rng_seed);
+    EXPECT_EQ(other.state().data(), session.state().data());
 }
 
 }  // namespace

@@ -89,6 +89,14 @@ class RecordReader {
 
 }  // namespace
 
+std::string shown_name(std::string_view name) {
+    if (name.size() <= SHOWN_NAME_MAX) return std::string(name);
+    std::size_t cut = SHOWN_NAME_MAX;
+    // Back to the first byte of a UTF-8 sequence, so the cut text stays valid.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0U) == 0x80U) --cut;
+    return std::string(name.substr(0, cut)) + "...";
+}
+
 std::string show_value(const ojson& value) {
     std::string text = value.dump(-1, ' ', false, ojson::error_handler_t::replace);
     if (text.size() > SHOWN_VALUE_MAX) text = text.substr(0, SHOWN_VALUE_MAX) + "...";
@@ -135,8 +143,8 @@ OrderLines ArgReader<OrderLines>::read(const ojson& v) {
             try {
                 lines.emplace_back(it.key(), ArgReader<int>::read(it.value()));
             } catch (const ArgError&) {
-                throw ArgError(
-                    fmt::format("has quantity for '{}' that is not an integer", it.key()));
+                throw ArgError(fmt::format("has quantity for '{}' that is not an integer",
+                                           shown_name(it.key())));
             }
         }
         return lines;

@@ -30,6 +30,10 @@ std::string fmt_arg_error(std::string_view op, std::size_t index, std::string_vi
 
 // A short, printable picture of a script value for error messages.
 std::string show_value(const nlohmann::ordered_json& value);
+// A name from a script as an error message repeats it: whole when short, else its first
+// SHOWN_NAME_MAX bytes (never half a character) and "...", so a huge name gives a short error.
+inline constexpr std::size_t SHOWN_NAME_MAX = 60;
+std::string shown_name(std::string_view name);
 
 // Turns one script argument into a parameter of type T, or throws ArgError. Script values
 // are checked strictly: a text never stands for a number, nor a number for a flag.

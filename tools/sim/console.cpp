@@ -1,11 +1,11 @@
 #include "sim/console.h"
+#include "core/bounds.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <initializer_list>
 #include <istream>
 #include <ostream>
 
@@ -21,8 +21,6 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::string_view COMMANDS =
-    "advance, call, deserialize, flush, get, new_game, ops, serialize";
 // What a load that cannot use the data tells the save service's listeners.
 constexpr std::string_view UNUSABLE_SAVE = "Не удалось разобрать сохранение";
 // No command needs more; deeper input is refused before it is parsed, so neither the parser
@@ -61,12 +59,13 @@ std::string join(const std::vector<std::string>& names) {
 
 // Rejects keys a command does not take, so a typo ("sed" for "seed") is not silently ignored.
 void check_keys(const ojson& command, std::string_view cmd,
-                std::initializer_list<std::string_view> allowed) {
+                const std::vector<std::string_view>& allowed) {
     for (auto it = command.begin(); it != command.end(); ++it) {
         if (it.key() == "cmd") continue;
         bool known = false;
         for (std::string_view a : allowed) known = known || it.key() == a;
-        if (!known) throw CallError(fmt::format("{}: unknown key \"{}\"", cmd, it.key()));
+        if (!known)
+            throw CallError(fmt::format("{}: unknown key \"{}\"", cmd, shown_name(it.key())));
     }
 }
 
@@ -82,7 +81,8 @@ const std::string& text_key(const ojson& command, std::string_view cmd, const ch
 
 const OpTable& table_for(std::string_view service) {
     if (const OpTable* table = find_table(service)) return *table;
-    throw CallError(fmt::format("unknown service \"{}\"; known: {}", service, join(table_names())));
+    throw CallError(
+        fmt::format("unknown service \"{}\"; known: {}", shown_name(service), join(table_names())));
 }
 
 // Seconds for "advance": a number, 0 or more.
@@ -128,71 +128,13 @@ std::optional<std::string> Console::handle(std::string_view line) {
                 fmt::format("a command must be a JSON object, got {}", show_value(command)));
         }
         const std::string cmd = text_key(command, "command", "cmd");
-        if (cmd == "new_game") {
-            check_keys(command, cmd, {"seed"});
-            int64_t seed = 0;
-            if (auto it = command.find("seed"); it != command.end()) {
-                try {
-                    seed = ArgReader<int64_t>::read(*it);
-                } catch (const ArgError& e) {
-                    throw CallError(
-                        fmt::format("new_game: \"seed\" {}, got {}", e.what(), show_value(*it)));
-                }
-            }
-            session_.new_game(seed);
-            answer = {{"ok", true}};
-        } else if (cmd == "call") {
-            check_keys(command, cmd, {"service", "op", "args"});
-            const OpTable& table = table_for(text_key(command, cmd, "service"));
-            const std::string& name = text_key(command, cmd, "op");
-            const Op* op = table.find(name);
-            if (!op) {
-                throw CallError(fmt::format("{} has no operation \"{}\"", table.service(), name));
-            }
-            auto it = command.find("args");
-            const ojson args = it == command.end() ? ojson::array() : *it;
-            answer = {{"ok", true}, {"result", op->run(session_, args)}};
-        } else if (cmd == "get") {
-            check_keys(command, cmd, {"field"});
-            const std::string& field = text_key(command, cmd, "field");
-            std::optional<json> value = field_value(session_.state(), field);
-            if (!value) {
-                throw CallError(fmt::format("get: GameState has no saved field \"{}\"; known: {}",
-                                            field, join(field_keys(session_.state()))));
-            }
-            answer = {{"ok", true}, {"value", std::move(*value)}};
-        } else if (cmd == "serialize") {
-            check_keys(command, cmd, {});
-            // What a save made now would write, before it becomes text.
-            answer = {{"ok", true},
-                      {"result", serialize(session_.state(), session_.clock().unix_time())}};
-        } else if (cmd == "deserialize") {
-            check_keys(command, cmd, {"data"});
-            auto it = command.find("data");
-            if (it == command.end()) throw CallError("deserialize: missing \"data\"");
-            load(json(*it));
-            answer = {{"ok", true}};
-        } else if (cmd == "flush") {
-            check_keys(command, cmd, {});
-            answer = {{"ok", true}, {"ran", session_.scheduler().run_deferred()}};
-        } else if (cmd == "advance") {
-            check_keys(command, cmd, {"seconds"});
-            answer = {{"ok", true}, {"fired", session_.scheduler().advance(seconds_key(command))}};
-        } else if (cmd == "ops") {
-            check_keys(command, cmd, {"service"});
-            json listing = json::object();
-            if (command.contains("service")) {
-                const OpTable& table = table_for(text_key(command, cmd, "service"));
-                listing[table.service()] = ops_listing(table);
-            } else {
-                for (const std::string& name : table_names()) {
-                    listing[name] = ops_listing(*find_table(name));
-                }
-            }
-            answer = {{"ok", true}, {"result", std::move(listing)}};
-        } else {
-            throw CallError(fmt::format("unknown command \"{}\"; known: {}", cmd, COMMANDS));
+        const Command* entry = find_command(cmd);
+        if (!entry) {
+            throw CallError(
+                fmt::format("unknown command \"{}\"; known: {}", shown_name(cmd), command_names()));
         }
+        check_keys(command, cmd, entry->keys);
+        answer = (this->*(entry->run))(command);
     } catch (const CallError& e) {
         answer = {{"ok", false}, {"error", e.what()}};
     } catch (const std::exception& e) {
@@ -204,6 +146,106 @@ std::optional<std::string> Console::handle(std::string_view line) {
         answer["finished"] = std::move(done);
     }
     return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+// --- The commands ---
+
+const std::vector<Console::Command>& Console::commands() {
+    // In the order the error message lists them.
+    static const std::vector<Command> table = {
+        {"advance", {"seconds"}, &Console::_advance},
+        {"call", {"service", "op", "args"}, &Console::_call},
+        {"deserialize", {"data"}, &Console::_deserialize},
+        {"flush", {}, &Console::_flush},
+        {"get", {"field"}, &Console::_get},
+        {"new_game", {"seed"}, &Console::_new_game},
+        {"ops", {"service"}, &Console::_ops},
+        {"serialize", {}, &Console::_serialize},
+    };
+    return table;
+}
+
+const Console::Command* Console::find_command(std::string_view name) {
+    for (const Command& c : commands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::string Console::command_names() {
+    std::string out;
+    for (const Command& c : commands()) out += (out.empty() ? "" : ", ") + std::string(c.name);
+    return out;
+}
+
+json Console::_new_game(const ojson& command) {
+    int64_t seed = 0;
+    if (auto it = command.find("seed"); it != command.end()) {
+        try {
+            seed = ArgReader<int64_t>::read(*it);
+        } catch (const ArgError& e) {
+            throw CallError(
+                fmt::format("new_game: \"seed\" {}, got {}", e.what(), show_value(*it)));
+        }
+    }
+    session_.new_game(seed);
+    return {{"ok", true}};
+}
+
+json Console::_call(const ojson& command) {
+    const OpTable& table = table_for(text_key(command, "call", "service"));
+    const std::string& name = text_key(command, "call", "op");
+    const Op* op = table.find(name);
+    if (!op) {
+        throw CallError(
+            fmt::format("{} has no operation \"{}\"", table.service(), shown_name(name)));
+    }
+    auto it = command.find("args");
+    const ojson args = it == command.end() ? ojson::array() : *it;
+    return {{"ok", true}, {"result", op->run(session_, args)}};
+}
+
+json Console::_get(const ojson& command) {
+    const std::string& field = text_key(command, "get", "field");
+    std::optional<json> value = field_value(session_.state(), field);
+    if (!value) {
+        throw CallError(fmt::format("get: GameState has no saved field \"{}\"; known: {}",
+                                    shown_name(field), join(field_keys(session_.state()))));
+    }
+    return {{"ok", true}, {"value", std::move(*value)}};
+}
+
+// What a save made now would write, before it becomes text.
+json Console::_serialize(const ojson&) {
+    return {{"ok", true},
+            {"result", serialize(session_.state(), bounded_amount(session_.clock().unix_time()))}};
+}
+
+json Console::_deserialize(const ojson& command) {
+    auto it = command.find("data");
+    if (it == command.end()) throw CallError("deserialize: missing \"data\"");
+    load(json(*it));
+    return {{"ok", true}};
+}
+
+json Console::_flush(const ojson&) {
+    return {{"ok", true}, {"ran", session_.scheduler().run_deferred()}};
+}
+
+json Console::_advance(const ojson& command) {
+    return {{"ok", true}, {"fired", session_.scheduler().advance(seconds_key(command))}};
+}
+
+json Console::_ops(const ojson& command) {
+    json listing = json::object();
+    if (command.contains("service")) {
+        const OpTable& table = table_for(text_key(command, "ops", "service"));
+        listing[table.service()] = ops_listing(table);
+    } else {
+        for (const std::string& name : table_names()) {
+            listing[name] = ops_listing(*find_table(name));
+        }
+    }
+    return {{"ok", true}, {"result", std::move(listing)}};
 }
 
 void Console::load(const json& data) {

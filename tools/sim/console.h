@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sim/session.h"
 
@@ -39,6 +40,26 @@ class Console {
     void run(std::istream& in, std::ostream& out);
 
   private:
+    using ojson = nlohmann::ordered_json;
+    // A top-level command: its name, the keys it takes besides "cmd", and what runs it.
+    struct Command {
+        std::string_view name;
+        std::vector<std::string_view> keys;
+        nlohmann::json (Console::*run)(const ojson& command);
+    };
+    static const std::vector<Command>& commands();
+    static const Command* find_command(std::string_view name);
+    static std::string command_names();
+
+    nlohmann::json _new_game(const ojson& command);
+    nlohmann::json _call(const ojson& command);
+    nlohmann::json _get(const ojson& command);
+    nlohmann::json _serialize(const ojson& command);
+    nlohmann::json _deserialize(const ojson& command);
+    nlohmann::json _flush(const ojson& command);
+    nlohmann::json _advance(const ojson& command);
+    nlohmann::json _ops(const ojson& command);
+
     // Loads a save object into the game as loading the save file does; throws CallError with
     // the reason when the data is unusable.
     void load(const nlohmann::json& data);

@@ -18,15 +18,17 @@ namespace fs = std::filesystem;
 // plain names, so that no script writes over a file elsewhere on the machine.
 fs::path path_in_data_dir(const std::string& text) {
     const fs::path path(text);
-    bool plain = path.is_relative() && !path.has_root_name();
+    // A NUL would end the name early for the system, so the file would not be the one named.
+    bool plain =
+        path.is_relative() && !path.has_root_name() && text.find('\0') == std::string::npos;
     for (const fs::path& part : path) {
         plain = plain && part != ".." && part != "." && !part.empty();
     }
     if (!plain) {
         throw CallError(fmt::format(
             "SaveManager.save_game: the path must name a file inside the data directory "
-            "(relative, without \".\" or \"..\"), got \"{}\"",
-            text));
+            "(relative, without \".\", \"..\" or NUL), got \"{}\"",
+            shown_name(text)));
     }
     return path;
 }
