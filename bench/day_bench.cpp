@@ -1,6 +1,7 @@
 // What one simulated day costs, from a new game to a store with every product on the shelves
-// and full stocks, so that the growth with the store's size shows. The state is restored from
-// a prepared copy before each day, outside the timing, so every iteration runs the same day.
+// and full stocks, so that the growth with the store's size shows, and the store of a real
+// game in its fourth year. The state is restored from a prepared copy before each day,
+// outside the timing, so every iteration runs the same day.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/autoplayed.h"
 #include "content/catalog.h"
 #include "core/econ.h"
 #include "core/rng.h"
@@ -54,16 +56,26 @@ SupplierOrder due_order(int id, const char* supplier, int day,
     return o;
 }
 
-// Spreads `units` of a product over `batches` batches that expire on consecutive days from
-// tomorrow, the first one already past its day so that expiry has work too.
-void stock_up(GameState& g, const std::string& product, int units, int batches) {
+// Spreads `units` of a product over `batches` batches that expire on consecutive days, the
+// first one `first_expiry` days from today (0: due today, so expiry has work too).
+void stock_up(GameState& g, const std::string& product, int units, int batches,
+              int first_expiry = 0) {
     std::vector<StockBatch> list;
     const int per = units / batches;
     for (int i = 0; i < batches; ++i) {
         const int qty = i == 0 ? units - per * (batches - 1) : per;
-        list.push_back(StockBatch{qty, g.data(CORE).day + i, 3.0 + 0.1 * i});
+        list.push_back(StockBatch{qty, g.data(CORE).day + first_expiry + i, 3.0 + 0.1 * i});
     }
     g.data(CORE).stock[product] = std::move(list);
+}
+
+// A store past its first day has yesterday's report, stored in the state and kept by the
+// economy, as every morning of real play does: today's report takes their room.
+void with_yesterdays_report(Game& game) {
+    const GameData today = game.state().data();
+    std::optional<DayReport> yesterday = game.economy().simulate_day();
+    game.state().data(CORE) = today;
+    game.state().data(CORE).day_report = std::move(yesterday);
 }
 
 // The state as a new game leaves it: three basic shelves, seven products, one seller.
@@ -72,7 +84,8 @@ void new_game_store(Game& game) {
 }
 
 // Five shelves of three tiers with seventeen products, two or three batches each, four
-// employees, two deliveries due, research running and a promotion on.
+// employees, two deliveries due, research running and a promotion on. As in real play, a
+// day rarely sees stock spoil: one product has a small batch due today, the rest keep.
 void typical_store(Game& game) {
     GameState& g = game.state();
     g.new_game(SEED);
@@ -92,9 +105,11 @@ void typical_store(Game& game) {
     for (const ShelfState& shelf : g.data(CORE).shelves)
         for (const std::string& id : shelf.slots)
             if (!id.empty()) {
-                stock_up(g, id, 30 + 5 * (n % 4), 2 + n % 2);
+                stock_up(g, id, 30 + 5 * (n % 4), 2 + n % 2, 2 + n % 3);
                 ++n;
             }
+    g.data(CORE).stock["milk"].insert(g.data(CORE).stock["milk"].begin(),
+                                      StockBatch{3, g.data(CORE).day, 3.0});
     g.data(CORE).staff = {
         employee(1, "seller", 2, 30.0, 20.0), employee(2, "seller", 3, 40.0, 75.0),
         employee(3, "loader", 2, 33.0, 10.0), employee(4, "manager", 2, 61.0, 30.0)};
@@ -103,6 +118,7 @@ void typical_store(Game& game) {
         due_order(2, "city", g.data(CORE).day, {{"chips", 30}, {"cola", 30}, {"water", 20}})};
     g.data(CORE).next_order_id = 3;
     g.data(CORE).promos["chips"] = PromoRecord{2, 0.15};
+    with_yesterdays_report(game);
 }
 
 // Twenty shelves and every product, each with 999 units in nine batches, eight employees,
@@ -145,6 +161,13 @@ void long_store(Game& game) {
     for (const ProductData& p : products)
         g.data(CORE).orders.push_back(due_order(id++, "city", g.data(CORE).day, {{p.id, 50}}));
     g.data(CORE).next_order_id = id;
+    with_yesterdays_report(game);
+}
+
+// The store a real game has in its fourth year, grown by the console's autoplay: every
+// product the shelves can take, most technologies, a full team and three branches.
+void late_game_store(Game& game) {
+    game.state().data(CORE) = bench::autoplayed_game(4 * bench::YEAR_DAYS);
 }
 
 using Setup = void (*)(Game&);
@@ -167,6 +190,12 @@ void run_day(benchmark::State& state, Setup setup) {
     state.counters["shelves"] = static_cast<double>(prepared.shelves.size());
     state.counters["batches"] = batches;
     state.counters["orders"] = static_cast<double>(prepared.orders.size());
+    int shelved = 0;
+    for (const ShelfState& shelf : prepared.shelves)
+        for (const std::string& id : shelf.slots) shelved += id.empty() ? 0 : 1;
+    state.counters["products"] = shelved;
+    state.counters["techs"] = static_cast<double>(prepared.researched.size());
+    state.counters["staff"] = static_cast<double>(prepared.staff.size());
 }
 
 void BM_SimulateDay_NewGame(benchmark::State& state) {
@@ -178,10 +207,14 @@ void BM_SimulateDay_Typical(benchmark::State& state) {
 void BM_SimulateDay_Long(benchmark::State& state) {
     run_day(state, long_store);
 }
+void BM_SimulateDay_LateGame(benchmark::State& state) {
+    run_day(state, late_game_store);
+}
 
 BENCHMARK(BM_SimulateDay_NewGame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulateDay_Typical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulateDay_Long)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulateDay_LateGame)->Unit(benchmark::kMicrosecond);
 
 // The whole turn as a game plays it, closing and opening days in a row from a typical store,
 // with no restore at all; the store slowly empties, so this is a rough companion figure.

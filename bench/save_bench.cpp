@@ -1,5 +1,6 @@
 // Saving and loading a long game in a large store: a year of daily history, every shelf full,
-// every product in stock in many batches.
+// every product in stock in many batches; and the save of a real ten-year game, as the
+// console's autoplay leaves it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/autoplayed.h"
 #include "content/catalog.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
@@ -86,13 +88,19 @@ void grow_long_game(GameState& g) {
     }
 }
 
+void ten_year_game(GameState& g) {
+    g.data(CORE) = bench::autoplayed_game(10 * bench::YEAR_DAYS);
+}
+
+using Grow = void (*)(GameState&);
+
 std::string encode(const json& j) {
     return j.dump(1, '\t');
 }
 
-void BM_SerializeLongGame(benchmark::State& st) {
+void serialize_game(benchmark::State& st, Grow grow) {
     GameState g{BENCH_CLOCK};
-    grow_long_game(g);
+    grow(g);
     std::size_t bytes = 0;
     for (auto _ : st) {
         const std::string text = encode(serialize(g, 1.0));
@@ -102,7 +110,14 @@ void BM_SerializeLongGame(benchmark::State& st) {
     st.counters["save_bytes"] = static_cast<double>(bytes);
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
 }
+void BM_SerializeLongGame(benchmark::State& st) {
+    serialize_game(st, grow_long_game);
+}
+void BM_SerializeTenYearGame(benchmark::State& st) {
+    serialize_game(st, ten_year_game);
+}
 BENCHMARK(BM_SerializeLongGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializeTenYearGame)->Unit(benchmark::kMillisecond);
 
 void BM_DeserializeLongGame(benchmark::State& st) {
     GameState g{BENCH_CLOCK};
@@ -120,10 +135,10 @@ BENCHMARK(BM_DeserializeLongGame)->Unit(benchmark::kMillisecond);
 // The files of the whole service: backup copy, temporary file flushed to the disk, rename.
 class SaveFiles {
   public:
-    SaveFiles() {
+    explicit SaveFiles(Grow grow) {
         std::string pattern = (fs::temp_directory_path() / "dvl_save_bench_XXXXXX").string();
         platform.data_dir = fs::path(::mkdtemp(pattern.data()));
-        grow_long_game(state);
+        grow(state);
         saves = std::make_unique<SaveManager>(state, platform);
     }
     ~SaveFiles() {
@@ -140,13 +155,22 @@ class SaveFiles {
 };
 
 void BM_SaveGameToDisk(benchmark::State& st) {
-    SaveFiles files;
+    SaveFiles files(grow_long_game);
     for (auto _ : st) benchmark::DoNotOptimize(files.saves->save_game());
 }
 BENCHMARK(BM_SaveGameToDisk)->Unit(benchmark::kMillisecond);
 
+// The whole save of a real ten-year game as the player's tap runs it, flushes included.
+void BM_SaveTenYearGameToDisk(benchmark::State& st) {
+    SaveFiles files(ten_year_game);
+    for (auto _ : st) benchmark::DoNotOptimize(files.saves->save_game());
+    st.counters["save_bytes"] = static_cast<double>(fs::file_size(files.saves->save_path()));
+}
+// Wall time: the flushes to the disk are what a tap waits for.
+BENCHMARK(BM_SaveTenYearGameToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LoadGameFromDisk(benchmark::State& st) {
-    SaveFiles files;
+    SaveFiles files(grow_long_game);
     files.saves->save_game();
     for (auto _ : st) benchmark::DoNotOptimize(files.saves->load_game());
 }

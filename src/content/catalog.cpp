@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <functional>
 #include <string>
-#include <unordered_map>
 
 #include "content/tables.h"
 #include "core/hash.h"
@@ -12,28 +11,57 @@ namespace dvl {
 
 namespace {
 
-// Id to position in a table, for lookups that do not walk the list. Only ever searched, never
-// iterated, so its order cannot leak into the game.
-struct IdHash {
-    using is_transparent = void;
-    // Ids are a few ASCII letters: an inline FNV-1a beats the library's general-purpose hash.
-    std::size_t operator()(std::string_view id) const {
-        return static_cast<std::size_t>(fnv1a_64(id));
+// Id to position in a table, for lookups that do not walk the list: open addressing over a
+// power-of-two table at most half full. Only ever searched, never iterated, so its order
+// cannot leak into the game.
+class Index {
+  public:
+    Index() = default;
+    template <class Row, class Key>
+    Index(const std::vector<Row>& rows, Key key) {
+        std::size_t size = 8;
+        while (size < rows.size() * 2) size *= 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::string& id = rows[i].*key;
+            // The first row of an id wins, as a map filled by emplace keeps it.
+            if (find(id) != NONE) continue;
+            std::size_t at = fnv1a_64(id) & mask_;
+            while (slots_[at].id) at = (at + 1) & mask_;
+            slots_[at] = Slot{&id, i};
+        }
     }
+
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+    std::size_t find(std::string_view id) const {
+        if (slots_.empty()) return NONE;
+        for (std::size_t at = fnv1a_64(id) & mask_;; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (!slot.id) return NONE;
+            if (slot.id->size() == id.size() && *slot.id == id) return slot.row;
+        }
+    }
+
+  private:
+    struct Slot {
+        const std::string* id = nullptr;
+        std::size_t row = 0;
+    };
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
 };
-using Index = std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>>;
 
 template <class Row, class Key>
 Index index_of(const std::vector<Row>& rows, Key key) {
-    Index index;
-    for (std::size_t i = 0; i < rows.size(); ++i) index.emplace(rows[i].*key, i);
-    return index;
+    return Index(rows, key);
 }
 
 template <class Row>
 const Row* find_in(const std::vector<Row>& rows, const Index& index, std::string_view id) {
-    const auto it = index.find(id);
-    return it == index.end() ? nullptr : &rows[it->second];
+    const std::size_t at = index.find(id);
+    return at == Index::NONE ? nullptr : &rows[at];
 }
 
 // Every table, filled member by member in declaration order: categories first (products
@@ -58,6 +86,16 @@ struct Tables {
     Index role_index = index_of(roles, &EmployeeData::role);
     Index tech_index = index_of(techs, &TechData::id);
     Index event_index = index_of(events, &EventEntry::id);
+
+    // Each product's category position, by product position.
+    std::vector<std::size_t> product_categories = [this] {
+        std::vector<std::size_t> out;
+        for (const ProductData& p : products) {
+            const std::size_t at = category_index.find(p.category);
+            out.push_back(at == Index::NONE ? categories.size() : at);
+        }
+        return out;
+    }();
 };
 
 const Tables& tables_once() {
@@ -134,6 +172,20 @@ const TechData* Catalog::tech(std::string_view id) {
 
 const std::vector<CategoryEntry>& Catalog::categories() {
     return tables_once().categories;
+}
+
+std::size_t Catalog::product_index(const ProductData& product) {
+    const std::vector<ProductData>& all = tables_once().products;
+    const std::less<const ProductData*> before;
+    if (before(&product, all.data()) || !before(&product, all.data() + all.size()))
+        return all.size();
+    return static_cast<std::size_t>(&product - all.data());
+}
+
+std::size_t Catalog::category_index(const ProductData& product) {
+    const Tables& t = tables_once();
+    const std::size_t at = product_index(product);
+    return at < t.product_categories.size() ? t.product_categories[at] : t.categories.size();
 }
 
 const CategoryEntry& Catalog::category(std::string_view id) {

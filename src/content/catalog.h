@@ -59,6 +59,11 @@ class Catalog {
     static const TechData* tech(std::string_view id);
 
     static const std::vector<CategoryEntry>& categories();
+    // The position in categories() of a catalog product's category; categories().size() for
+    // a category the table lacks or a product not in the catalog.
+    static std::size_t category_index(const ProductData& product);
+    // The position in products() of a catalog product; products().size() for any other.
+    static std::size_t product_index(const ProductData& product);
     static const CategoryEntry& category(std::string_view id);
     // "Прочее" for an unknown category.
     static std::string_view category_title(std::string_view id);

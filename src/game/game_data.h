@@ -16,6 +16,20 @@
 
 namespace dvl {
 
+// Orders ids exactly as std::less<> does (byte by byte, as unsigned, a prefix first), compared
+// inline: ids are a few letters, and these maps are searched on every day.
+struct IdLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+        return a.size() < b.size();
+    }
+};
+
 // Every fact of a running game, as plain copyable data. The interface reads it only as const;
 // changes go through the operations of GameState and the services.
 struct GameData {
@@ -33,8 +47,8 @@ struct GameData {
     std::string store_name{STORE_NAME};
     std::vector<ShelfState> shelves;
     OrderedMap<std::string, std::vector<StockBatch>> stock;
-    std::map<std::string, double, std::less<>> prices;
-    std::map<std::string, PromoRecord, std::less<>> promos;
+    std::map<std::string, double, IdLess> prices;
+    std::map<std::string, PromoRecord, IdLess> promos;
     int campaign_days = 0;
     double campaign_boost = 0.0;
     std::vector<BranchRecord> branches;
@@ -55,7 +69,7 @@ struct GameData {
     std::vector<MarketSnapshot> market_history;
     SettingsRecord settings;
     int last_interstitial_day = NEVER_USED_DAY;
-    std::map<std::string, int, std::less<>> rewarded_usage;
+    std::map<std::string, int, IdLess> rewarded_usage;
     int ads_watched_total = 0;
     std::string return_scene{DEFAULT_SCENE};
     Rng rng;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "content/records.h"
-#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/rng.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/day_report.h"
 #include "game/game_data.h"
 #include "game/ordered_map.h"
@@ -199,6 +199,18 @@ class GameState : private GameData {
     double event_buy_premium() const;
 
   private:
+    // The researched technologies' effects summed up, in the order they were researched, and
+    // worked out again only when the researched list is no longer the one they were made from.
+    struct TechEffects {
+        bool valid = false;
+        std::vector<std::string> researched;
+        // Every numeric effect key with its sum.
+        std::vector<std::pair<std::string, double>> sums;
+        // Category id to the sum of its demand bonuses.
+        std::vector<std::pair<std::string, double>> category_demand;
+    };
+    const TechEffects& _tech_effects() const;
+
     void _announce_full_state();
     // Slots of a tier; SHELF_SLOT_COUNT for a tier not in the catalog.
     static int _tier_slots(std::string_view tier);
@@ -209,6 +221,7 @@ class GameState : private GameData {
     const ShelfState* _shelf_at(int index) const;
 
     const Clock* clock_;
+    mutable TechEffects tech_effects_;
 };
 
 }  // namespace dvl

@@ -50,7 +50,8 @@ double GameState::get_price(std::string_view product_id) const {
 
 double GameState::get_sale_price(std::string_view product_id) const {
     double price = get_price(product_id);
-    if (is_promo_active(product_id)) price *= 1.0 - promos.find(product_id)->second.discount;
+    const auto promo = promos.find(product_id);
+    if (promo != promos.end() && promo->second.days > 0) price *= 1.0 - promo->second.discount;
     return round_to(price, 1);
 }
 

@@ -120,28 +120,60 @@ bool GameState::has_tech(std::string_view tech_id) const {
     return std::find(researched.begin(), researched.end(), tech_id) != researched.end();
 }
 
-double GameState::get_effect(std::string_view key, double fallback) const {
-    const std::string name(key);
-    double sum = 0.0;
-    bool found = false;
+namespace {
+
+// Adds a term to the sum of its key, keeping the keys in the order first met.
+void add_term(std::vector<std::pair<std::string, double>>& sums, std::string_view key,
+              double value) {
+    for (auto& [name, sum] : sums) {
+        if (name == key) {
+            sum += value;
+            return;
+        }
+    }
+    sums.emplace_back(std::string(key), 0.0 + value);
+}
+
+}  // namespace
+
+const GameState::TechEffects& GameState::_tech_effects() const {
+    TechEffects& cache = tech_effects_;
+    if (cache.valid && cache.researched == researched) return cache;
+    cache.valid = true;
+    cache.researched = researched;
+    cache.sums.clear();
+    cache.category_demand.clear();
+    // Each key's terms are added in research order, as a walk of the list for that key would.
     for (const std::string& id : researched) {
         const TechData* tech = Catalog::tech(id);
         if (!tech) continue;
-        // Only numbers add up: unlock_category holds a category and category_demand a map.
-        const auto it = tech->effects.find(name);
-        if (it == tech->effects.end() || !it->is_number()) continue;
-        sum += it->get<double>();
-        found = true;
+        for (const auto& [key, value] : tech->effects.items()) {
+            // Only numbers add up: unlock_category holds a category and category_demand a map.
+            if (value.is_number()) {
+                add_term(cache.sums, key, value.get<double>());
+            } else if (key == "category_demand" && value.is_object()) {
+                for (const auto& [category, share] : value.items()) {
+                    if (share.is_number())
+                        add_term(cache.category_demand, category, share.get<double>());
+                }
+            }
+        }
     }
-    return found ? sum : fallback;
+    return cache;
+}
+
+double GameState::get_effect(std::string_view key, double fallback) const {
+    for (const auto& [name, sum] : _tech_effects().sums) {
+        if (name == key) return sum;
+    }
+    return fallback;
 }
 
 double GameState::get_category_demand_bonus(std::string_view category_id) const {
-    double sum = 0.0;
-    for (const std::string& id : researched) {
-        if (const TechData* tech = Catalog::tech(id)) sum += tech->category_demand(category_id);
+    for (const auto& [category, sum] : _tech_effects().category_demand) {
+        if (category == category_id) return sum;
     }
-    return sum;
+    return 0.0;
 }
 
 bool GameState::research_in_progress(std::string_view tech_id) const {

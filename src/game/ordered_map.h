@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -63,15 +64,30 @@ class OrderedMap {
     bool operator==(const OrderedMap&) const = default;
 
   private:
+    // Ids of one length are common, so texts are told apart by their first byte before the
+    // library compares them whole.
+    template <class Q>
+    static bool same_key(const K& k, const Q& key) {
+        if constexpr (requires {
+                          std::string_view(k);
+                          std::string_view(key);
+                      }) {
+            const std::string_view a(k);
+            const std::string_view b(key);
+            return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+        } else {
+            return k == key;
+        }
+    }
     template <class Q>
     const_iterator locate(const Q& key) const {
         return std::find_if(items_.begin(), items_.end(),
-                            [&](const value_type& e) { return e.first == key; });
+                            [&](const value_type& e) { return same_key(e.first, key); });
     }
     template <class Q>
     iterator locate(const Q& key) {
         return std::find_if(items_.begin(), items_.end(),
-                            [&](const value_type& e) { return e.first == key; });
+                            [&](const value_type& e) { return same_key(e.first, key); });
     }
 
     std::vector<value_type> items_;

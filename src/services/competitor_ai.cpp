@@ -244,40 +244,45 @@ MarketTick CompetitorAI::daily_tick(const CoreKey&) {
     const double speed = drift_speed();
     // The move changes no price, so the target and the pressure after it share one index.
     const double prices = price_index();
-    const std::vector<std::string> ids = _sorted_ids();
+    // The chains in id order, held by their records: the move inserts none, so they stay put.
+    std::vector<std::pair<std::string, CompetitorRecord>*> chains;
+    chains.reserve(gs.data(CORE).competitors.size());
+    for (auto& entry : gs.data(CORE).competitors) chains.push_back(&entry);
+    std::sort(chains.begin(), chains.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
 
     const double old_player = clamp_share(gs.data(CORE).player_market_share);
     const double new_player =
         clamp_share(old_player + (_player_target_share(prices) - old_player) * speed);
 
     // The rest of the market splits by size, with the aggressive chains pulling harder.
-    std::vector<double> weights;
-    weights.reserve(ids.size());
+    std::vector<double> values;
+    values.reserve(chains.size() + 1);
+    values.push_back(new_player);
     double weight_sum = 0.0;
-    for (const std::string& id : ids) {
-        const CompetitorRecord& c = *gs.data(CORE).competitors.find(id);
+    for (const auto* chain : chains) {
+        const CompetitorRecord& c = chain->second;
         const double w = std::max(MIN_WEIGHT, c.share * (1.0 + WEIGHT_AGGRESSION * c.aggression));
-        weights.push_back(w);
+        // The weights wait in the values' places until their sum is known.
+        values.push_back(w);
         weight_sum += w;
     }
-    std::vector<double> values{new_player};
-    values.reserve(ids.size() + 1);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const double target = (1.0 - new_player) * weights[i] / std::max(MIN_WEIGHT, weight_sum);
-        const double current = clamp_share(gs.data(CORE).competitors.find(ids[i])->share);
-        values.push_back(current + (target - current) * speed);
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        const double target = (1.0 - new_player) * values[i + 1] / std::max(MIN_WEIGHT, weight_sum);
+        const double current = clamp_share(chains[i]->second.share);
+        values[i + 1] = current + (target - current) * speed;
     }
     values = allocate_shares(std::move(values));
 
     MarketTick tick;
     gs.data(CORE).player_market_share = values[0];
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        CompetitorRecord& c = *gs.data(CORE).competitors.find(ids[i]);
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        CompetitorRecord& c = chains[i]->second;
         c.share = values[i + 1];
         const auto pool = actions_for(c.strategy);
         if (pool.empty()) continue;
         const int pick = gs.data(CORE).rng.randi_range(0, static_cast<int>(pool.size()) - 1);
-        c.last_action = std::string(pool[static_cast<std::size_t>(pick)]);
+        c.last_action = pool[static_cast<std::size_t>(pick)];
         c.last_action_day = gs.data(CORE).day;
         tick.actions.push_back(
             fmt::format("{}: {}", c.title.empty() ? c.id : c.title, c.last_action));

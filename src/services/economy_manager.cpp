@@ -66,8 +66,8 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     const int level_before = g.data(CORE).level;
 
     // Goods that arrive today are on the shelves before anything expires or is sold.
-    const DeliveryResult deliveries = services_.suppliers->process_deliveries(CORE);
-    const StockLoss expired = services_.inventory->expire_stock(CORE);
+    DeliveryResult deliveries = services_.suppliers->process_deliveries(CORE);
+    StockLoss expired = services_.inventory->expire_stock(CORE);
 
     const double loss_mult = std::clamp(
         (1.0 - services_.staff->manager_loss_reduction()) * (1.0 + g.get_effect("spoilage_mult")),
@@ -84,7 +84,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     // A project finishing today already works on today's customers.
     process_research(CORE);
 
-    const SalesResult sales = _simulate_sales(market.pressure);
+    SalesResult sales = _simulate_sales(market.pressure);
     const double branch_revenue = round2(g.branch_daily_revenue());
     const double branch_opex = round2(g.branch_daily_cost());
     const int branch_count = static_cast<int>(g.data(CORE).branches.size());
@@ -97,7 +97,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     r.units_sold = sales.units_sold;
     r.customers = sales.customers + CUSTOMERS_PER_BRANCH * branch_count;
     r.online_revenue = sales.online_revenue;
-    r.per_product = sales.per_product;
+    r.per_product = std::move(sales.per_product);
     r.branch_revenue = branch_revenue;
     r.branch_opex = branch_opex;
     r.branches = branch_count;
@@ -110,7 +110,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
 
     r.spoilage = spoilage;
     r.spoilage_units = expired.units;
-    r.expired = expired.items;
+    r.expired = std::move(expired.items);
 
     EventOutcome events = _process_events(expired.units);
     r.event_loss = bounded_amount(round2(events.loss));
@@ -128,10 +128,11 @@ std::optional<DayReport> EconomyManager::simulate_day() {
 
     r.rep_delta = round2(g.data(CORE).reputation - reputation_before);
     r.avg_check = round2(r.revenue / std::max(1, r.customers));
-    r.delivered = deliveries.delivered;
-    r.failed = deliveries.failed;
+    r.delivered = std::move(deliveries.delivered);
+    r.failed = std::move(deliveries.failed);
     r.pressure = market.pressure;
 
+    // The stored copies take the report into the room of yesterday's, and the caller gets it.
     last_report_ = r;
     g.data(CORE).day_report = r;
     _update_stats(r);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -156,9 +158,10 @@ class EconomyManager {
     SalesResult _simulate_sales(double pressure);
     void _update_stats(const DayReport& report);
     void _notify_day_result(const DayReport& report);
-    // Shelf walk shared by the sales and the forecast: each known product once, in shelf
-    // order, with the index of the shelf where it was met first.
-    std::vector<std::pair<const ProductData*, int>> _shelved_products() const;
+    // The shelves' products: each known product once, in shelf order, with the index of the
+    // shelf where it was met first. Kept inline for any catalog of up to MAX_SHELVED products.
+    struct ShelvedProducts;
+    ShelvedProducts _shelved_products() const;
     double _assortment_bonus() const;
     double _pressure() const;
     double _service_factor() const;
@@ -168,9 +171,11 @@ class EconomyManager {
     // pre-multiplied: the product is taken strictly left to right, as the plain formula reads,
     // since regrouping moves the last bits and can tip a half-unit demand to another unit.
     struct DayFactors {
+        int day = 0;
         double day_parts = 1.0;
         double weekday = 1.0;
         double season = 1.0;
+        std::string_view season_id;
         double competition = 0.0;
         double reputation = 0.0;
         double event = 0.0;
@@ -182,15 +187,28 @@ class EconomyManager {
         double service = 1.0;
         double loader = 1.0;
         double online = 0.0;
-        // The shelves whose tier lifts some category, in shelf order.
-        std::vector<const ShelfData*> bonus_shelves;
+        // "|day|seed": what the variance hash reads after the product id.
+        std::array<char, 48> variance_tail{};
+        std::size_t variance_tail_size = 0;
+        // By category position: the whole left-to-right product of the factors that come
+        // before the product's own variance, without and with a promotion. Those factors
+        // depend on the category and the promotion only, so one day needs twelve of them.
+        static constexpr std::size_t MAX_CATEGORIES = 16;
+        std::array<std::array<double, 2>, MAX_CATEGORIES> category_terms{};
+        std::size_t categories = 0;
     };
     // Without a pressure given, the market is asked for its current one.
     DayFactors _day_factors(std::optional<double> pressure = std::nullopt) const;
-    std::vector<const ShelfData*> _bonus_shelves() const;
-    double _shelf_bonus(std::string_view category_id, const DayFactors& f) const;
-    double _demand_multiplier(const ProductData& product, const DayFactors& f) const;
-    double _daily_demand(const ProductData& product, const DayFactors& f) const;
+    // The shelf tiers' lift of a category: 1 plus every bonus of a tier for it, in shelf order.
+    double _shelf_bonus(std::string_view category_id) const;
+    // The factors before the variance, for a category whose shelf bonus is already known.
+    double _category_term(std::string_view category_id, bool promo, double shelf_bonus,
+                          const DayFactors& f) const;
+    double _category_term(double base_demand, double season_mult, double tech_bonus, bool promo,
+                          double shelf_bonus, const DayFactors& f) const;
+    double _variance(std::string_view product_id, const DayFactors& f) const;
+    double _demand_multiplier(const ProductData& product, bool promo, const DayFactors& f) const;
+    double _daily_demand(const ProductData& product, bool promo, const DayFactors& f) const;
 
     Services& services_;
     std::optional<DayReport> last_report_;

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -90,34 +91,60 @@ double EconomyManager::_loader_factor() const {
 
 // --- Store layout ---
 
-std::vector<std::pair<const ProductData*, int>> EconomyManager::_shelved_products() const {
+// A short list kept inline: the day's path allocates nothing for it.
+struct EconomyManager::ShelvedProducts {
+    static constexpr std::size_t MAX_SHELVED = 64;
+    using Entry = std::pair<const ProductData*, int>;
+
+    void push_back(Entry e) {
+        if (size_ < MAX_SHELVED) {
+            inline_[size_] = e;
+        } else {
+            if (overflow_.empty()) overflow_.assign(inline_.begin(), inline_.end());
+            overflow_.push_back(e);
+        }
+        ++size_;
+    }
+    const Entry* begin() const { return size_ <= MAX_SHELVED ? inline_.data() : overflow_.data(); }
+    const Entry* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
+
+    std::array<Entry, MAX_SHELVED> inline_{};
+    std::vector<Entry> overflow_;
+    std::size_t size_ = 0;
+};
+
+EconomyManager::ShelvedProducts EconomyManager::_shelved_products() const {
     const GameState& g = _state();
-    std::vector<std::pair<const ProductData*, int>> out;
+    // Met products by catalog position; a product past the marks is looked for in the list.
+    constexpr std::size_t MARKS = 256;
+    std::array<bool, MARKS> met{};
+    ShelvedProducts out;
     for (std::size_t shelf = 0; shelf < g.data().shelves.size(); ++shelf) {
         for (const std::string& id : g.data().shelves[shelf].slots) {
             if (id.empty()) continue;
             const ProductData* product = Catalog::product(id);
             if (!product) continue;
-            const bool seen = std::any_of(
-                out.begin(), out.end(), [&](const auto& entry) { return entry.first == product; });
-            if (!seen) out.emplace_back(product, static_cast<int>(shelf));
+            const std::size_t at = Catalog::product_index(*product);
+            bool seen;
+            if (at < MARKS) {
+                seen = met[at];
+                met[at] = true;
+            } else {
+                seen = std::any_of(out.begin(), out.end(),
+                                   [&](const auto& entry) { return entry.first == product; });
+            }
+            if (!seen) out.push_back({product, static_cast<int>(shelf)});
         }
     }
     return out;
 }
 
-std::vector<const ShelfData*> EconomyManager::_bonus_shelves() const {
-    std::vector<const ShelfData*> out;
-    for (const ShelfState& shelf : _state().data(CORE).shelves) {
-        const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
-        if (tier && tier->bonus_pct > 0.0) out.push_back(tier);
-    }
-    return out;
-}
-
-double EconomyManager::_shelf_bonus(std::string_view category_id, const DayFactors& f) const {
+double EconomyManager::_shelf_bonus(std::string_view category_id) const {
     double bonus = 1.0;
-    for (const ShelfData* tier : f.bonus_shelves) {
+    for (const ShelfState& shelf : _state().data().shelves) {
+        const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
+        if (!tier || !(tier->bonus_pct > 0.0)) continue;
         if (tier->category_bonus == category_id || tier->category_bonus == ALL_CATEGORIES) {
             bonus += tier->bonus_pct;
         }
@@ -127,7 +154,7 @@ double EconomyManager::_shelf_bonus(std::string_view category_id, const DayFacto
 
 double EconomyManager::_assortment_bonus() const {
     int filled = 0;
-    for (const ShelfState& shelf : _state().data(CORE).shelves) {
+    for (const ShelfState& shelf : _state().data().shelves) {
         filled +=
             static_cast<int>(std::count_if(shelf.slots.begin(), shelf.slots.end(),
                                            [](const std::string& id) { return !id.empty(); }));
@@ -139,28 +166,58 @@ double EconomyManager::_assortment_bonus() const {
 
 // --- Demand ---
 
-double EconomyManager::demand_variance(std::string_view product_id) const {
-    const GameState& g = _state();
-    // "id|day|seed": built by hand, as this runs for every product of every day.
-    std::string key;
-    key.reserve(product_id.size() + 24);
-    key.append(product_id)
-        .append("|")
-        .append(std::to_string(g.data().day))
-        .append("|")
-        .append(std::to_string(g.data().rng_seed));
-    const uint64_t steps = fnv1a_64(key) % VARIANCE_STEPS;
+namespace {
+
+// Writes "|day|seed", the numbers as std::to_string writes them; answers the length.
+std::size_t write_variance_tail(std::array<char, 48>& buf, int day, int64_t seed) {
+    return fmt::format_to_n(buf.data(), buf.size(), "|{}|{}", day, seed).size;
+}
+
+// The variance of "id|day|seed", hashed in two pieces so that no text is built per product.
+double variance_of(std::string_view product_id, std::string_view tail) {
+    const uint64_t steps = fnv1a_64(tail, fnv1a_64(product_id)) % VARIANCE_STEPS;
     return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
+}
+
+}  // namespace
+
+double EconomyManager::_variance(std::string_view product_id, const DayFactors& f) const {
+    return variance_of(product_id, std::string_view(f.variance_tail.data(), f.variance_tail_size));
+}
+
+double EconomyManager::demand_variance(std::string_view product_id) const {
+    std::array<char, 48> tail;
+    const std::size_t size =
+        write_variance_tail(tail, _state().data().day, _state().data().rng_seed);
+    return variance_of(product_id, std::string_view(tail.data(), size));
+}
+
+double EconomyManager::_category_term(std::string_view category_id, bool promo, double shelf_bonus,
+                                      const DayFactors& f) const {
+    return _category_term(Catalog::category_base_demand(category_id),
+                          Catalog::category_season_mult(category_id, f.season_id),
+                          _state().get_category_demand_bonus(category_id), promo, shelf_bonus, f);
+}
+
+double EconomyManager::_category_term(double base_demand, double season_mult, double tech_bonus,
+                                      bool promo, double shelf_bonus, const DayFactors& f) const {
+    const double promo_boost = promo ? Econ::PROMO_DEMAND_BOOST : 0.0;
+    const double technology = f.tech + tech_bonus + f.campaign + f.extra;
+    return base_demand * f.day_parts * f.weekday * f.season * season_mult * (1.0 + promo_boost) *
+           (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) * (1.0 + technology) *
+           shelf_bonus * f.assortment * f.service * f.loader * (1.0 + f.online);
 }
 
 EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pressure) const {
     const GameState& g = _state();
     const int day = g.data().day;
     DayFactors f;
+    f.day = day;
     f.day_parts =
         std::accumulate(Econ::DAY_PART_FACTORS.begin(), Econ::DAY_PART_FACTORS.end(), 0.0);
     f.weekday = Econ::weekday_mult(day);
     f.season = Econ::season_base_mult(day);
+    f.season_id = Econ::season_for_day(day);
     f.competition = pressure ? *pressure : _pressure();
     f.reputation = g.data().reputation / 100.0;
     f.event = g.event_demand_bonus();
@@ -168,37 +225,62 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
     f.campaign = g.data().campaign_days > 0 ? g.data().campaign_boost : 0.0;
     f.extra = extra_demand_bonus_;
     f.assortment = _assortment_bonus();
-    f.bonus_shelves = _bonus_shelves();
     f.service = _service_factor();
     f.loader = _loader_factor();
     f.online = g.get_effect("online_share");
+
+    f.variance_tail_size = write_variance_tail(f.variance_tail, day, g.data().rng_seed);
+
+    // Every shelf's lift goes to the categories it serves, in shelf order.
+    const std::vector<CategoryEntry>& categories = Catalog::categories();
+    f.categories = std::min(categories.size(), DayFactors::MAX_CATEGORIES);
+    std::array<double, DayFactors::MAX_CATEGORIES> shelf_bonus;
+    shelf_bonus.fill(1.0);
+    for (const ShelfState& shelf : g.data().shelves) {
+        const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
+        if (!tier || !(tier->bonus_pct > 0.0)) continue;
+        const bool all = tier->category_bonus == ALL_CATEGORIES;
+        for (std::size_t c = 0; c < f.categories; ++c) {
+            if (all || tier->category_bonus == categories[c].id) shelf_bonus[c] += tier->bonus_pct;
+        }
+    }
+    for (std::size_t c = 0; c < f.categories; ++c) {
+        const CategoryEntry& category = categories[c];
+        const auto season = category.seasons.find(f.season_id);
+        const double season_mult = season == category.seasons.end() ? 1.0 : season->second;
+        const double tech_bonus = g.get_category_demand_bonus(category.id);
+        for (const bool promo : {false, true}) {
+            f.category_terms[c][promo ? 1 : 0] = _category_term(
+                category.base_demand, season_mult, tech_bonus, promo, shelf_bonus[c], f);
+        }
+    }
     return f;
 }
 
-double EconomyManager::_demand_multiplier(const ProductData& product, const DayFactors& f) const {
-    const GameState& g = _state();
-    const std::string& category = product.category;
-    const double promo = g.is_promo_active(product.id) ? Econ::PROMO_DEMAND_BOOST : 0.0;
-    const double technology = f.tech + g.get_category_demand_bonus(category) + f.campaign + f.extra;
-    return Catalog::category_base_demand(category) * f.day_parts * f.weekday * f.season *
-           Catalog::category_season_mult(category, Econ::season_for_day(g.data().day)) *
-           (1.0 + promo) * (1.0 - f.competition) * (1.0 + f.reputation) * (1.0 + f.event) *
-           (1.0 + technology) * _shelf_bonus(category, f) * f.assortment * f.service * f.loader *
-           (1.0 + f.online) * demand_variance(product.id);
+double EconomyManager::_demand_multiplier(const ProductData& product, bool promo,
+                                          const DayFactors& f) const {
+    const std::size_t c = Catalog::category_index(product);
+    const double term = c < f.categories ? f.category_terms[c][promo ? 1 : 0]
+                                         : _category_term(product.category, promo,
+                                                          _shelf_bonus(product.category), f);
+    return term * _variance(product.id, f);
 }
 
-double EconomyManager::_daily_demand(const ProductData& product, const DayFactors& f) const {
-    return std::max(0.0, product.base_units * _demand_multiplier(product, f));
+double EconomyManager::_daily_demand(const ProductData& product, bool promo,
+                                     const DayFactors& f) const {
+    return std::max(0.0, product.base_units * _demand_multiplier(product, promo, f));
 }
 
 double EconomyManager::demand_multiplier(std::string_view product_id) const {
     const ProductData* product = Catalog::product(product_id);
-    return product ? _demand_multiplier(*product, _day_factors()) : 0.0;
+    if (!product) return 0.0;
+    return _demand_multiplier(*product, _state().is_promo_active(product->id), _day_factors());
 }
 
 double EconomyManager::daily_demand(std::string_view product_id) const {
     const ProductData* product = Catalog::product(product_id);
-    return product ? _daily_demand(*product, _day_factors()) : 0.0;
+    if (!product) return 0.0;
+    return _daily_demand(*product, _state().is_promo_active(product->id), _day_factors());
 }
 
 // --- Sales ---
@@ -209,18 +291,21 @@ SalesResult EconomyManager::_simulate_sales(double pressure) {
     double revenue = 0.0;
     double cogs = 0.0;
     const DayFactors factors = _day_factors(pressure);
-    for (const auto& [product, shelf] : _shelved_products()) {
-        const double demand = _daily_demand(*product, factors);
+    const ShelvedProducts shelved = _shelved_products();
+    result.per_product.reserve(shelved.size());
+    for (const auto& [product, shelf] : shelved) {
+        const bool promo = g.is_promo_active(product->id);
+        const double demand = _daily_demand(*product, promo, factors);
         const int available = services_.inventory->stock_count(product->id);
         const int wanted = std::min(static_cast<int>(round_half_away(demand)), available);
 
-        ProductLine line;
+        ProductLine& line = result.per_product.emplace_back();
         line.product_id = product->id;
         line.title = product->title;
         line.category = product->category;
         line.demand = round2(demand);
         line.price = g.get_sale_price(product->id);
-        line.promo = g.is_promo_active(product->id);
+        line.promo = promo;
         line.shelf = shelf;
         line.stock_left = std::max(0, available);
         if (wanted > 0) {
@@ -233,7 +318,6 @@ SalesResult EconomyManager::_simulate_sales(double pressure) {
             cogs += taken.cost;
             result.units_sold += taken.units;
         }
-        result.per_product.push_back(std::move(line));
     }
 
     result.customers = std::max(
@@ -242,7 +326,7 @@ SalesResult EconomyManager::_simulate_sales(double pressure) {
     result.cogs = round2(cogs);
     // The online channel's part of the revenue, already inside it: what the (1 + share)
     // factor of the demand added.
-    const double online = g.get_effect("online_share");
+    const double online = factors.online;
     result.online_revenue = online > 0.0 ? round2(result.revenue * online / (1.0 + online)) : 0.0;
     return result;
 }
@@ -276,7 +360,8 @@ double EconomyManager::forecast_revenue() const {
     double total = 0.0;
     const DayFactors factors = _day_factors();
     for (const auto& [product, shelf] : _shelved_products()) {
-        total += _daily_demand(*product, factors) * g.get_sale_price(product->id);
+        total += _daily_demand(*product, g.is_promo_active(product->id), factors) *
+                 g.get_sale_price(product->id);
     }
     return round2(total + g.branch_daily_revenue());
 }

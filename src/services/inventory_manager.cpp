@@ -70,7 +70,9 @@ void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, in
         saturate(static_cast<int64_t>(g.data(CORE).day) + std::max(1, shelf_life_days));
     const double cost = std::clamp(unit_cost, 0.0, AMOUNT_LIMIT);
 
-    std::vector<StockBatch> batches = get_batches(product->id);
+    // In place: a new product's entry goes to the end of the stock, as storing it would.
+    std::vector<StockBatch>& batches = g.data(CORE).stock[product->id];
+    sort_batches(batches);
     auto same = std::find_if(batches.begin(), batches.end(), [&](const StockBatch& b) {
         return b.expires_day == expires_day && std::fabs(b.unit_cost - cost) <= SAME_COST_TOLERANCE;
     });
@@ -78,8 +80,9 @@ void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, in
         same->qty += amount;
     } else {
         batches.push_back(StockBatch{amount, expires_day, cost});
+        sort_batches(batches);
     }
-    _store(product->id, std::move(batches));
+    _emit(product->id, batches);
 }
 
 ConsumeResult InventoryManager::consume(const CoreKey&, std::string_view product_id, int qty) {
@@ -106,7 +109,7 @@ ConsumeResult InventoryManager::consume(const CoreKey&, std::string_view product
     result.cost = bounded_amount(round_to(cost, 2));
     if (result.units > 0) {
         std::erase_if(batches, [](const StockBatch& b) { return b.qty <= 0; });
-        _emit(result.product_id);
+        _emit(result.product_id, batches);
     }
     return result;
 }
@@ -114,36 +117,37 @@ ConsumeResult InventoryManager::consume(const CoreKey&, std::string_view product
 StockLoss InventoryManager::expire_stock(const CoreKey&) {
     GameState& g = *services_.state;
     const int today = g.data(CORE).day;
-    // The ids first: a listener of the change may touch the stock while we walk it.
-    std::vector<std::string> ids;
-    for (const auto& entry : g.data(CORE).stock) ids.push_back(entry.first);
+    const auto due = [today](const StockBatch& b) { return b.qty > 0 && b.expires_day <= today; };
+    // The ids of what spoils first: a listener of the change may touch the stock while we
+    // walk it. Most days nothing spoils, and the list stays empty.
+    due_ids_.clear();
+    for (const auto& [id, batches] : g.data(CORE).stock) {
+        if (std::any_of(batches.begin(), batches.end(), due)) due_ids_.push_back(id);
+    }
 
     StockLoss loss;
     double total_value = 0.0;
-    for (const std::string& id : ids) {
-        const std::vector<StockBatch>* stored = g.data(CORE).stock.find(id);
-        if (!stored || std::none_of(stored->begin(), stored->end(), [&](const StockBatch& b) {
-                return b.qty > 0 && b.expires_day <= today;
-            })) {
-            continue;
-        }
-        std::vector<StockBatch> kept;
+    for (std::size_t i = 0; i < due_ids_.size(); ++i) {
+        const std::string& id = due_ids_[i];
+        std::vector<StockBatch>* stored = g.data(CORE).stock.find(id);
+        if (!stored || std::none_of(stored->begin(), stored->end(), due)) continue;
+        std::vector<StockBatch>& batches = *stored;
+        sort_batches(batches);
         int units = 0;
         double value = 0.0;
-        for (const StockBatch& b : get_batches(id)) {
-            if (b.qty <= 0) continue;
-            if (b.expires_day <= today) {
+        for (const StockBatch& b : batches) {
+            if (b.qty > 0 && b.expires_day <= today) {
                 units += b.qty;
                 value += b.qty * b.unit_cost;
-            } else {
-                kept.push_back(b);
             }
         }
         if (units <= 0) continue;
-        _store(id, std::move(kept));
+        std::erase_if(
+            batches, [today](const StockBatch& b) { return b.qty <= 0 || b.expires_day <= today; });
         loss.items.push_back(LossItem{id, units, bounded_amount(round_to(value, 2))});
         loss.units += units;
         total_value += value;
+        _emit(id, batches);
     }
     loss.value = bounded_amount(round_to(total_value, 2));
     return loss;
@@ -245,6 +249,14 @@ void InventoryManager::_store(const std::string& product_id, std::vector<StockBa
 
 void InventoryManager::_emit(const std::string& product_id) {
     stock_changed.emit(product_id, stock_count(product_id));
+    services_.state->state_changed.emit();
+}
+
+void InventoryManager::_emit(const std::string& product_id,
+                             const std::vector<StockBatch>& batches) {
+    int64_t units = 0;
+    for (const StockBatch& b : batches) units += b.qty;
+    stock_changed.emit(product_id, saturate(units));
     services_.state->state_changed.emit();
 }
 

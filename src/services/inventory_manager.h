@@ -85,8 +85,12 @@ class InventoryManager {
   private:
     void _store(const std::string& product_id, std::vector<StockBatch> batches);
     void _emit(const std::string& product_id);
+    // The same with the product's stored batches at hand.
+    void _emit(const std::string& product_id, const std::vector<StockBatch>& batches);
 
     Services& services_;
+    // expire_stock's list of the products with something due, kept for its capacity.
+    std::vector<std::string> due_ids_;
 };
 
 }  // namespace dvl

@@ -152,6 +152,11 @@ OrderedMap<std::string, int> SupplierManager::normalize_items(const OrderLines& 
 }
 
 OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines& items) const {
+    return _quote(supplier_id, items, true);
+}
+
+OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLines& items,
+                                   bool explain) const {
     const GameState& gs = *services_.state;
     OrderQuote q;
     const SupplierData* s = Catalog::supplier(supplier_id);
@@ -170,16 +175,16 @@ OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines
     for (const auto& [product_id, qty] : lines) {
         const ProductData* p = Catalog::product(product_id);
         if (!can_supply(supplier_id, product_id)) {
-            q.reason = fmt::format("«{}» не возит «{}»", s->title, p->title);
+            if (explain) q.reason = fmt::format("«{}» не возит «{}»", s->title, p->title);
             return q;
         }
         if (!gs.is_product_unlocked(product_id)) {
-            q.reason = fmt::format("«{}» ещё не открыт", p->title);
+            if (explain) q.reason = fmt::format("«{}» ещё не открыт", p->title);
             return q;
         }
     }
     if (!is_contracted(supplier_id)) {
-        q.reason = fmt::format("Сначала подпишите договор с «{}»", s->title);
+        if (explain) q.reason = fmt::format("Сначала подпишите договор с «{}»", s->title);
         return q;
     }
 
@@ -193,12 +198,15 @@ OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines
     q.total = round_to(q.subtotal - q.discount, 2);
 
     if (q.total < s->min_order) {
-        q.reason = fmt::format("Минимальный заказ «{}» — {}, сейчас {}", s->title,
-                               Econ::format_money(s->min_order), Econ::format_money(q.total));
+        if (explain) {
+            q.reason = fmt::format("Минимальный заказ «{}» — {}, сейчас {}", s->title,
+                                   Econ::format_money(s->min_order), Econ::format_money(q.total));
+        }
         return q;
     }
     if (!gs.can_afford(q.total)) {
-        q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.data().money));
+        if (explain)
+            q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.data().money));
         return q;
     }
     q.ok = true;
@@ -270,7 +278,8 @@ BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) cons
             !can_supply(s->id, product_id)) {
             continue;
         }
-        const OrderQuote q = quote(s->id, lines);
+        // Only the figures of a quote count here, so refusals are not worded.
+        const OrderQuote q = _quote(s->id, lines, false);
         if (!q.ok) continue;
         // Unreliable suppliers pay for their risk in the score, slow ones for each day of wait.
         const double score =
@@ -301,17 +310,21 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
     const int today = gs.data(CORE).day;
     const bool delay_event = gs.has_event_kind(DELAY_EVENT_KIND);
 
-    // Work on a copy: stock listeners that run during add_batch still see the list as it was.
-    std::vector<SupplierOrder> current = gs.data(CORE).orders;
-    std::vector<SupplierOrder> remaining;
-    remaining.reserve(current.size());
+    // The stored list stays as it was while the goods come in, so stock listeners that run
+    // during add_batch still see it whole; delays and arrivals are applied after the walk.
+    const std::vector<SupplierOrder>& orders = gs.data(CORE).orders;
+    const auto is_due = [today](const SupplierOrder& o) {
+        return o.status == TRANSIT && o.arrives_day <= today;
+    };
+    if (std::none_of(orders.begin(), orders.end(), is_due)) return result;
+    delays_.assign(orders.size(), Outcome{});
     double total_value = 0.0;
 
-    for (SupplierOrder& order : current) {
-        if (order.status != TRANSIT || order.arrives_day > today) {
-            remaining.push_back(std::move(order));
-            continue;
-        }
+    const std::size_t count = orders.size();
+    for (std::size_t i = 0; i < count && i < gs.data(CORE).orders.size(); ++i) {
+        if (!is_due(gs.data(CORE).orders[i])) continue;
+        // A copy of the one order: a listener may add to the list and move it.
+        const SupplierOrder order = gs.data(CORE).orders[i];
         const SupplierData* s = Catalog::supplier(order.supplier_id);
         const double reliability = s ? s->reliability : UNKNOWN_RELIABILITY;
 
@@ -321,24 +334,26 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         if (!failed) failed = gs.data(CORE).rng.randf() > reliability;
 
         if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
-            order.attempts = bounded_count(int64_t{order.attempts} + 1);
-            order.arrives_day = today + 1;
-            result.delayed.push_back(
-                {order.id, order.supplier_id, order.arrives_day, order.attempts});
+            const int attempts = bounded_count(int64_t{order.attempts} + 1);
+            delays_[i] = Outcome{Outcome::DELAYED, attempts};
+            result.delayed.push_back({order.id, order.supplier_id, today + 1, attempts});
             _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order.id,
-                             order.supplier_id, order.arrives_day, order.attempts));
-            remaining.push_back(std::move(order));
+                             order.supplier_id, today + 1, attempts));
             continue;
         }
+        delays_[i] = Outcome{Outcome::ARRIVED, 0};
 
         double keep_ratio = 1.0;
         if (failed) keep_ratio = gs.data(CORE).rng.randf() < 0.5 ? 0.5 : 0.75;
 
         // What was paid, spread over today's prices: carries the bulk discount and any price
-        // change since ordering into the cost of each unit.
+        // change since ordering into the cost of each unit. Each item's price is worked out
+        // once for both walks of the items.
+        buy_prices_.clear();
         double list_value = 0.0;
         for (const auto& [product_id, qty] : order.items) {
-            list_value += gs.supplier_buy_price(product_id, order.supplier_id) * qty;
+            buy_prices_.push_back(gs.supplier_buy_price(product_id, order.supplier_id));
+            list_value += buy_prices_.back() * qty;
         }
         double paid_mult = order.total / std::max(0.01, list_value);
         if (!(paid_mult > 0.0)) paid_mult = 1.0;
@@ -348,10 +363,11 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         int64_t lost_units = 0;
         double value = 0.0;
         double lost_value = 0.0;
+        std::size_t item = 0;
         for (const auto& [product_id, qty] : order.items) {
+            const double buy_price = buy_prices_[item++];
             if (qty <= 0) continue;
-            const double unit_cost =
-                std::max(0.01, gs.supplier_buy_price(product_id, order.supplier_id) * paid_mult);
+            const double unit_cost = std::max(0.01, buy_price * paid_mult);
             const int arrived = keep_ratio < 1.0
                                     ? std::max(1, static_cast<int>(std::floor(qty * keep_ratio)))
                                     : qty;
@@ -365,24 +381,38 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         }
         entry.value = round_to(value, 2);
         entry.lost_value = round_to(lost_value, 2);
+        const double lost_total = entry.lost_value;
         if (!entry.items.empty()) {
             total_value += entry.value;
-            result.delivered.push_back(entry);
+            result.delivered.push_back(std::move(entry));
         }
-        if (entry.lost_value > 0.0) {
+        if (lost_total > 0.0) {
             const int lost_reported =
                 static_cast<int>(std::min<int64_t>(lost_units, std::numeric_limits<int>::max()));
-            result.failed.push_back({order.id, order.supplier_id, lost_reported, entry.lost_value,
+            result.failed.push_back({order.id, order.supplier_id, lost_reported, lost_total,
                                      std::string(PARTIAL_REASON)});
             _log(fmt::format("order #{} of {} came in part: {} units lost", order.id,
                              order.supplier_id, lost_units));
         }
     }
 
+    // Listeners only read the list, so the places still hold the orders walked above.
+    std::vector<SupplierOrder>& stored = gs.data(CORE).orders;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const Outcome outcome = i < count ? delays_[i] : Outcome{};
+        if (outcome.kind == Outcome::ARRIVED) continue;
+        if (outcome.kind == Outcome::DELAYED) {
+            stored[i].attempts = outcome.attempts;
+            stored[i].arrives_day = today + 1;
+        }
+        if (kept != i) stored[kept] = std::move(stored[i]);
+        ++kept;
+    }
+    const bool shrank = kept < stored.size();
+    stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(kept), stored.end());
     result.value = round_to(total_value, 2);
     // Delays change orders in place; only a list that lost orders is announced.
-    const bool shrank = remaining.size() < current.size();
-    gs.data(CORE).orders = std::move(remaining);
     if (shrank) _announce();
     return result;
 }

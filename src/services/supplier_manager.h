@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "content/records.h"
-#include "game/action_result.h"
 #include "core/econ.h"
 #include "core/signal.h"
+#include "game/action_result.h"
 #include "game/day_report.h"
 #include "game/ordered_map.h"
 #include "game/records.h"
@@ -129,10 +129,24 @@ class SupplierManager {
     static OrderedMap<std::string, int> normalize_items(const OrderLines& items);
 
   private:
+    // quote, with the reason of a refusal worded only when `explain` asks for it.
+    OrderQuote _quote(std::string_view supplier_id, const OrderLines& items, bool explain) const;
+
     void _announce();
     void _log(const std::string& line) const;
 
     Services& services_;
+    // What process_deliveries did with each order, by its place in the list.
+    struct Outcome {
+        enum Kind { KEPT, DELAYED, ARRIVED };
+        Kind kind = KEPT;
+        // A delayed order's attempts, this one included.
+        int attempts = 0;
+    };
+    // Kept for their capacity.
+    std::vector<Outcome> delays_;
+    // process_deliveries' buy prices of one order's items, kept for its capacity.
+    std::vector<double> buy_prices_;
 };
 
 }  // namespace dvl

@@ -602,8 +602,8 @@ TEST_F(Serialize, SettingsAreCleanedOrKeptFromTheCurrentGame) {
 TEST_F(Serialize, RewardedUsageBecomesDaysByReason) {
     ASSERT_TRUE(load(R"({"rewarded_usage": {"double_revenue": "7", "fast_delivery": 3.5,
                                             "clear_spoilage": "yesterday"}})"));
-    const std::map<std::string, int, std::less<>> expected = {{"double_revenue", 7},
-                                                              {"fast_delivery", 3}};
+    const decltype(GameData::rewarded_usage) expected = {{"double_revenue", 7},
+                                                         {"fast_delivery", 3}};
     EXPECT_EQ(loaded.data(CORE).rewarded_usage, expected);
 }
 

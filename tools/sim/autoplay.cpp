@@ -73,10 +73,12 @@ class Strategy {
         return s_.data(CORE).money - reserve;
     }
 
+    // Read straight from the shelves: the per-shelf copies of the slot lists cost as much as
+    // the rest of the morning.
     std::vector<std::string> shelved() const {
         std::vector<std::string> ids;
-        for (int i = 0; i < s_.shelf_count(); ++i) {
-            for (const std::string& id : s_.shelf_slots(i)) {
+        for (const ShelfState& shelf : s_.data().shelves) {
+            for (const std::string& id : shelf.slots) {
                 if (!id.empty()) ids.push_back(id);
             }
         }
@@ -94,10 +96,13 @@ class Strategy {
 
     void fill_shelves() {
         std::vector<std::string> placed = shelved();
-        const std::vector<const ProductData*> open = s_.unlocked_products();
+        // Listed only once a slot is found empty: most mornings every slot is taken.
+        std::optional<std::vector<const ProductData*>> listed;
         for (int i = 0; i < s_.shelf_count(); ++i) {
             for (int slot = 0; slot < s_.shelf_slot_count(i); ++slot) {
                 if (!s_.shelf_product_at(i, slot).empty()) continue;
+                if (!listed) listed = s_.unlocked_products();
+                const std::vector<const ProductData*>& open = *listed;
                 for (const ProductData* p : open) {
                     if (std::find(placed.begin(), placed.end(), p->id) != placed.end()) continue;
                     if (s_.assign_product(i, slot, p->id).ok) {
@@ -301,13 +306,8 @@ void print_day(std::ostream& out, AutoplayFormat format, const DayLine& d) {
 
 }  // namespace
 
-void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, Log& log) {
-    Game game(log);
-    GameState& state = game.state();
-    state.new_game(seed);
+int play_days(Game& game, int days, const std::function<void(const DayReport&)>& on_day) {
     Strategy strategy(game);
-    if (format == AutoplayFormat::CSV) out << CSV_HEADER << '\n';
-
     int played = 0;
     for (int i = 0; i < days; ++i) {
         strategy.plan_morning();
@@ -315,12 +315,24 @@ void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, 
         if (!report) break;
         ++played;
         strategy.record_day(*report);
-        print_day(out, format,
-                  DayLine{report->day, state.data(CORE).money, report->revenue, report->profit,
-                          state.data(CORE).level, state.data(CORE).reputation,
-                          state.data(CORE).player_market_share, report->spoilage});
+        if (on_day) on_day(*report);
         game.economy().next_day();
     }
+    return played;
+}
+
+void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, Log& log) {
+    Game game(log);
+    GameState& state = game.state();
+    state.new_game(seed);
+    if (format == AutoplayFormat::CSV) out << CSV_HEADER << '\n';
+
+    const int played = play_days(game, days, [&](const DayReport& report) {
+        print_day(out, format,
+                  DayLine{report.day, state.data(CORE).money, report.revenue, report.profit,
+                          state.data(CORE).level, state.data(CORE).reputation,
+                          state.data(CORE).player_market_share, report.spoilage});
+    });
 
     const StatsTotals& stats = state.data(CORE).stats;
     if (format == AutoplayFormat::CSV) {

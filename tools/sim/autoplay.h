@@ -1,9 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 
+#include "game/day_report.h"
 #include "platform/log.h"
+
+namespace dvl {
+class Game;
+}
 
 namespace dvl::sim {
 
@@ -19,5 +25,10 @@ enum class AutoplayFormat { JSON, CSV };
 // newest hand go after a losing week), train it, research, open branches and buy shelves when
 // the cash allows, and take no rewarded bonuses.
 void autoplay(int days, int64_t seed, AutoplayFormat format, std::ostream& out, Log& log);
+
+// The same strategy on a game as it stands, for up to `days` days; `on_day` sees each report
+// before the next morning opens. Answers the days played (fewer when a day could not run).
+// The benchmarks grow their late-game stores with it.
+int play_days(Game& game, int days, const std::function<void(const DayReport&)>& on_day = {});
 
 }  // namespace dvl::sim
