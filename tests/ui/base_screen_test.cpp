@@ -10,11 +10,8 @@
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
-class BaseScreenTest : public QObject {
+class BaseScreenTest : public QObject, protected KitGame {
     Q_OBJECT
-
-    std::unique_ptr<dvl::Game> game;
-    std::unique_ptr<TestRouter> router;
 
     ProbeScreen* open(std::function<void(ProbeScreen*)> setup = {}) {
         router->scenes["scenes/stats"] = [setup](dvl::Game& g, const QString& p) {
@@ -28,14 +25,10 @@ class BaseScreenTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        game = std::make_unique<dvl::Game>();
-        router = std::make_unique<TestRouter>(*game);
+        start();
         router->add_default_scenes();
     }
-    void cleanup() {
-        router.reset();
-        game.reset();
-    }
+    void cleanup() { stop(); }
 
     void entering_builds_the_shell_once() {
         ProbeScreen* s = open([](ProbeScreen* p) { p->subtitle = "Склад и заказы"; });

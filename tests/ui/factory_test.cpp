@@ -14,27 +14,12 @@ QColor label_color(QLabel* l) {
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
-class FactoryTest : public QObject {
+class FactoryTest : public QObject, protected KitGame {
     Q_OBJECT
 
-    std::unique_ptr<dvl::Game> game;
-    std::unique_ptr<TestRouter> router;
-
-    void set_theme(const std::string& theme) {
-        dvl::SettingsRecord s = game->state().data().settings;
-        s.theme = theme;
-        game->state().set_settings(s);
-    }
-
   private Q_SLOTS:
-    void init() {
-        game = std::make_unique<dvl::Game>();
-        router = std::make_unique<TestRouter>(*game);
-    }
-    void cleanup() {
-        router.reset();
-        game.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     void buttons_are_never_smaller_than_a_finger() {
         std::unique_ptr<KitButton> small(UiFactory::button("Ок", "primary", 40, 12));

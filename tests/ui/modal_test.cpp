@@ -17,11 +17,9 @@ QColor label_color(QLabel* l) {
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
-class ModalTest : public QObject {
+class ModalTest : public QObject, protected KitGame {
     Q_OBJECT
 
-    std::unique_ptr<dvl::Game> game;
-    std::unique_ptr<TestRouter> router;
     ProbeScreen* screen = nullptr;
 
     QList<KitPanel*> toasts() const { return screen->findChildren<KitPanel*>("Toast"); }
@@ -31,17 +29,13 @@ class ModalTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        game = std::make_unique<dvl::Game>();
-        router = std::make_unique<TestRouter>(*game);
+        start();
         router->add_default_scenes();
         router->replace_scene("scenes/stats");
         screen = router->screen();
         end_frame();
     }
-    void cleanup() {
-        router.reset();
-        game.reset();
-    }
+    void cleanup() { stop(); }
 
     void the_modal_layer_stops_every_tap() {
         QWidget* layer = UiFactory::overlay(screen);

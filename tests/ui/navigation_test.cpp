@@ -7,11 +7,8 @@
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
-class NavigationTest : public QObject {
+class NavigationTest : public QObject, protected KitGame {
     Q_OBJECT
-
-    std::unique_ptr<dvl::Game> game;
-    std::unique_ptr<TestRouter> router;
 
     QString return_scene() const {
         return QString::fromStdString(game->state().data().return_scene);
@@ -19,14 +16,10 @@ class NavigationTest : public QObject {
 
   private Q_SLOTS:
     void init() {
-        game = std::make_unique<dvl::Game>();
-        router = std::make_unique<TestRouter>(*game);
+        start();
         router->add_default_scenes();
     }
-    void cleanup() {
-        router.reset();
-        game.reset();
-    }
+    void cleanup() { stop(); }
 
     void the_way_back_is_the_screen_left() {
         QVERIFY(UiFactory::navigate("scenes/store"));

@@ -9,27 +9,12 @@
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
-class ThemeTest : public QObject {
+class ThemeTest : public QObject, protected KitGame {
     Q_OBJECT
 
-    std::unique_ptr<dvl::Game> game;
-    std::unique_ptr<TestRouter> router;
-
-    void set_theme(const std::string& theme) {
-        dvl::SettingsRecord s = game->state().data().settings;
-        s.theme = theme;
-        game->state().set_settings(s);
-    }
-
   private Q_SLOTS:
-    void init() {
-        game = std::make_unique<dvl::Game>();
-        router = std::make_unique<TestRouter>(*game);
-    }
-    void cleanup() {
-        router.reset();
-        game.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     void both_palettes_have_the_same_24_keys() {
         for (const char* mode : {"dark", "light"}) {

@@ -12,12 +12,10 @@
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
-class TouchInputTest : public QObject {
+class TouchInputTest : public QObject, protected KitGame {
     Q_OBJECT
 
     QPointingDevice* finger = nullptr;
-    std::unique_ptr<dvl::Game> game;
-    std::unique_ptr<TestRouter> router;
 
     void touch_drag(QPoint from, int dy) {
         QWidget* w = &router->window;
@@ -30,8 +28,7 @@ class TouchInputTest : public QObject {
   private Q_SLOTS:
     void initTestCase() { finger = QTest::createTouchDevice(); }
     void init() {
-        game = std::make_unique<dvl::Game>();
-        router = std::make_unique<TestRouter>(*game);
+        start();
         router->scenes["scenes/stats"] = [](dvl::Game& g, const QString& p) {
             auto* s = new ProbeScreen(g, p, "stats");
             s->rows = 30;
@@ -40,10 +37,7 @@ class TouchInputTest : public QObject {
         router->replace_scene("scenes/stats");
         end_frame();
     }
-    void cleanup() {
-        router.reset();
-        game.reset();
-    }
+    void cleanup() { stop(); }
 
     void a_finger_taps_and_drags_like_a_mouse() {
         ProbeScreen* s = router->screen();

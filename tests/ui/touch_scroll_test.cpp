@@ -9,11 +9,8 @@
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 
-class TouchScrollTest : public QObject {
+class TouchScrollTest : public QObject, protected KitGame {
     Q_OBJECT
-
-    std::unique_ptr<dvl::Game> game;
-    std::unique_ptr<TestRouter> router;
 
     ProbeScreen* open_page(int rows) {
         router->scenes["scenes/stats"] = [rows](dvl::Game& g, const QString& p) {
@@ -32,14 +29,8 @@ class TouchScrollTest : public QObject {
     }
 
   private Q_SLOTS:
-    void init() {
-        game = std::make_unique<dvl::Game>();
-        router = std::make_unique<TestRouter>(*game);
-    }
-    void cleanup() {
-        router.reset();
-        game.reset();
-    }
+    void init() { start(); }
+    void cleanup() { stop(); }
 
     void short_moves_press_and_long_ones_scroll_data() {
         QTest::addColumn<int>("distance");

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "game/game_state.h"
 #include "services/game.h"
@@ -170,5 +171,27 @@ inline void end_frame() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
+
+// A fresh game with its router for every test function: a test class derives from it as well
+// as from QObject, and calls start() from init() and stop() from cleanup().
+struct KitGame {
+    std::unique_ptr<dvl::Game> game;
+    std::unique_ptr<TestRouter> router;
+
+    void start() {
+        game = std::make_unique<dvl::Game>();
+        router = std::make_unique<TestRouter>(*game);
+    }
+    void stop() {
+        router.reset();
+        game.reset();
+    }
+    // Through the player's own operation, as the settings screen does it.
+    void set_theme(const std::string& theme) {
+        dvl::SettingsRecord s = game->state().data().settings;
+        s.theme = theme;
+        game->state().set_settings(s);
+    }
+};
 
 }  // namespace dvl::ui::test
