@@ -8,12 +8,6 @@
 #include "core/econ.h"
 #include "ui_test_support.h"
 
-namespace {
-QColor label_color(QLabel* l) {
-    return static_cast<dvl::ui::KitLabel*>(l)->color();
-}
-}  // namespace
-
 using namespace dvl::ui;
 using namespace dvl::ui::test;
 

@@ -4,6 +4,7 @@
 // screen built on BaseScreen: what the kit's interaction tests drive.
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "game/game_state.h"
 #include "services/game.h"
 #include "ui/kit/base_screen.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/scene_router.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
@@ -170,6 +172,11 @@ inline void drag(QWidget& window, QPoint from, QPoint delta, int steps = 4) {
 inline void end_frame() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// The colour a kit label paints its text in.
+inline QColor label_color(QLabel* l) {
+    return static_cast<KitLabel*>(l)->color();
 }
 
 // A fresh game with its router for every test function: a test class derives from it as well
