@@ -219,6 +219,7 @@ class GameState : private GameData {
                                   const std::vector<std::string_view>& products = {});
     ShelfState* _shelf_at(int index);
     const ShelfState* _shelf_at(int index) const;
+    void _trim_event_history();
 
     const Clock* clock_;
     mutable TechEffects tech_effects_;

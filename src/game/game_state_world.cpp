@@ -238,11 +238,16 @@ bool GameState::remove_event(const CoreKey&, std::string_view event_id) {
     const std::string id = it->id;
     event_history.push_back(EventHistoryEntry{day, id, it->title, nlohmann::json::object()});
     active_events.erase(it);
-    const auto excess = static_cast<std::ptrdiff_t>(event_history.size()) - Econ::EVENT_HISTORY_MAX;
-    if (excess > 0) event_history.erase(event_history.begin(), event_history.begin() + excess);
+    _trim_event_history();
     event_finished.emit(id);
     state_changed.emit();
     return true;
+}
+
+// The history keeps the last EVENT_HISTORY_MAX ended events.
+void GameState::_trim_event_history() {
+    const auto excess = static_cast<std::ptrdiff_t>(event_history.size()) - Econ::EVENT_HISTORY_MAX;
+    if (excess > 0) event_history.erase(event_history.begin(), event_history.begin() + excess);
 }
 
 int GameState::expire_events(const CoreKey&) {
@@ -262,8 +267,7 @@ int GameState::expire_events(const CoreKey&) {
     for (const ActiveEvent& e : ended) {
         event_history.push_back(EventHistoryEntry{day, e.id, e.title, nlohmann::json::object()});
     }
-    const auto excess = static_cast<std::ptrdiff_t>(event_history.size()) - Econ::EVENT_HISTORY_MAX;
-    if (excess > 0) event_history.erase(event_history.begin(), event_history.begin() + excess);
+    _trim_event_history();
     for (const ActiveEvent& e : ended) {
         event_finished.emit(e.id);
         state_changed.emit();
