@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/placeholder_screen.h"
+#include "ui/screens/store_screen.h"
 
 namespace dvl::app {
 
@@ -20,6 +21,10 @@ SceneRegistry SceneRegistry::standard() {
             },
             info.about + " (placeholder)");
     }
+    registry.add(
+        "scenes/store",
+        [](Game& game, const QString& path) -> QWidget* { return new ui::StoreScreen(game, path); },
+        "the store: shelves, goal, events, the day and its report");
     return registry;
 }
 

@@ -101,7 +101,9 @@ class SceneRouterTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tab");
+        // The store is a screen of its own, tested with it; the other tabs are placeholders.
         for (const auto& item : UiFactory::NAV_ITEMS) {
+            if (QString(item.screen) == UiFactory::STORE_SCENE) continue;
             QTest::newRow(item.screen) << QString(item.screen) << QString(item.title) << true;
         }
         QTest::newRow("scenes/settings")
