@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/app_window.h"
+#include "app/game_start.h"
 #include "app/qt_platform.h"
 #include "app/scene_registry.h"
 #include "services/game.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
     // interface settings as it starts, so the first screen already has the player's theme.
     dvl::app::QtPlatform device;
     dvl::Game game(device.platform());
+    // Until the main menu offers a choice, the game goes on where the player left it.
+    dvl::app::resume_saved_game(game);
 
     dvl::app::AppWindow window(game, dvl::app::SceneRegistry::standard());
     QSize size(PHONE_WIDTH, PHONE_HEIGHT);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -14,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game_start.h"
 #include "app/qt_platform.h"
+#include "game/game_state.h"
+#include "services/economy_manager.h"
+#include "services/game.h"
+#include "services/save_manager.h"
 
 using dvl::TimerHandle;
 using dvl::app::QtScheduler;
@@ -167,6 +173,26 @@ class QtPlatformTest : public QObject {
         QCOMPARE(device.platform().debug_build, dvl::app::debug_build());
         QCOMPARE(&device.platform().scheduler, static_cast<dvl::Scheduler*>(&device.scheduler()));
         QDir(expected).removeRecursively();
+    }
+
+    // Starting again goes on with the saved game; with no save the new game stays.
+    void a_start_resumes_the_saved_game() {
+        QTemporaryDir dir;
+        {
+            dvl::app::QtPlatform device(dir.path().toStdString());
+            dvl::Game game(device.platform());
+            QVERIFY(!dvl::app::resume_saved_game(game));
+            QCOMPARE(game.state().data().day, 1);
+            game.state().new_game(77);
+            QVERIFY(game.economy().simulate_day().has_value());
+            game.economy().next_day();
+            QVERIFY(game.save()->save_game());
+        }
+        dvl::app::QtPlatform device(dir.path().toStdString());
+        dvl::Game game(device.platform());
+        QVERIFY(dvl::app::resume_saved_game(game));
+        QCOMPARE(game.state().data().day, 2);
+        QCOMPARE(game.state().data().rng_seed, 77);
     }
 };
 

@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+#include <QTemporaryDir>
+
+#include "app/qt_platform.h"
 #include "game/game_state.h"
 #include "services/game.h"
 #include "ui/kit/base_screen.h"
@@ -182,16 +185,37 @@ inline QColor label_color(QLabel* l) {
 // A fresh game with its router for every test function: a test class derives from it as well
 // as from QObject, and calls start() from init() and stop() from cleanup().
 struct KitGame {
+    // Declared so that the router goes first, then the game, then its device and files.
+    std::unique_ptr<QTemporaryDir> data_dir;
+    std::unique_ptr<dvl::app::QtPlatform> device;
     std::unique_ptr<dvl::Game> game;
     std::unique_ptr<TestRouter> router;
 
+    // A game of the simulation alone: no save files, no adverts.
     void start() {
         game = std::make_unique<dvl::Game>();
         router = std::make_unique<TestRouter>(*game);
     }
+    // The application's game on Qt's device: saves in a fresh directory (kept across
+    // restart_on_device()), adverts on their timed stubs, timers on the event loop.
+    void start_on_device() {
+        if (!data_dir) data_dir = std::make_unique<QTemporaryDir>();
+        device = std::make_unique<dvl::app::QtPlatform>(data_dir->path().toStdString());
+        game = std::make_unique<dvl::Game>(device->platform());
+        router = std::make_unique<TestRouter>(*game);
+    }
+    // Closes the game as quitting would and opens it again on the same data directory.
+    void restart_on_device() {
+        router.reset();
+        game.reset();
+        device.reset();
+        start_on_device();
+    }
     void stop() {
         router.reset();
         game.reset();
+        device.reset();
+        data_dir.reset();
     }
     // Through the player's own operation, as the settings screen does it.
     void set_theme(const std::string& theme) {
