@@ -363,6 +363,29 @@ class ProductCardTest : public QObject, protected KitGame {
         QCOMPARE(state().shelf_product_at(0, 0), std::string("milk"));
     }
 
+    void the_opener_may_free_the_card_as_soon_as_it_closes_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("done") << "CardDone";
+        QTest::newRow("removal confirmed") << "ConfirmOk";
+    }
+    void the_opener_may_free_the_card_as_soon_as_it_closes() {
+        QFETCH(QString, button);
+        open_card("milk", 0, 0);
+        connect(card, &ProductCard::closed, this, [this] { delete card.data(); });
+        if (button == "ConfirmOk") {
+            press("CardRemove");
+            end_frame();
+        }
+        QTest::mouseClick(card->findChild<KitButton*>(button), Qt::LeftButton);
+        end_frame();
+        QVERIFY(!card);
+        QCOMPARE(closed, 1);
+        // The screen goes on without it.
+        state().set_price("milk", 8.0);
+        end_frame();
+        QVERIFY(screen->isVisible());
+    }
+
     void nothing_behind_the_card_can_be_touched() {
         screen->rows = 6;
         screen->rebuild();
@@ -409,6 +432,13 @@ class ProductCardTest : public QObject, protected KitGame {
         state().set_price("milk", 7.0);
         end_frame();
         QCOMPARE(value("CardPrice")->text(), money(7.0));
+        // Opened again, it shows the other product and still listens once.
+        const std::size_t listeners = state().state_changed.slot_count();
+        card->open("kefir", -1, -1);
+        end_frame();
+        QCOMPARE(value("CardTitle")->text(), QString("Кефир 1%"));
+        QVERIFY(!button("CardRemove"));
+        QCOMPARE(state().state_changed.slot_count(), listeners);
     }
 };
 

@@ -2,9 +2,11 @@
 
 #include <QWidget>
 
+#include "game/game_state.h"
 #include "services/game.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
+#include "ui/screens/product_card.h"
 
 namespace dvl::shots {
 
@@ -27,6 +29,21 @@ const std::vector<ShotOverlay>& shot_overlays() {
         {"toast", "a toast in the good tone, faded in", 400,
          [](QWidget* screen, Game&) {
              ui::UiFactory::toast(screen, "Заказ оформлен, приедет 3-го дня", "good");
+         }},
+        // A short wait so that the card is laid out over the screen.
+        {"product_card", "the product card of the first product on the shelves", 100,
+         [](QWidget* screen, Game& game) {
+             const GameState& state = game.state();
+             for (int shelf = 0; shelf < state.shelf_count(); ++shelf) {
+                 for (int slot = 0; slot < state.shelf_slot_count(shelf); ++slot) {
+                     const std::string product = state.shelf_product_at(shelf, slot);
+                     if (product.empty()) continue;
+                     auto* card = new ui::ProductCard(game, screen);
+                     card->show();
+                     card->open(QString::fromStdString(product), shelf, slot);
+                     return;
+                 }
+             }
          }},
     };
     return overlays;
