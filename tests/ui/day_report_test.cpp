@@ -432,6 +432,20 @@ void DayReportTest::spoiled_day_offers_both_bonuses_until_both_are_used() {
     QCOMPARE(label_color(row_value(card(), "Списание просрочки")), UiFactory::p("danger"));
     QVERIFY(card()->findChild<QLabel*>("ReportExplanation"));
 
+    // On the narrowest phone both captions stay whole and the card stays on the screen.
+    for (QSize phone : {QSize(PHONE_W, PHONE_H), QSize(360, 640)}) {
+        router->window.resize(phone);
+        end_frame();
+        for (const char* name : {"ReportDoubleRevenue", "ReportClearSpoilage"}) {
+            KitButton* b = card_button(name);
+            QVERIFY(b->width() >= b->sizeHint().width());
+        }
+        KitButton* go_on = card_button("ReportContinue");
+        QVERIFY(host()->rect().contains(QRect(go_on->mapTo(host(), QPoint(0, 0)), go_on->size())));
+    }
+    router->window.resize(PHONE_W, PHONE_H);
+    end_frame();
+
     const double money_before = game->state().data().money;
     press(card_button("ReportClearSpoilage"));
     wait_for_video();

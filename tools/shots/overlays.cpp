@@ -40,11 +40,13 @@ const std::vector<ShotOverlay>& shot_overlays() {
              if (game.state().data().phase == Phase::MORNING) game.economy().simulate_day();
              store->report_flow()->show_report();
          }},
+        // A game left in its report phase first finishes the day, as "Продолжить" does.
         {"interstitial", "the stub interstitial card (over scenes/store)", 0,
-         [](QWidget* screen, Game&) {
+         [](QWidget* screen, Game& game) {
              auto* store = qobject_cast<ui::StoreScreen*>(screen);
              if (!store || !store->report_flow()) return;
              ui::DayReportFlow* flow = store->report_flow();
+             if (game.state().data().phase == Phase::REPORT) flow->continue_after_report();
              flow->show_interstitial();
              if (!flow->interstitial_card()) flow->show_stub_interstitial();
          }},

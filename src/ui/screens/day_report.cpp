@@ -1,6 +1,7 @@
 #include "ui/screens/day_report.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -55,6 +56,69 @@ void remove_layer(QWidget* layer) {
     layer->setParent(nullptr);
     layer->deleteLater();
 }
+
+// The rows' scroll area asks for the height of all its rows, so a tall phone shows the whole
+// report and a short one scrolls it (a plain scroll area asks for a fixed few lines).
+class ReportScroll : public TouchScrollContainer {
+  public:
+    QSize sizeHint() const override {
+        const QSize base = TouchScrollContainer::sizeHint();
+        QWidget* rows = widget();
+        if (!rows) return base;
+        // The wrapping lines need the width they will have; before the first layout the
+        // viewport has none yet, and the resize below asks again.
+        const int width = viewport()->width() > 0 ? viewport()->width() : base.width();
+        const int height =
+            rows->hasHeightForWidth() ? rows->heightForWidth(width) : rows->sizeHint().height();
+        return {base.width(), height + 2 * frameWidth()};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        TouchScrollContainer::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) updateGeometry();
+    }
+};
+
+// The bonus buttons side by side (spacing 8); on a card too narrow for both captions, one
+// above the other, so neither is cut short. `on_stacked` hears of the extra height a
+// stacked row takes, so the rows above can give it up on a short screen.
+class BonusRow : public QWidget {
+  public:
+    explicit BonusRow(std::function<void(int extra)> on_stacked)
+        : box_(new QBoxLayout(QBoxLayout::LeftToRight, this)), on_stacked_(std::move(on_stacked)) {
+        box_->setContentsMargins(0, 0, 0, 0);
+        box_->setSpacing(8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    void add(KitButton* button) { box_->addWidget(button, 1); }
+    int count() const { return box_->count(); }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        int needed = box_->spacing() * std::max(0, box_->count() - 1);
+        for (int i = 0; i < box_->count(); ++i) {
+            if (QWidget* w = box_->itemAt(i)->widget()) needed += w->sizeHint().width();
+        }
+        const auto direction =
+            needed <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (box_->direction() == direction) return;
+        box_->setDirection(direction);
+        int extra = 0;
+        if (direction == QBoxLayout::TopToBottom) {
+            for (int i = 1; i < box_->count(); ++i) {
+                if (QWidget* w = box_->itemAt(i)->widget())
+                    extra += w->sizeHint().height() + box_->spacing();
+            }
+        }
+        if (on_stacked_) on_stacked_(extra);
+    }
+
+  private:
+    QBoxLayout* box_;
+    std::function<void(int)> on_stacked_;
+};
 
 constexpr int REPORT_MARGIN_X = 16;
 constexpr int REPORT_MARGIN_Y = 22;
@@ -191,7 +255,7 @@ void DayReportFlow::build_report(const DayReport& report) {
     summary->setObjectName("ReportSummary");
     column->addWidget(summary);
 
-    TouchScrollContainer* scroll = UiFactory::scroll();
+    auto* scroll = new ReportScroll;
     scroll->setObjectName("ReportScroll");
     scroll->setMinimumHeight(REPORT_SCROLL_MIN);
     auto* page = new QWidget;
@@ -245,21 +309,26 @@ void DayReportFlow::build_report(const DayReport& report) {
     column->addWidget(scroll, 1);
 
     const GameState& state = game_.state();
-    QHBoxLayout* bonuses = UiFactory::hbox(8);
+    // A scroll area at least 300 high, less what a stacked bonus row needs on a short card.
+    QPointer<QWidget> rows_area(scroll);
+    auto* bonuses = new BonusRow([rows_area](int extra) {
+        if (rows_area) rows_area->setMinimumHeight(std::max(0, REPORT_SCROLL_MIN - extra));
+    });
+    bonuses->setObjectName("ReportBonuses");
     auto add_bonus = [&](const QString& caption, std::string_view reason, const char* name) {
         KitButton* b = UiFactory::button(caption, "accent", 48, 14);
         b->setObjectName(name);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         connect(b, &QPushButton::clicked, this,
                 [this, reason, b] { reward_from_report(reason, b); });
-        bonuses->addWidget(b, 1);
+        bonuses->add(b);
     };
     if (report.revenue > 0.0 && !state.reward_used_today(Econ::REWARD_DOUBLE_REVENUE))
         add_bonus("▶ Удвоить выручку", Econ::REWARD_DOUBLE_REVENUE, "ReportDoubleRevenue");
     if (report.spoilage > 0.0 && !state.reward_used_today(Econ::REWARD_CLEAR_SPOILAGE))
         add_bonus("▶ Снять просрочку", Econ::REWARD_CLEAR_SPOILAGE, "ReportClearSpoilage");
     if (bonuses->count() > 0) {
-        column->addLayout(bonuses);
+        column->addWidget(bonuses);
     } else {
         delete bonuses;
     }
