@@ -3,10 +3,13 @@
 #include <QWidget>
 
 #include "game/game_state.h"
+#include "services/economy_manager.h"
 #include "services/game.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
+#include "ui/screens/day_report.h"
 #include "ui/screens/product_card.h"
+#include "ui/screens/store_screen.h"
 
 namespace dvl::shots {
 
@@ -44,6 +47,24 @@ const std::vector<ShotOverlay>& shot_overlays() {
                      return;
                  }
              }
+         }},
+        // Over the store screen; a morning game plays its day first.
+        {"report", "the day report after the first day (over scenes/store)", 0,
+         [](QWidget* screen, Game& game) {
+             auto* store = qobject_cast<ui::StoreScreen*>(screen);
+             if (!store || !store->report_flow()) return;
+             if (game.state().data().phase == Phase::MORNING) game.economy().simulate_day();
+             store->report_flow()->show_report();
+         }},
+        // A game left in its report phase first finishes the day, as "Продолжить" does.
+        {"interstitial", "the stub interstitial card (over scenes/store)", 0,
+         [](QWidget* screen, Game& game) {
+             auto* store = qobject_cast<ui::StoreScreen*>(screen);
+             if (!store || !store->report_flow()) return;
+             ui::DayReportFlow* flow = store->report_flow();
+             if (game.state().data().phase == Phase::REPORT) flow->continue_after_report();
+             flow->show_interstitial();
+             if (!flow->interstitial_card()) flow->show_stub_interstitial();
          }},
     };
     return overlays;
