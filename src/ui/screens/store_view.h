@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <unordered_map>
 #include <vector>
+
+class QPainter;
 
 namespace dvl {
 class Game;
-}
+struct ProductData;
+struct ShelfData;
+}  // namespace dvl
 
 namespace dvl::ui {
 
@@ -24,6 +30,11 @@ class StoreView : public QWidget {
     static constexpr double HEADER_H = 28.0;
     static constexpr double CHECKOUT_H = 58.0;
     static constexpr double GAP = 8.0;
+    // A press and its release closer than this are a tap; farther apart, a drag of the page.
+    static constexpr double TAP_SLOP = 14.0;
+    static constexpr double FLASH_LIFE = 0.22;
+    // Slots shorter than this have room for the product's label only, not its stock line.
+    static constexpr double TWO_LINE_SLOT_H = 36.0;
 
     struct SlotArea {
         int shelf = 0;
@@ -35,6 +46,9 @@ class StoreView : public QWidget {
     explicit StoreView(dvl::Game& game, QWidget* parent = nullptr);
     ~StoreView() override;
 
+    // The full width of a phone, 320 high; the page may give it more height, never less.
+    QSize sizeHint() const override;
+
     // What the last draw laid out, so a tap always matches what the player saw.
     const std::vector<SlotArea>& slot_areas() const { return slot_areas_; }
     const std::vector<QRectF>& shelf_areas() const { return shelf_areas_; }
@@ -44,6 +58,16 @@ class StoreView : public QWidget {
     void advance(double seconds);
     // Whether the frame timer runs (only while the view is shown).
     bool animating() const;
+    // The flashes still fading where the player tapped.
+    int flash_count() const { return static_cast<int>(flashes_.size()); }
+
+    // What a slot shows for the product: its short label when it has at most 4 letters,
+    // otherwise the first 4 letters of its title.
+    static QString slot_label(const dvl::ProductData& product);
+    // The number of customers strolling on that day: 3 to 6.
+    static int customer_count(int day);
+    // Where customer `index` is at `time` seconds in a view of that size.
+    static QPointF customer_pos(int index, double time, QSizeF size);
 
   Q_SIGNALS:
     void slot_pressed(int shelf_index, int slot_index, const QString& product_id);
@@ -63,6 +87,33 @@ class StoreView : public QWidget {
         QPointF pos;
         double life = 0.0;
     };
+    // What a product looks like on a slot, worked out once per product.
+    struct ProductLook {
+        QString id;
+        QString label;
+        QColor tint;
+    };
+    // The palette's colours for one frame.
+    struct Colors;
+    struct TierLook {
+        QString title;
+        QColor color;
+    };
+
+    void press_at(QPointF pos);
+    // True when the release made a tap (which it then handled).
+    bool release_at(QPointF pos);
+    void tap(QPointF pos);
+    void start_frames();
+    void stop_frames();
+
+    void draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card);
+    void draw_slot(QPainter& p, const Colors& c, const QRectF& r, const std::string& product_id,
+                   const ProductLook* look);
+    const ProductLook* product_look(const std::string& product_id);
+    const TierLook& tier_look(const std::string& tier);
+    const QString& count_text(int count);
+    const QString& fill_text(int filled, int slots);
 
     dvl::Game& game_;
     std::vector<SlotArea> slot_areas_;
@@ -73,6 +124,12 @@ class StoreView : public QWidget {
     bool pressed_ = false;
     int frame_timer_ = 0;
     QElapsedTimer frame_clock_;
+
+    std::unordered_map<const dvl::ProductData*, ProductLook> product_looks_;
+    std::unordered_map<const dvl::ShelfData*, TierLook> tier_looks_;
+    TierLook unknown_tier_;
+    std::unordered_map<int, QString> count_texts_;
+    std::unordered_map<int, QString> fill_texts_;
 };
 
 }  // namespace dvl::ui

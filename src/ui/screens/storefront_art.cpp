@@ -1,8 +1,86 @@
 #include "ui/screens/storefront_art.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimerEvent>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "ui/kit/ui_theme.h"
+#include "ui/screens/frame_pacing.h"
 
 namespace dvl::ui {
+
+namespace {
+
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double MIN_DRAW_SIZE = 40.0;
+// The small captions (the tagline, the sale tag) stay readable on the smallest art.
+constexpr int MIN_TEXT_PX = 8;
+
+QColor alpha(QColor c, double a) {
+    c.setAlphaF(static_cast<float>(a));
+    return c;
+}
+
+// A box with its border inside it, as a styled box draws one.
+void box(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, double width,
+         double radius) {
+    p.setBrush(fill);
+    if (width > 0.0) {
+        p.setPen(QPen(border, width));
+        const double h = width / 2.0;
+        p.drawRoundedRect(r.adjusted(h, h, -h, -h), std::max(0.0, radius - h),
+                          std::max(0.0, radius - h));
+    } else {
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(r, radius, radius);
+    }
+}
+
+void disc(QPainter& p, QPointF centre, double radius, const QColor& fill) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(centre, radius, radius);
+}
+
+// A soft shadow around a box, `size` pixels wide, fading out from `color`: rings of two
+// pixels, each lighter than the one inside it.
+void shadow(QPainter& p, const QRectF& r, double radius, double size, const QColor& color) {
+    p.setBrush(Qt::NoBrush);
+    const double base = color.alphaF();
+    for (double d = 0.0; d < size; d += 2.0) {
+        const double fade = 1.0 - (d + 1.0) / size;
+        p.setPen(QPen(alpha(color, base * fade * fade), 2.0));
+        const double grow = d + 1.0;
+        p.drawRoundedRect(r.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+    }
+}
+
+// Text with its baseline at `baseline` in a field of `width` from `left`, whole even when
+// wider than that.
+void text_at(QPainter& p, double left, double baseline, double width, Qt::Alignment align,
+             const QString& text) {
+    const QFontMetricsF fm(p.font());
+    p.drawText(QRectF(left, baseline - fm.ascent(), std::max(0.0, width), fm.height()),
+               align | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
+// The shop's name as the sign spells it, in capitals.
+const QString& shop_name() {
+    static const QString name = QStringLiteral("Дворлавка").toUpper();
+    return name;
+}
+
+// Font sizes and corner radii given as a share of the height are whole pixels.
+int whole(double v) {
+    return std::max(1, static_cast<int>(v));
+}
+
+}  // namespace
 
 StorefrontArt::StorefrontArt(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(MIN_HEIGHT);
@@ -12,7 +90,8 @@ StorefrontArt::StorefrontArt(QWidget* parent) : QWidget(parent) {
 StorefrontArt::~StorefrontArt() = default;
 
 void StorefrontArt::advance(double seconds) {
-    pulse_ += 0.7 * seconds;
+    pulse_ = std::fmod(pulse_ + PULSE_SPEED * seconds, TWO_PI);
+    if (pulse_ < 0.0) pulse_ += TWO_PI;
     update();
 }
 
@@ -20,17 +99,183 @@ bool StorefrontArt::animating() const {
     return frame_timer_ != 0;
 }
 
-void StorefrontArt::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
+void StorefrontArt::start_frames() {
+    if (frame_timer_ != 0) return;
+    frame_timer_ = startTimer(frame_interval_ms(this), Qt::PreciseTimer);
+    frame_clock_.start();
 }
+
+void StorefrontArt::stop_frames() {
+    if (frame_timer_ == 0) return;
+    killTimer(frame_timer_);
+    frame_timer_ = 0;
+    frame_clock_.invalidate();
+}
+
 void StorefrontArt::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    start_frames();
 }
+
 void StorefrontArt::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    stop_frames();
 }
+
 void StorefrontArt::timerEvent(QTimerEvent* event) {
-    QWidget::timerEvent(event);
+    if (event->timerId() != frame_timer_) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    advance(frame_step(frame_clock_));
+}
+
+int StorefrontArt::name_size(double room, double height) {
+    // A tall, narrow art would make the name wider than its sign: it shrinks to fit between
+    // the bolts. Worked out again only when the size changes.
+    const QSize key(static_cast<int>(room), static_cast<int>(height));
+    if (key == name_key_ && name_px_ > 0) return name_px_;
+    int px = whole(0.068 * height);
+    while (px > MIN_TEXT_PX &&
+           QFontMetricsF(UiTheme::font(px, true)).horizontalAdvance(shop_name()) > room) {
+        --px;
+    }
+    name_key_ = key;
+    name_px_ = px;
+    return px;
+}
+
+void StorefrontArt::paintEvent(QPaintEvent*) {
+    const double W = width();
+    const double H = height();
+    if (W < MIN_DRAW_SIZE || H < MIN_DRAW_SIZE) return;
+
+    const UiTheme::Palette& pal = UiTheme::palette();
+    auto c = [&pal](const char* key) { return pal.value(QLatin1String(key), QColor(255, 0, 255)); };
+    const QColor primary = c("primary");
+    const QColor accent = c("accent");
+    const QColor bg = c("bg");
+    const QColor bg_alt = c("bg_alt");
+    const QColor line = c("line");
+    const QColor on_primary = c("on_primary");
+    const QColor on_accent = c("on_accent");
+
+    const double s = std::sin(pulse_);
+    const double g = 0.1 + 0.035 * s;
+
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    // Glow behind the shop.
+    disc(p, QPointF(0.5 * W, 0.36 * H), 0.46 * H, alpha(primary, g));
+    disc(p, QPointF(0.5 * W, 0.36 * H), 0.27 * H, alpha(primary, 0.55 * g));
+
+    // Ground: the street, the pavement slab and its markings.
+    p.fillRect(QRectF(0, 0.84 * H, W, 0.16 * H), alpha(bg_alt, 0.85));
+    p.fillRect(QRectF(0.08 * W, 0.8 * H, 0.84 * W, 0.1 * H), bg_alt);
+    p.setPen(QPen(alpha(line, 0.45), 1.5));
+    for (int i = 0; i < 6; ++i) {
+        const double x = 0.13 * W + i * 0.12 * W;
+        p.drawLine(QPointF(x, 0.84 * H), QPointF(x + 0.05 * W, 0.84 * H));
+    }
+
+    // The building.
+    const double radius = whole(0.035 * H);
+    const QRectF building(0.11 * W, 0.24 * H, 0.78 * W, 0.59 * H);
+    shadow(p, building, radius, 12, QColor::fromRgbF(0, 0, 0, 0.3f));
+    box(p, building, c("surface_alt"), line, 2, radius);
+
+    // The sign with the shop's name, glowing with the pulse.
+    const QRectF sign(0.2 * W, 0.17 * H, 0.6 * W, 0.13 * H);
+    shadow(p, sign, radius, 16, alpha(primary, 0.3 + 0.1 * s));
+    box(p, sign, primary, {}, 0, radius);
+    p.setFont(UiTheme::font(name_size(sign.width() - 2 * (0.025 * W + 0.024 * H), H), true));
+    p.setPen(on_primary);
+    text_at(p, sign.left(), sign.top() + 0.083 * H, sign.width(), Qt::AlignHCenter, shop_name());
+    const QColor bolt = alpha(on_primary, 0.7);
+    disc(p, QPointF(sign.left() + 0.025 * W, sign.center().y()), 0.012 * H, bolt);
+    disc(p, QPointF(sign.right() - 0.025 * W, sign.center().y()), 0.012 * H, bolt);
+
+    // The striped awning with its scalloped edge.
+    const QRectF awning(0.14 * W, 0.34 * H, 0.72 * W, 0.1 * H);
+    const double stripe = awning.width() / 8;
+    const QColor dark = UiTheme::darkened(primary, 0.28);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 8; ++i) {
+        const double x0 = awning.left() + i * stripe;
+        const double x1 = x0 + stripe + 0.5;
+        const std::array<QPointF, 5> shape{
+            QPointF(x0, awning.top()), QPointF(x1, awning.top()), QPointF(x1, awning.bottom()),
+            QPointF((x0 + x1) / 2, awning.bottom() + 0.035 * H), QPointF(x0, awning.bottom())};
+        p.setBrush(i % 2 == 0 ? primary : dark);
+        p.drawPolygon(shape.data(), static_cast<int>(shape.size()));
+    }
+
+    // The shop window with its glare.
+    const QRectF window(0.17 * W, 0.47 * H, 0.45 * W, 0.29 * H);
+    box(p, window, alpha(bg, 0.92), alpha(primary, 0.55), 2, whole(0.016 * H));
+    p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.08f), 3.0));
+    p.drawLine(QPointF(window.left() + 0.06 * W, window.top() + 0.02 * H),
+               QPointF(window.left() + 0.02 * W, window.bottom() - 0.02 * H));
+
+    // Two shelves of goods behind the glass.
+    static const QColor LILAC("#C7A0FF");
+    const std::array<QColor, 5> goods{primary, accent, c("info"), c("danger"), LILAC};
+    const std::array<double, 2> shelf_y{window.top() + 0.1 * H, window.top() + 0.19 * H};
+    const std::array<double, 2> goods_h{0.036 * H, 0.03 * H};
+    for (std::size_t row = 0; row < shelf_y.size(); ++row) {
+        p.setPen(QPen(alpha(line, 0.8), 2.0));
+        p.drawLine(QPointF(window.left() + 0.03 * W, shelf_y[row]),
+                   QPointF(window.right() - 0.03 * W, shelf_y[row]));
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < 5; ++k) {
+            p.setBrush(alpha(goods[static_cast<std::size_t>(k)], 0.92));
+            const double bottom = shelf_y[row] - 2;
+            p.drawRoundedRect(QRectF(window.left() + 0.045 * W + k * 0.078 * W,
+                                     bottom - goods_h[row], 0.035 * W, goods_h[row]),
+                              3, 3);
+        }
+    }
+
+    // Open all hours.
+    p.setFont(UiTheme::font(whole(0.035 * H), true));
+    p.setPen(alpha(accent, 0.95));
+    text_at(p, window.left() + 0.04 * W, window.bottom() - 0.025 * H, 0.1 * W, Qt::AlignLeft,
+            QStringLiteral("24"));
+
+    // The door, its glass and handle.
+    const QRectF door(0.67 * W, 0.47 * H, 0.15 * W, 0.36 * H);
+    box(p, door, alpha(bg, 0.95), line, 2, whole(0.018 * H));
+    const QRectF glass(door.left() + 0.018 * W, door.top() + 0.025 * H, door.width() - 0.036 * W,
+                       0.17 * H);
+    box(p, glass, alpha(primary, 0.1), alpha(primary, 0.35), 1, 6);
+    disc(p, QPointF(door.right() - 0.022 * W, door.center().y() + 0.035 * H), 0.009 * H, accent);
+
+    // Light falling from the window onto the pavement.
+    disc(p, QPointF(window.center().x(), window.bottom() + 0.02 * H), 0.1 * H, alpha(accent, 0.06));
+
+    // The tagline under the sign.
+    const QRectF pill(0.31 * W, 0.315 * H, 0.38 * W, 0.043 * H);
+    box(p, pill, alpha(bg, 0.82), alpha(primary, 0.55), 1, 20);
+    p.setFont(UiTheme::font(std::max(MIN_TEXT_PX, whole(0.025 * H)), false));
+    p.setPen(alpha(c("text"), 0.88));
+    static const QString TAGLINE = QStringLiteral("продукты • 24 часа");
+    text_at(p, pill.left(), pill.top() + 0.029 * H, pill.width(), Qt::AlignHCenter, TAGLINE);
+
+    // A potted plant by the window.
+    box(p, QRectF(0.14 * W, 0.76 * H, 0.05 * W, 0.065 * H), alpha(primary, 0.22),
+        alpha(primary, 0.45), 1, 6);
+    disc(p, QPointF(0.165 * W, 0.74 * H), 0.032 * H, alpha(primary, 0.55));
+    disc(p, QPointF(0.155 * W, 0.735 * H), 0.02 * H, alpha(primary, 0.35));
+    disc(p, QPointF(0.18 * W, 0.735 * H), 0.018 * H, alpha(primary, 0.3));
+
+    // A sale tag hanging by the door.
+    box(p, QRectF(0.81 * W, 0.42 * H, 0.09 * W, 0.045 * H), accent, {}, 0, 7);
+    disc(p, QPointF(0.825 * W, 0.4425 * H), 0.006 * H, alpha(on_accent, 0.8));
+    p.setFont(UiTheme::font(std::max(MIN_TEXT_PX, whole(0.018 * H)), true));
+    p.setPen(on_accent);
+    text_at(p, 0.835 * W, 0.452 * H, 0.055 * W, Qt::AlignLeft, QStringLiteral("−20%"));
 }
 
 }  // namespace dvl::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QSize>
 #include <QWidget>
 
 namespace dvl::ui {
@@ -12,6 +13,8 @@ class StorefrontArt : public QWidget {
 
   public:
     static constexpr int MIN_HEIGHT = 286;
+    // Radians per second: one slow breath in about 9 s.
+    static constexpr double PULSE_SPEED = 0.7;
 
     explicit StorefrontArt(QWidget* parent = nullptr);
     ~StorefrontArt() override;
@@ -29,9 +32,16 @@ class StorefrontArt : public QWidget {
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    void start_frames();
+    void stop_frames();
+    // The pixel size of the shop's name on the sign: a share of the height, at most `room` wide.
+    int name_size(double room, double height);
+
     double pulse_ = 0.0;
     int frame_timer_ = 0;
     QElapsedTimer frame_clock_;
+    QSize name_key_;
+    int name_px_ = 0;
 };
 
 }  // namespace dvl::ui
