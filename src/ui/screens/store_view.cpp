@@ -315,80 +315,101 @@ const QString& StoreView::fill_text(int filled, int slots) {
     return it->second;
 }
 
-void StoreView::paintEvent(QPaintEvent*) {
+namespace {
+
+// FNV-1a, 64 bits: the key of the still picture.
+struct KeyHash {
+    uint64_t h = 14695981039346656037ull;
+    void bytes(const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    void add(int64_t v) { bytes(&v, sizeof v); }
+    void add(const std::string& s) {
+        add(static_cast<int64_t>(s.size()));
+        bytes(s.data(), s.size());
+    }
+};
+
+}  // namespace
+
+uint64_t StoreView::lay_out() {
     const double w = width();
     const double h = height();
-    // Laid out anew by every draw, so a tap always meets what the player sees.
-    slot_areas_.clear();
-    shelf_areas_.clear();
-    if (w < MIN_DRAW_SIZE || h < MIN_DRAW_SIZE) return;
-
-    const Colors c;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-
-    p.fillRect(rect(), c.bg_alt);
-    box(p, QRectF(2, 2, w - 4, h - 4), alpha(c.surface_alt, 0.62), {}, 0, 16);
-
-    // The floor's tiles.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(alpha(c.line, 0.12), 1.0));
-    for (int k = 1; k <= 5; ++k) p.drawLine(QPointF(k * w / 6, 0), QPointF(k * w / 6, h));
-    p.setPen(QPen(alpha(c.line, 0.1), 1.0));
-    for (int k = 1; k <= 4; ++k) p.drawLine(QPointF(0, k * h / 5), QPointF(w, k * h / 5));
-
-    // The entrance, bottom left beside the counter.
-    const QRectF door(12, h - CHECKOUT_H - 50, 54, 46);
-    box(p, door, alpha(c.primary, 0.1), alpha(c.primary, 0.45), 2, 10);
-    p.setFont(UiTheme::font(10, false));
-    p.setPen(alpha(c.primary, 0.8));
-    text_centred(p, door.left(), h - CHECKOUT_H - 8, door.width(), QStringLiteral("ВХОД"));
+    const qreal dpr = devicePixelRatioF();
+    KeyHash key;
+    key.add(width());
+    key.add(height());
+    key.add(static_cast<int64_t>(std::lround(dpr * 1000)));
+    // Each mode's palette is one table kept for the whole run.
+    key.add(static_cast<int64_t>(reinterpret_cast<intptr_t>(&UiTheme::palette())));
 
     const dvl::GameState& state = game_.state();
     const int shelves = state.shelf_count();
-    if (shelves <= 0) {
-        p.setFont(UiTheme::font(16, false));
-        p.setPen(c.text_muted);
-        text_centred(p, 0, h / 2, w, QStringLiteral("Полок пока нет"));
-        return;
-    }
+    key.add(shelves);
+    if (shelves <= 0) return key.h;
 
     const int rows = (shelves + 1) / 2;
     const double card_w = (w - 2 * PAD - GAP) / 2;
     const double card_h =
         std::clamp((h - CHECKOUT_H - 2 * PAD - GAP * (rows - 1)) / rows, CARD_MIN_H, CARD_MAX_H);
+    static const std::string EMPTY;
     for (int i = 0; i < shelves; ++i) {
-        const int column = i % 2;
-        const int row = i / 2;
-        const QRectF card(PAD + column * (card_w + GAP), PAD + row * (card_h + GAP), card_w,
+        const QRectF card(PAD + (i % 2) * (card_w + GAP), PAD + (i / 2) * (card_h + GAP), card_w,
                           card_h);
         shelf_areas_.push_back(card);
-        draw_shelf(p, c, i, card);
+        const dvl::ShelfState& shelf = state.data().shelves[static_cast<std::size_t>(i)];
+        const int n = std::max(0, state.shelf_slot_count(i));
+        key.add(shelf.tier);
+        key.add(n);
+
+        const QRectF inner(card.left() + 5, card.top() + HEADER_H + 3, card.width() - 10,
+                           card.height() - HEADER_H - 8);
+        const double slot_w = (inner.width() - SLOT_GAP * (n - 1)) / std::max(1, n);
+        const double slot_h = std::min(inner.height(), SLOT_MAX_H);
+        for (int s = 0; s < n; ++s) {
+            const std::string& product = s < static_cast<int>(shelf.slots.size())
+                                             ? shelf.slots[static_cast<std::size_t>(s)]
+                                             : EMPTY;
+            const ProductLook* look = product.empty() ? nullptr : product_look(product);
+            QString id = look ? look->id : product.empty() ? QString() : from_utf8(product);
+            slot_areas_.push_back(SlotArea{
+                i, s, QRectF(inner.left() + s * (slot_w + SLOT_GAP), inner.top(), slot_w, slot_h),
+                std::move(id)});
+            key.add(product);
+            if (look) {
+                key.add(state.stock_count(product));
+                key.add(state.days_until_expiry(product));
+            }
+        }
+    }
+    return key.h;
+}
+
+void StoreView::paintEvent(QPaintEvent*) {
+    // Laid out anew by every draw, so a tap always meets what the player sees.
+    slot_areas_.clear();
+    shelf_areas_.clear();
+    if (width() < MIN_DRAW_SIZE || height() < MIN_DRAW_SIZE) return;
+
+    const Colors c;
+    const uint64_t key = lay_out();
+    if (layer_.isNull() || key != layer_key_) {
+        draw_layer(c);
+        layer_key_ = key;
+        ++layer_draws_;
     }
 
-    // The checkout counter along the bottom right, with its cashier.
-    const QRectF counter(0.43 * w, h - CHECKOUT_H + 2, 0.53 * w, CHECKOUT_H - 8);
-    box(p, counter, c.surface, alpha(c.accent, 0.55), 1, 9);
-    const QRectF till(counter.left() + 8, counter.top() + 8, 34, 26);
-    p.fillRect(till, alpha(c.bg, 0.9));
-    p.setFont(UiTheme::font(14, false));
-    p.setPen(c.accent);
-    text_centred(p, till.left(), counter.top() + 26, till.width(), QStringLiteral("₽"));
-    const double label_w = counter.width() - 66;
-    p.setFont(UiTheme::font(13, true));
-    p.setPen(c.text);
-    text_left(p, counter.left() + 52, counter.top() + 25, label_w, QStringLiteral("КАССА"));
-    p.setFont(UiTheme::font(10, false));
-    p.setPen(c.primary);
-    text_left(p, counter.left() + 52, counter.top() + 40, label_w, QStringLiteral("Открыта"));
-    const double cashier_x = counter.right() - 22;
-    disc(p, QPointF(cashier_x, counter.top() - 12), 11, alpha(c.primary, 0.65));
-    disc(p, QPointF(cashier_x, counter.top() - 25), 6, alpha(c.bg, 0.95));
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), layer_);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing);
 
-    if (!state.data().settings.reduced_motion) {
+    const dvl::GameState& state = game_.state();
+    if (state.shelf_count() > 0 && !state.data().settings.reduced_motion) {
         const int customers = customer_count(state.data().day);
-        const QSizeF size(w, h);
+        const QSizeF size(width(), height());
         const QColor body = alpha(c.info, 0.55);
         const QColor centre = alpha(c.bg, 0.8);
         for (int i = 0; i < customers; ++i) {
@@ -404,50 +425,171 @@ void StoreView::paintEvent(QPaintEvent*) {
     }
 }
 
-void StoreView::draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card) {
+const QImage& StoreView::floor_image(const Colors& c) {
+    const double w = width();
+    const double h = height();
+    const qreal dpr = devicePixelRatioF();
+    KeyHash key;
+    key.add(width());
+    key.add(height());
+    key.add(static_cast<int64_t>(std::lround(dpr * 1000)));
+    key.add(static_cast<int64_t>(reinterpret_cast<intptr_t>(&UiTheme::palette())));
+    if (!floor_.isNull() && key.h == floor_key_) return floor_;
+    floor_key_ = key.h;
+    floor_ =
+        QImage(QSize(static_cast<int>(std::ceil(w * dpr)), static_cast<int>(std::ceil(h * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+    floor_.setDevicePixelRatio(dpr);
+
+    QPainter p(&floor_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(QRectF(0, 0, w, h), c.bg_alt);
+    box(p, QRectF(2, 2, w - 4, h - 4), alpha(c.surface_alt, 0.62), {}, 0, 16);
+
+    // The floor's tiles.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(alpha(c.line, 0.12), 1.0));
+    for (int k = 1; k <= 5; ++k) p.drawLine(QPointF(k * w / 6, 0), QPointF(k * w / 6, h));
+    p.setPen(QPen(alpha(c.line, 0.1), 1.0));
+    for (int k = 1; k <= 4; ++k) p.drawLine(QPointF(0, k * h / 5), QPointF(w, k * h / 5));
+
+    // The entrance, bottom left beside the counter.
+    const QRectF door(12, h - CHECKOUT_H - 50, 54, 46);
+    box(p, door, alpha(c.primary, 0.1), alpha(c.primary, 0.45), 2, 10);
+    p.setFont(UiTheme::font(10, false));
+    p.setPen(alpha(c.primary, 0.8));
+    text_centred(p, door.left(), h - CHECKOUT_H - 8, door.width(), QStringLiteral("ВХОД"));
+    return floor_;
+}
+
+void StoreView::stamp_box(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
+                          int border_width, int radius) {
+    const QRect at(
+        QPoint(static_cast<int>(std::lround(r.left())), static_cast<int>(std::lround(r.top()))),
+        QPoint(static_cast<int>(std::lround(r.right())) - 1,
+               static_cast<int>(std::lround(r.bottom())) - 1));
+    if (at.isEmpty()) return;
+    const void* palette = &UiTheme::palette();
+    const qreal dpr = p.device()->devicePixelRatioF();
+    if (palette != stamps_palette_ || stamps_.size() > 48) {
+        stamps_.clear();
+        stamps_palette_ = palette;
+    }
+    const QRgb f = fill.rgba();
+    const QRgb b = border.rgba();
+    const Stamp* found = nullptr;
+    for (const Stamp& s : stamps_) {
+        if (s.size == at.size() && s.fill == f && s.border == b && s.border_width == border_width &&
+            s.radius == radius && s.image.devicePixelRatio() == dpr) {
+            found = &s;
+            break;
+        }
+    }
+    if (!found) {
+        Stamp s{at.size(),    f,      b,
+                border_width, radius, QImage(at.size() * dpr, QImage::Format_ARGB32_Premultiplied)};
+        s.image.setDevicePixelRatio(dpr);
+        s.image.fill(Qt::transparent);
+        QPainter sp(&s.image);
+        sp.setRenderHint(QPainter::Antialiasing);
+        box(sp, QRectF(QPointF(0, 0), QSizeF(at.size())), fill, border, border_width, radius);
+        sp.end();
+        stamps_.push_back(std::move(s));
+        found = &stamps_.back();
+    }
+    p.drawImage(at.topLeft(), found->image);
+}
+
+void StoreView::draw_layer(const Colors& c) {
+    const double w = width();
+    const double h = height();
+    const qreal dpr = devicePixelRatioF();
+    const QImage& floor = floor_image(c);
+    if (layer_.size() != floor.size() || layer_.devicePixelRatio() != dpr) {
+        layer_ = QImage(floor.size(), QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(dpr);
+    }
+
+    QPainter p(&layer_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), floor);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    if (shelf_areas_.empty()) {
+        p.setFont(UiTheme::font(16, false));
+        p.setPen(c.text_muted);
+        text_centred(p, 0, h / 2, w, QStringLiteral("Полок пока нет"));
+        return;
+    }
+
+    std::size_t next_slot = 0;
+    for (std::size_t i = 0; i < shelf_areas_.size(); ++i) {
+        draw_shelf(p, c, static_cast<int>(i), shelf_areas_[i], next_slot);
+    }
+
+    // The checkout counter along the bottom right, with its cashier.
+    const QRectF counter(0.43 * w, h - CHECKOUT_H + 2, 0.53 * w, CHECKOUT_H - 8);
+    stamp_box(p, counter, c.surface, alpha(c.accent, 0.55), 1, 9);
+    const QRectF till(counter.left() + 8, counter.top() + 8, 34, 26);
+    p.fillRect(till, alpha(c.bg, 0.9));
+    p.setFont(UiTheme::font(14, false));
+    p.setPen(c.accent);
+    text_centred(p, till.left(), counter.top() + 26, till.width(), QStringLiteral("₽"));
+    const double label_w = counter.width() - 66;
+    p.setFont(UiTheme::font(13, true));
+    p.setPen(c.text);
+    text_left(p, counter.left() + 52, counter.top() + 25, label_w, QStringLiteral("КАССА"));
+    p.setFont(UiTheme::font(10, false));
+    p.setPen(c.primary);
+    text_left(p, counter.left() + 52, counter.top() + 40, label_w, QStringLiteral("Открыта"));
+    const double cashier_x = counter.right() - 22;
+    disc(p, QPointF(cashier_x, counter.top() - 12), 11, alpha(c.primary, 0.65));
+    disc(p, QPointF(cashier_x, counter.top() - 25), 6, alpha(c.bg, 0.95));
+}
+
+void StoreView::draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card,
+                           std::size_t& next_slot) {
     const dvl::GameState& state = game_.state();
     const dvl::ShelfState& shelf = state.data().shelves[static_cast<std::size_t>(index)];
     const TierLook& tier = tier_look(shelf.tier);
     const QColor tint = tier.color.isValid() ? tier.color : c.primary;
 
-    box(p, card, c.surface_alt, alpha(c.line, 0.9), 1, 10);
+    stamp_box(p, card, c.surface_alt, alpha(c.line, 0.9), 1, 10);
     p.fillRect(QRectF(card.left() + 1, card.top() + 1, card.width() - 2, HEADER_H - 2),
                alpha(tint, 0.1));
 
-    const int slots = state.shelf_slot_count(index);
+    const std::size_t first = next_slot;
+    while (next_slot < slot_areas_.size() && slot_areas_[next_slot].shelf == index) ++next_slot;
     int filled = 0;
-    for (int s = 0; s < slots && s < static_cast<int>(shelf.slots.size()); ++s) {
-        if (!shelf.slots[static_cast<std::size_t>(s)].empty()) ++filled;
+    for (std::size_t s = first; s < next_slot; ++s) {
+        if (!slot_areas_[s].product_id.isEmpty()) ++filled;
     }
     p.setFont(UiTheme::font(11, true));
     p.setPen(tint);
     text_left(p, card.left() + 8, card.top() + 18, card.width() - 46, tier.title);
     p.setFont(UiTheme::font(10, false));
     p.setPen(c.text_muted);
-    text_right(p, card.right() - 40, card.top() + 18, 34, fill_text(filled, slots));
+    text_right(p, card.right() - 40, card.top() + 18, 34,
+               fill_text(filled, static_cast<int>(next_slot - first)));
 
-    const QRectF inner(card.left() + 5, card.top() + HEADER_H + 3, card.width() - 10,
-                       card.height() - HEADER_H - 8);
-    const int n = std::max(0, slots);
-    const double slot_w = (inner.width() - SLOT_GAP * (n - 1)) / std::max(1, n);
-    const double slot_h = std::min(inner.height(), SLOT_MAX_H);
     static const std::string EMPTY;
-    for (int s = 0; s < n; ++s) {
-        const QRectF r(inner.left() + s * (slot_w + SLOT_GAP), inner.top(), slot_w, slot_h);
-        const std::string& product = s < static_cast<int>(shelf.slots.size())
-                                         ? shelf.slots[static_cast<std::size_t>(s)]
+    for (std::size_t s = first; s < next_slot; ++s) {
+        const int slot = slot_areas_[s].slot;
+        const std::string& product = slot < static_cast<int>(shelf.slots.size())
+                                         ? shelf.slots[static_cast<std::size_t>(slot)]
                                          : EMPTY;
-        const ProductLook* look = product.empty() ? nullptr : product_look(product);
-        QString id = look ? look->id : product.empty() ? QString() : from_utf8(product);
-        slot_areas_.push_back(SlotArea{index, s, r, std::move(id)});
-        draw_slot(p, c, r, product, look);
+        draw_slot(p, c, slot_areas_[s].rect, product,
+                  product.empty() ? nullptr : product_look(product));
     }
 }
 
 void StoreView::draw_slot(QPainter& p, const Colors& c, const QRectF& r,
                           const std::string& product_id, const ProductLook* look) {
     if (product_id.empty()) {
-        box(p, r, alpha(QColor(0, 0, 0), 0.12), alpha(c.line, 0.8), 1, 7);
+        stamp_box(p, r, alpha(QColor(0, 0, 0), 0.12), alpha(c.line, 0.8), 1, 7);
         p.setFont(UiTheme::font(20, false));
         p.setPen(alpha(c.text_muted, 0.8));
         text_centred(p, r.left(), r.center().y() + 5, r.width(), QStringLiteral("+"));
@@ -456,7 +598,7 @@ void StoreView::draw_slot(QPainter& p, const Colors& c, const QRectF& r,
     // A product the catalog does not know leaves its slot blank.
     if (!look) return;
 
-    box(p, r, alpha(look->tint, 0.18), alpha(look->tint, 0.55), 1, 7);
+    stamp_box(p, r, alpha(look->tint, 0.18), alpha(look->tint, 0.55), 1, 7);
     const dvl::GameState& state = game_.state();
     const int stock = state.stock_count(product_id);
     const bool two_lines = r.height() >= TWO_LINE_SLOT_H;

@@ -2,10 +2,13 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -60,6 +63,9 @@ class StoreView : public QWidget {
     bool animating() const;
     // The flashes still fading where the player tapped.
     int flash_count() const { return static_cast<int>(flashes_.size()); }
+    // How often the still part of the picture was drawn anew (a change of size, theme or
+    // shelves); the frames in between only add the moving parts.
+    int layer_draws() const { return layer_draws_; }
 
     // What a slot shows for the product: its short label when it has at most 4 letters,
     // otherwise the first 4 letters of its title.
@@ -107,7 +113,18 @@ class StoreView : public QWidget {
     void start_frames();
     void stop_frames();
 
-    void draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card);
+    // Lays out the cards and slots for the view's size into the areas, and answers a key of
+    // everything the still picture shows, so it is drawn again only when that changes.
+    uint64_t lay_out();
+    // The still picture (floor, entrance, shelves, counter, cashier) into the layer.
+    void draw_layer(const Colors& c);
+    // The floor with its tiles and the entrance, kept for the view's size and palette.
+    const QImage& floor_image(const Colors& c);
+    // A box of the look at `r`, set on whole pixels: drawn once, then copied.
+    void stamp_box(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
+                   int border_width, int radius);
+    void draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card,
+                    std::size_t& next_slot);
     void draw_slot(QPainter& p, const Colors& c, const QRectF& r, const std::string& product_id,
                    const ProductLook* look);
     const ProductLook* product_look(const std::string& product_id);
@@ -130,6 +147,23 @@ class StoreView : public QWidget {
     TierLook unknown_tier_;
     std::unordered_map<int, QString> count_texts_;
     std::unordered_map<int, QString> fill_texts_;
+    // The still picture as last drawn, and the key it was drawn for: the moving parts (the
+    // customers and the flashes) go over it every frame.
+    QImage layer_;
+    uint64_t layer_key_ = 0;
+    QImage floor_;
+    uint64_t floor_key_ = 0;
+    struct Stamp {
+        QSize size;
+        QRgb fill = 0;
+        QRgb border = 0;
+        int border_width = 0;
+        int radius = 0;
+        QImage image;
+    };
+    std::vector<Stamp> stamps_;
+    const void* stamps_palette_ = nullptr;
+    int layer_draws_ = 0;
 };
 
 }  // namespace dvl::ui
