@@ -10,6 +10,7 @@
 
 #include "content/records.h"
 #include "game/serialize.h"
+#include "services/economy_manager.h"
 #include "services/save_manager.h"
 #include "ui/screens/store_view.h"
 #include "ui_test_support.h"
@@ -278,6 +279,38 @@ class StoreViewTest : public QObject, protected KitGame {
         const bool red =
             off_blend(corner, fill, danger) < 0.05 && std::abs(corner.redF() - fill.redF()) > 0.2;
         QCOMPARE(red, dot);
+    }
+
+    void a_change_of_the_store_shows_at_the_next_draw_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a product taken off") << "remove";
+        QTest::newRow("a product moved to another slot") << "move";
+        QTest::newRow("a shelf bought") << "buy";
+        QTest::newRow("a day's sales take stock") << "day";
+        QTest::newRow("the other theme") << "theme";
+    }
+    void a_change_of_the_store_shows_at_the_next_draw() {
+        QFETCH(QString, change);
+        set_reduced_motion(true);
+        StoreView view(*game);
+        view.resize(VIEW_W, VIEW_H);
+        const QImage before = view.grab().toImage();
+        QCOMPARE(view.grab().toImage(), before);
+
+        dvl::GameState& state = game->state();
+        if (change == "remove") QVERIFY(state.remove_from_slot(0, 0));
+        if (change == "move") QVERIFY(state.assign_product(2, 2, state.shelf_product_at(0, 1)).ok);
+        if (change == "buy") QVERIFY(state.buy_shelf("basic").ok);
+        if (change == "day") QVERIFY(game->economy().simulate_day().has_value());
+        if (change == "theme") set_theme("light");
+
+        // What a view drawing this store for the first time shows.
+        StoreView fresh(*game);
+        fresh.resize(VIEW_W, VIEW_H);
+        const QImage expected = fresh.grab().toImage();
+        const QImage after = view.grab().toImage();
+        QVERIFY(after != before);
+        QCOMPARE(after, expected);
     }
 
     void taps_report_the_slot_or_the_shelf_and_nothing_else() {
