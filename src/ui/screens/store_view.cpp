@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimerEvent>
 #include <QTouchEvent>
 #include <algorithm>
@@ -119,7 +120,6 @@ StoreView::StoreView(dvl::Game& game, QWidget* parent) : QWidget(parent), game_(
     setMinimumHeight(320);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_AcceptTouchEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     // Eight shelves of up to eight slots: the lists never grow during a frame.
     slot_areas_.reserve(64);
     shelf_areas_.reserve(16);
@@ -177,6 +177,13 @@ void StoreView::stop_frames() {
     killTimer(frame_timer_);
     frame_timer_ = 0;
     frame_clock_.invalidate();
+}
+
+void StoreView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The view covers itself whole, so what lies behind it need not be painted every frame;
+    // too small to draw, it leaves the page's background showing instead.
+    setAttribute(Qt::WA_OpaquePaintEvent, width() >= MIN_DRAW_SIZE && height() >= MIN_DRAW_SIZE);
 }
 
 void StoreView::showEvent(QShowEvent* event) {
