@@ -351,8 +351,31 @@ void StorefrontArt::paintEvent(QPaintEvent*) {
         p.setOpacity(opacity);
         p.drawImage(layer.at.topLeft(), layer.image);
     };
-    put(glow_outer_, g);
-    put(glow_inner_, 0.55 * g);
+    // The glow only shows around the building, which covers the middle of it whole: only the
+    // parts around it are laid down.
+    const double r = whole(0.035 * H);
+    const QRectF building(0.11 * W, 0.24 * H, 0.78 * W, 0.59 * H);
+    const QRectF hole(
+        QPointF(std::ceil(building.left() + 1), std::ceil(building.top() + r + 1)),
+        QPointF(std::floor(building.right() - 1), std::floor(building.bottom() - r - 1)));
+    auto put_around = [&p, &hole](const Layer& layer, double opacity) {
+        p.setOpacity(opacity);
+        const QRectF a = layer.at;
+        const qreal dpr = layer.image.devicePixelRatio();
+        const std::array<QRectF, 4> parts{
+            QRectF(QPointF(a.left(), a.top()), QPointF(a.right(), hole.top())),
+            QRectF(QPointF(a.left(), hole.bottom()), QPointF(a.right(), a.bottom())),
+            QRectF(QPointF(a.left(), hole.top()), QPointF(hole.left(), hole.bottom())),
+            QRectF(QPointF(hole.right(), hole.top()), QPointF(a.right(), hole.bottom()))};
+        for (const QRectF& part : parts) {
+            const QRectF target = part.intersected(a);
+            if (target.width() <= 0 || target.height() <= 0) continue;
+            const QRectF source((target.topLeft() - a.topLeft()) * dpr, target.size() * dpr);
+            p.drawImage(target.topLeft(), layer.image, source);
+        }
+    };
+    put_around(glow_outer_, g);
+    put_around(glow_inner_, 0.55 * g);
     put(below_, 1.0);
     put(sign_glow_, 0.3 + 0.1 * s);
     put(above_, 1.0);
