@@ -278,21 +278,26 @@ void StoreScreen::_refresh_goal() {
     const double ratio = std::clamp(goal.current / std::max(1.0, goal.target), 0.0, 1.0);
     goal_title_->setText(goal.title);
     goal_bar_->set_progress(ratio, 1.0);
-    goal_percent_->setText(QString("%1%").arg(std::lround(ratio * 100.0)));
+    goal_percent_->setText(QString("%1%").arg(_goal_percent(goal)));
+    goal_progress_->setText(_goal_progress(goal));
     goal_steps_->setText(goal.steps);
-    QString progress;
-    if (goal.kind == "money") {
-        progress = QString("%1 из %2").arg(money(goal.current), money(goal.target));
-    } else if (goal.kind == "xp") {
-        progress = QString("%1 / %2 XP").arg(amount(goal.current), amount(goal.target));
-    } else if (goal.kind == "percent") {
-        progress = QString::asprintf("%.0f%% из %.0f%% рынка", goal.current, goal.target);
-    } else {
-        progress = QString("%1 из %2")
-                       .arg(static_cast<long long>(goal.current))
-                       .arg(static_cast<long long>(goal.target));
-    }
-    goal_progress_->setText(progress);
+}
+
+long StoreScreen::_goal_percent(const Goal& goal) {
+    const double ratio = std::clamp(goal.current / std::max(1.0, goal.target), 0.0, 1.0);
+    return std::lround(ratio * 100.0);
+}
+
+QString StoreScreen::_goal_progress(const Goal& goal) {
+    if (goal.kind == "money")
+        return QString("%1 из %2").arg(money(goal.current), money(goal.target));
+    if (goal.kind == "xp")
+        return QString("%1 / %2 XP").arg(amount(goal.current), amount(goal.target));
+    if (goal.kind == "percent")
+        return QString::asprintf("%.0f%% из %.0f%% рынка", goal.current, goal.target);
+    return QString("%1 из %2")
+        .arg(static_cast<long long>(goal.current))
+        .arg(static_cast<long long>(goal.target));
 }
 
 void StoreScreen::_refresh_block(Block& block, const QString& shown,

@@ -42,6 +42,15 @@ class StoreScreen : public BaseScreen {
     };
     // The first goal of the ladder whose condition holds for this game.
     static Goal _goal_state(const dvl::GameData& data);
+    // What the goal card reads: "1 000 ₽ из 1 500 ₽", "950 / 1 750 XP", … and the percent.
+    static QString _goal_progress(const Goal& goal);
+    static long _goal_percent(const Goal& goal);
+    // The network button's caption.
+    static QString _branch_caption(int level, int branches, bool offer_ok, double offer_cost);
+    // The expiry half of a slot's stock line and the palette key of its colour, for d days to
+    // the nearest expiry (−1 with nothing in stock).
+    static QString _expiry_text(int days);
+    static QString _expiry_color_key(int days);
     // The hint rule that holds first, 1 to 6.
     static int _hint_rule(const dvl::GameState& state);
     // (shelf, slot) of the first empty slot, (−1, −1) with none.

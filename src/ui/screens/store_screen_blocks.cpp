@@ -50,17 +50,17 @@ KitButton* row_button(const QString& text, const QString& variant) {
     return b;
 }
 
-QString expiry_text(int days) {
+}  // namespace
+
+QString StoreScreen::_expiry_text(int days) {
     return days >= 0 ? QString("срок: %1 дн.").arg(days) : QString("нет на складе");
 }
 
-QString expiry_color_key(int days) {
+QString StoreScreen::_expiry_color_key(int days) {
     if (days >= 0 && days <= 1) return "danger";
     if (days >= 2 && days <= 3) return "warning";
     return "text_muted";
 }
-
-}  // namespace
 
 // --- Hint ---
 
@@ -333,8 +333,8 @@ QWidget* StoreScreen::_build_slot_line(int shelf, int slot) {
     words->addWidget(UiFactory::label(qs(product->title), 14, UiFactory::p("text")));
     const int days = state.days_until_expiry(id);
     KitLabel* stock =
-        UiFactory::label(QString("%1 шт · %2").arg(state.stock_count(id)).arg(expiry_text(days)),
-                         11, UiFactory::p(expiry_color_key(days)));
+        UiFactory::label(QString("%1 шт · %2").arg(state.stock_count(id)).arg(_expiry_text(days)),
+                         11, UiFactory::p(_expiry_color_key(days)));
     stock->setObjectName("SlotStock");
     words->addWidget(stock);
     row->addLayout(words, 1);
@@ -401,21 +401,22 @@ void StoreScreen::_fill_network(QVBoxLayout* box) {
             UiFactory::p("primary"), 13));
     }
     const BranchOffer offer = state.branch_offer();
-    QString caption;
-    if (d.level < Econ::BRANCH_UNLOCK_LEVEL)
-        caption = QString("Филиал с %1 уровня").arg(Econ::BRANCH_UNLOCK_LEVEL);
-    else if (static_cast<int>(d.branches.size()) >= Econ::BRANCH_MAX_EXTRA)
-        caption = "Сеть максимального размера";
-    else if (!offer.ok)
-        caption = QString("Нужно %1").arg(money(offer.cost));
-    else
-        caption = QString("Открыть филиал · %1").arg(money(offer.cost));
+    const QString caption =
+        _branch_caption(d.level, static_cast<int>(d.branches.size()), offer.ok, offer.cost);
     KitButton* open = row_button(caption, offer.ok ? "accent" : "secondary");
     open->setObjectName("NetworkButton");
     open->setEnabled(offer.ok);
     connect(open, &QPushButton::clicked, this, &StoreScreen::_open_branch);
     column->addWidget(open);
     box->addWidget(card);
+}
+
+QString StoreScreen::_branch_caption(int level, int branches, bool offer_ok, double offer_cost) {
+    if (level < Econ::BRANCH_UNLOCK_LEVEL)
+        return QString("Филиал с %1 уровня").arg(Econ::BRANCH_UNLOCK_LEVEL);
+    if (branches >= Econ::BRANCH_MAX_EXTRA) return "Сеть максимального размера";
+    if (!offer_ok) return QString("Нужно %1").arg(money(offer_cost));
+    return QString("Открыть филиал · %1").arg(money(offer_cost));
 }
 
 void StoreScreen::_open_branch() {
