@@ -192,7 +192,7 @@ class StoreScreenTest : public QObject, public KitGame {
         QCOMPARE(button("Открыть день", footer) != nullptr, true);
         QVERIFY(text("FooterForecast").startsWith("Прогноз выручки ~"));
         QVBoxLayout* page = screen->content();
-        QCOMPARE(page->itemAt(page->count() - 1)->widget()->minimumHeight(), 158);
+        QCOMPARE(page->itemAt(page->count() - 2)->widget()->minimumHeight(), 158);
 
         // The tutorial comes up by itself; closing it moves the hint on.
         auto* tutorial = screen->findChild<TutorialOverlay*>();

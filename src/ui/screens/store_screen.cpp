@@ -71,6 +71,8 @@ void StoreScreen::build_content(QVBoxLayout* content) {
         content->addLayout(block->box);
     }
     content->addWidget(UiFactory::spacer(PAGE_TAIL));
+    // A window taller than the page leaves the room below it, rather than stretching cards.
+    content->addStretch(1);
     if (!footer_) _build_footer();
 }
 
@@ -185,6 +187,11 @@ void StoreScreen::_build_footer() {
     footer_ = UiFactory::panel("dialog");
     footer_->setObjectName("DayFooter");
     footer_->setParent(this);
+    // The dialog look with a tighter inset, so that a forecast wrapped on a narrow phone still
+    // leaves the button its full height within the footer's 118 pixels.
+    BoxStyle box = footer_->box();
+    box.margin = 12;
+    footer_->set_box(box);
     QVBoxLayout* column = footer_->body();
     column->setSpacing(6);
     forecast_ = UiFactory::label({}, 11, UiFactory::p("text_muted"), Qt::AlignLeft, true);

@@ -105,7 +105,9 @@ QWidget* StoreScreen::_build_picker_card(const dvl::ProductData& product, int sh
     const double price = state.get_price(product.id);
     const long margin = std::lround((price - buy) / std::max(0.1, price) * 100.0);
     QVBoxLayout* words = UiFactory::vbox(1);
-    words->addWidget(UiFactory::label(qs(product.title), 15));
+    // Long titles wrap on a narrow phone rather than run under the button.
+    words->addWidget(
+        UiFactory::label(qs(product.title), 15, UiFactory::none(), Qt::AlignLeft, true));
     words->addWidget(UiFactory::label(QString("%1 → %2 · маржа %3% · склад %4")
                                           .arg(money(buy), money(price))
                                           .arg(margin)
