@@ -233,7 +233,7 @@ void StoreScreen::refresh() {
     _refresh_block(hint_, QString::number(_hint_rule(game().state())),
                    [this](QVBoxLayout* box) { _fill_hint(box); });
     _refresh_block(events_, _events_shown(), [this](QVBoxLayout* box) { _fill_events(box); });
-    _refresh_block(shelves_, _shelves_shown(), [this](QVBoxLayout* box) { _fill_shelves(box); });
+    _refresh_shelves();
     _refresh_block(network_, _network_shown(), [this](QVBoxLayout* box) { _fill_network(box); });
     report_flow_->after_refresh();
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ui/kit/base_screen.h"
 #include "ui/kit/kit_label.h"
@@ -115,7 +116,9 @@ class StoreScreen : public BaseScreen {
     void _refresh_block(Block& block, const QString& shown,
                         const std::function<void(QVBoxLayout*)>& fill);
     QString _events_shown() const;
-    QString _shelves_shown() const;
+    // What one shelf's card shows: its tier, and each slot's product with stock and expiry.
+    QString _shelf_shown(int shelf) const;
+    void _refresh_shelves();
     QString _network_shown() const;
 
     // --- The variable blocks (store_screen_blocks.cpp) ---
@@ -165,6 +168,9 @@ class StoreScreen : public BaseScreen {
     KitButton* action_ = nullptr;
 
     Block hint_, events_, shelves_, network_;
+    // The shelf list keeps one card per shelf and builds again only the cards that changed.
+    std::vector<QString> shelf_shown_;
+    std::vector<QPointer<QWidget>> shelf_cards_;
 
     QPointer<QWidget> picker_;
     QPointer<QWidget> shelf_shop_;

@@ -250,22 +250,53 @@ void StoreScreen::_apply_reward(const QString& reason, const QString& fallback_m
 
 // --- Shelves ---
 
-QString StoreScreen::_shelves_shown() const {
+QString StoreScreen::_shelf_shown(int shelf) const {
     const GameState& state = game().state();
-    QString shown;
-    for (const ShelfState& shelf : state.data().shelves) {
-        shown += qs(shelf.tier) + ':';
-        for (const std::string& id : shelf.slots) {
-            shown += qs(id);
-            if (!id.empty()) {
-                shown +=
-                    QString("=%1/%2").arg(state.stock_count(id)).arg(state.days_until_expiry(id));
-            }
-            shown += ',';
-        }
-        shown += '\n';
+    const ShelfState s = state.get_shelf(shelf);
+    QString shown = qs(s.tier) + ':';
+    for (const std::string& id : s.slots) {
+        shown += qs(id);
+        if (!id.empty())
+            shown += QString("=%1/%2").arg(state.stock_count(id)).arg(state.days_until_expiry(id));
+        shown += ',';
     }
     return shown;
+}
+
+void StoreScreen::_refresh_shelves() {
+    if (!shelves_.box) return;
+    const int count = game().state().shelf_count();
+    std::vector<QString> shown;
+    shown.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) shown.push_back(_shelf_shown(i));
+    const std::size_t had = shelf_shown_.size();
+    // A shelf fewer, or the first one bought into an empty hall: the list is built anew.
+    if (!shelves_.built || count == 0 || had == 0 || shown.size() < had) {
+        clear_layout(shelves_.box);
+        shelf_cards_.clear();
+        _fill_shelves(shelves_.box);
+        shelf_shown_ = std::move(shown);
+        shelves_.built = true;
+        return;
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (i < had && shown[i] == shelf_shown_[i] && shelf_cards_[i]) continue;
+        QWidget* card = _build_shelf_card(static_cast<int>(i));
+        if (i < had) {
+            if (QWidget* old = shelf_cards_[i]) {
+                shelves_.box->removeWidget(old);
+                old->hide();
+                old->setParent(nullptr);
+                old->deleteLater();
+            }
+            shelves_.box->insertWidget(static_cast<int>(i), card);
+            shelf_cards_[i] = card;
+        } else {
+            shelves_.box->addWidget(card);
+            shelf_cards_.emplace_back(card);
+        }
+    }
+    shelf_shown_ = std::move(shown);
 }
 
 void StoreScreen::_fill_shelves(QVBoxLayout* box) {
@@ -276,7 +307,11 @@ void StoreScreen::_fill_shelves(QVBoxLayout* box) {
         box->addWidget(UiFactory::muted("Полок пока нет. Купите первую — «＋ Полка».", 13));
         return;
     }
-    for (int i = 0; i < count; ++i) box->addWidget(_build_shelf_card(i));
+    for (int i = 0; i < count; ++i) {
+        QWidget* card = _build_shelf_card(i);
+        box->addWidget(card);
+        shelf_cards_.emplace_back(card);
+    }
 }
 
 QWidget* StoreScreen::_build_shelf_card(int shelf) {
