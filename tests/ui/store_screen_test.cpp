@@ -448,6 +448,7 @@ class StoreScreenTest : public QObject, public KitGame {
     void picker_places_a_product() {
         open_store();
         QCOMPARE(shown<KitButton>("SlotPlace").size(), 2);
+        const QList<KitPanel*> cards_before = shelf_cards();
         press(shown<KitButton>("SlotPlace").value(0));
         QWidget* picker = screen->picker();
         QVERIFY(picker);
@@ -462,6 +463,10 @@ class StoreScreenTest : public QObject, public KitGame {
         QCOMPARE(game->state().shelf_product_at(2, 1), std::string("yogurt"));
         QVERIFY(label_texts(shelf_cards().value(2)).contains("Йогурт"));
         QCOMPARE(shown<KitButton>("SlotPlace").size(), 1);
+        // Only the card of the changed shelf was built again.
+        QCOMPARE(shelf_cards().value(0), cards_before.value(0));
+        QCOMPARE(shelf_cards().value(1), cards_before.value(1));
+        QVERIFY(shelf_cards().value(2) != cards_before.value(2));
     }
 
     void picker_marks_the_product_in_this_slot() {
@@ -557,6 +562,13 @@ class StoreScreenTest : public QObject, public KitGame {
             "Откройте первый филиал: он приносит пассивную выручку и усиливает долю рынка."));
         KitButton* open = button("Филиал с 4 уровня", card);
         QVERIFY(open && !open->isEnabled());
+        // Scrolled to the end, the last card clears the footer.
+        QScrollBar* bar = screen->scroll_area()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        end_frame();
+        const int card_bottom = card->mapTo(screen, QPoint(0, card->height())).y();
+        QVERIFY2(card_bottom <= screen->footer()->y(),
+                 qPrintable(QString("%1 > %2").arg(card_bottom).arg(screen->footer()->y())));
         // Tapping the disabled button changes nothing.
         const dvl::GameData before = game->state().data();
         press(open);

@@ -127,7 +127,7 @@ class StoreScreen : public BaseScreen {
     QWidget* _build_event_card(int index);
     void _fill_shelves(QVBoxLayout* box);
     QWidget* _build_shelf_card(int shelf);
-    QWidget* _build_slot_line(int shelf, int slot);
+    void _add_slot_line(QVBoxLayout* column, int shelf, int slot);
     void _fill_network(QVBoxLayout* box);
 
     // --- Actions ---

@@ -341,12 +341,12 @@ QWidget* StoreScreen::_build_shelf_card(int shelf) {
     }
     column->addLayout(top);
     for (int slot = 0; slot < slots; ++slot) {
-        if (QWidget* line = _build_slot_line(shelf, slot)) column->addWidget(line);
+        _add_slot_line(column, shelf, slot);
     }
     return card;
 }
 
-QWidget* StoreScreen::_build_slot_line(int shelf, int slot) {
+void StoreScreen::_add_slot_line(QVBoxLayout* column, int shelf, int slot) {
     const GameState& state = game().state();
     const std::string id = state.shelf_product_at(shelf, slot);
     if (id.empty()) {
@@ -354,14 +354,14 @@ QWidget* StoreScreen::_build_slot_line(int shelf, int slot) {
         place->setObjectName("SlotPlace");
         connect(place, &QPushButton::clicked, this,
                 [this, shelf, slot] { open_picker(shelf, slot); });
-        return place;
+        column->addWidget(place);
+        return;
     }
     const ProductData* product = Catalog::product(id);
-    if (!product) return nullptr;
-    auto* line = new QWidget;
-    line->setObjectName("SlotProduct");
+    if (!product) return;
+    // A bare row in the card's column: a long list is mostly these, and a widget fewer each
+    // shows in the time the list takes to build.
     QHBoxLayout* row = UiFactory::hbox(7);
-    line->setLayout(row);
     row->addWidget(UiFactory::chip(qs(product->short_label),
                                    QColor(qs(Catalog::category_color(product->category))), true));
     QVBoxLayout* words = UiFactory::vbox(1);
@@ -379,7 +379,7 @@ QWidget* StoreScreen::_build_slot_line(int shelf, int slot) {
     connect(open, &QPushButton::clicked, this,
             [this, product_id, shelf, slot] { open_product(product_id, shelf, slot); });
     row->addWidget(open);
-    return line;
+    column->addLayout(row);
 }
 
 void StoreScreen::_buy_extra_slot(int shelf) {
