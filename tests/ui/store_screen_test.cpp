@@ -363,6 +363,39 @@ class StoreScreenTest : public QObject, public KitGame {
         QCOMPARE(game->state().data().money, money);
     }
 
+    void footer_in_a_loaded_report_and_in_debt() {
+        on_device();
+        // A game saved at its report without the report itself: the footer moves on to the
+        // next morning.
+        load_edited_save([](nlohmann::json& g) {
+            g["phase"] = 1;
+            g["day_report"] = nlohmann::json::object();
+        });
+        open_store();
+        QCOMPARE(text("FooterForecast"), QString("День завершён. Заберите выручку и продолжайте."));
+        press(button("Следующий день", screen->footer()));
+        QCOMPARE(game->state().data().day, 2);
+        QCOMPARE(game->state().data().phase, dvl::Phase::MORNING);
+        QVERIFY(button("Открыть день", screen->footer()));
+
+        // Bankrupt and in debt: the phase reads "Итоги", the money is red, and the day does
+        // not open.
+        load_edited_save([](nlohmann::json& g) {
+            g["phase"] = 2;
+            g["money"] = -250;
+        });
+        open_store();
+        QCOMPARE(game->state().data().phase, dvl::Phase::BANKRUPT);
+        QVERIFY2(text("HudPhase").contains(" · Итоги · "), qPrintable(text("HudPhase")));
+        QCOMPARE(label_color(label("HudMoney")), UiFactory::p("danger"));
+        QCOMPARE(text("HudMoney"), QString::fromStdString(dvl::Econ::format_money(-250)));
+        clear_toasts();
+        const dvl::GameData before = game->state().data();
+        press(button("Открыть день", screen->footer()));
+        QVERIFY2(has_toast("Не удалось открыть день", "bad"), qPrintable(toast_list()));
+        QVERIFY(game->state().data() == before);
+    }
+
     void hud_is_updated_in_place() {
         open_store();
         const QList<QObject*> before = {label("HudMoney"),      label("HudPhase"),

@@ -9,21 +9,6 @@
 
 namespace dvl::shots {
 
-namespace {
-
-// The store screen under the picture with its first-visit tutorial put away (recorded as seen),
-// or nullptr on another screen.
-ui::StoreScreen* store_without_tutorial(QWidget* screen) {
-    auto* store = qobject_cast<ui::StoreScreen*>(screen);
-    if (!store) return nullptr;
-    for (auto* tutorial :
-         store->findChildren<ui::TutorialOverlay*>(QString(), Qt::FindDirectChildrenOnly))
-        tutorial->finish();
-    return store;
-}
-
-}  // namespace
-
 const std::vector<ShotOverlay>& shot_overlays() {
     static const std::vector<ShotOverlay> overlays{
         {"tutorial", "the tutorial's first page", 0,
@@ -44,11 +29,9 @@ const std::vector<ShotOverlay>& shot_overlays() {
          [](QWidget* screen, Game&) {
              ui::UiFactory::toast(screen, "Заказ оформлен, приедет 3-го дня", "good");
          }},
-        {"tutorial_closed", "the store as it is once the tutorial has been seen", 0,
-         [](QWidget* screen, Game&) { store_without_tutorial(screen); }},
         {"picker", "the product picker on the first empty slot (else on slot 1 of shelf 1)", 0,
          [](QWidget* screen, Game& game) {
-             ui::StoreScreen* store = store_without_tutorial(screen);
+             ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen);
              if (!store) return;
              auto [shelf, slot] = ui::StoreScreen::_first_empty_slot(game.state());
              if (shelf < 0) shelf = slot = 0;
@@ -56,7 +39,8 @@ const std::vector<ShotOverlay>& shot_overlays() {
          }},
         {"shelf_shop", "the shelf shop", 0,
          [](QWidget* screen, Game&) {
-             if (ui::StoreScreen* store = store_without_tutorial(screen)) store->open_shelf_shop();
+             if (ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen))
+                 store->open_shelf_shop();
          }},
     };
     return overlays;
