@@ -147,6 +147,8 @@ QWidget* StoreScreen::_build_goal_card() {
     QHBoxLayout* top = UiFactory::hbox(8);
     top->addWidget(UiFactory::chip("ЦЕЛЬ", accent, true));
     goal_title_ = UiFactory::title({}, 18);
+    // Titles wrap on a narrow phone rather than run under the chip and the percent.
+    goal_title_->setWordWrap(true);
     goal_title_->setObjectName("GoalTitle");
     goal_title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(goal_title_, 1);

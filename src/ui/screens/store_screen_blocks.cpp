@@ -164,6 +164,7 @@ QWidget* StoreScreen::_build_event_card(int index) {
     QHBoxLayout* top = UiFactory::hbox(8);
     top->addWidget(UiFactory::chip(e.icon.empty() ? "!" : qs(e.icon), tint, true));
     KitLabel* title = UiFactory::title(e.title.empty() ? "Событие" : qs(e.title), 17, tint);
+    title->setWordWrap(true);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(title, 1);
     top->addWidget(UiFactory::chip(QString("ещё %1 дн.").arg(e.days_left), tint, false));
@@ -328,8 +329,8 @@ QWidget* StoreScreen::_build_shelf_card(int shelf) {
     column->setSpacing(7);
     QHBoxLayout* top = UiFactory::hbox(8);
     top->addWidget(UiFactory::chip(tier ? qs(tier->icon) : QString("▤"), tint, true));
-    KitLabel* title =
-        UiFactory::label(tier ? qs(tier->title) : QString("Полка"), 15, UiFactory::p("text"));
+    KitLabel* title = UiFactory::label(tier ? qs(tier->title) : QString("Полка"), 15,
+                                       UiFactory::p("text"), Qt::AlignLeft, true);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(title, 1);
     top->addWidget(UiFactory::chip(QString("%1 мест").arg(slots), UiFactory::p("text_muted")));

@@ -160,7 +160,8 @@ QWidget* StoreScreen::_build_tier_card(const dvl::ShelfData& tier) {
 
     QHBoxLayout* top = UiFactory::hbox(8);
     top->addWidget(UiFactory::chip(qs(tier.icon), tint, true));
-    KitLabel* title = UiFactory::label(qs(tier.title), 16);
+    // Wraps on a narrow phone rather than run under the chip.
+    KitLabel* title = UiFactory::label(qs(tier.title), 16, UiFactory::none(), Qt::AlignLeft, true);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(title, 1);
     top->addWidget(UiFactory::chip(QString("%1 мест").arg(tier.slots), tint));
