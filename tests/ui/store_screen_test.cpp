@@ -619,7 +619,16 @@ class StoreScreenTest : public QObject, public KitGame {
         KitButton* open = shown<KitButton>("NetworkButton").value(0);
         QVERIFY(open && open->isEnabled());
         QVERIFY2(open->text().startsWith("Открыть филиал · "), qPrintable(open->text()));
-        for (int i = 1; i <= 3; ++i) {
+        // Every slot filled and an order on its way: the hint offers the branch and opens it.
+        QVERIFY(game->state().assign_product(2, 1, "yogurt").ok);
+        QVERIFY(game->state().assign_product(2, 2, "kefir").ok);
+        QVERIFY(game->suppliers().quick_order("milk", 50).ok);
+        end_frame();
+        QCOMPARE(text("HintText"),
+                 QString("Можно открыть филиал: он приносит деньги каждый день."));
+        press(button("Открыть", shown<KitPanel>("HintCard").value(0)));
+        QCOMPARE(game->state().branch_count(), 2);
+        for (int i = 2; i <= 3; ++i) {
             clear_toasts();
             press(shown<KitButton>("NetworkButton").value(0));
             QCOMPARE(game->state().branch_count(), 1 + i);
