@@ -66,6 +66,19 @@ const std::vector<ShotOverlay>& shot_overlays() {
              flow->show_interstitial();
              if (!flow->interstitial_card()) flow->show_stub_interstitial();
          }},
+        {"picker", "the product picker on the first empty slot (else on slot 1 of shelf 1)", 0,
+         [](QWidget* screen, Game& game) {
+             ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen);
+             if (!store) return;
+             auto [shelf, slot] = ui::StoreScreen::_first_empty_slot(game.state());
+             if (shelf < 0) shelf = slot = 0;
+             store->open_picker(shelf, slot);
+         }},
+        {"shelf_shop", "the shelf shop", 0,
+         [](QWidget* screen, Game&) {
+             if (ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen))
+                 store->open_shelf_shop();
+         }},
     };
     return overlays;
 }
