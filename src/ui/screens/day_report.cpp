@@ -448,9 +448,12 @@ void DayReportFlow::show_stub_interstitial() {
     static_cast<QVBoxLayout*>(layer->layout())->addWidget(dialog, 0, Qt::AlignCenter);
     interstitial_ = layer;
 
+    // Precise, like the advertising service's own stub timer started just before: a coarse
+    // timer may fire a little early, and the player could then leave the card while the
+    // service still counts the interstitial as running and refuses the day's bonus videos.
     QPointer<KitButton> button(go_on);
-    QTimer::singleShot(static_cast<int>(Econ::INTERSTITIAL_CONTINUE_DELAY * 1000.0), layer,
-                       [button] {
+    QTimer::singleShot(static_cast<int>(Econ::INTERSTITIAL_CONTINUE_DELAY * 1000.0),
+                       Qt::PreciseTimer, layer, [button] {
                            if (!button) return;
                            button->setText("Продолжить");
                            button->setEnabled(true);
