@@ -9,16 +9,14 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "content/catalog.h"
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
-#include "services/staff_manager.h"
-#include "services/supplier_manager.h"
+#include "sim/autoplay.h"
 #include "ui/screens/store_screen.h"
 
 using namespace dvl::ui;
@@ -27,68 +25,19 @@ namespace {
 
 constexpr int PHONE_W = 412;
 constexpr int PHONE_H = 915;
-// This plain strategy peaks around the sixth week (level 5, a fourth shelf); past that its
-// orders outrun the till.
-constexpr int LATE_GAME_DAYS = 40;
-
-bool on_the_way(const dvl::GameState& state, const std::string& id) {
-    for (const dvl::SupplierOrder& order : state.data().orders)
-        if (order.items.contains(id)) return true;
-    return false;
-}
-
-// A steady player's morning: every slot filled, low stock reordered, then what the cash allows
-// (a supplier's contract, a branch, a shelf, an extra place), then the day opened and closed.
-void play_morning(dvl::Game& game) {
-    dvl::GameState& state = game.state();
-    for (int shelf = 0; shelf < state.shelf_count(); ++shelf) {
-        for (int slot = 0; slot < state.shelf_slot_count(shelf); ++slot) {
-            if (!state.shelf_product_at(shelf, slot).empty()) continue;
-            for (const dvl::ProductData* p : state.unlocked_products()) {
-                if (state.find_product_slot(p->id).first < 0) {
-                    (void)state.assign_product(shelf, slot, p->id);
-                    break;
-                }
-            }
-        }
-    }
-    for (int shelf = 0; shelf < state.shelf_count(); ++shelf) {
-        for (const std::string& id : state.shelf_slots(shelf)) {
-            if (id.empty() || state.stock_count(id) >= 8 || on_the_way(state, id)) continue;
-            (void)game.suppliers().quick_order(id, 50);
-        }
-    }
-    const double reserve = 200.0;
-    for (const dvl::SupplierData& supplier : dvl::Catalog::suppliers()) {
-        const dvl::ContractOffer offer = game.suppliers().contract_offer(supplier.id);
-        if (offer.ok && state.data().money - offer.cost > reserve + 600.0)
-            (void)game.suppliers().sign_contract(supplier.id);
-    }
-    if (state.branch_offer().ok && state.data().money - state.branch_offer().cost > reserve)
-        (void)state.open_branch();
-    if (state.data().money > 850.0 + reserve) (void)state.buy_shelf("basic");
-    for (int shelf = 0; shelf < state.shelf_count(); ++shelf) {
-        if (state.data().money > 2500.0 + reserve) (void)state.buy_extra_slot(shelf);
-    }
-    if (game.economy().simulate_day()) (void)game.economy().next_day();
-}
+// The late store is four years of the console's autoplay from a new game of this seed (every
+// product, most technologies, a full team, branches), as the day benchmarks use.
+constexpr int64_t AUTOPLAY_SEED = 20240611;
+constexpr int LATE_GAME_DAYS = 4 * 365;
 
 struct StoreGame {
     dvl::Game game;
     explicit StoreGame(int days) {
-        game.state().new_game(20240611);
+        game.state().new_game(AUTOPLAY_SEED);
         dvl::SettingsRecord s = game.state().data().settings;
         s.tutorial_seen = true;
         game.state().set_settings(s);
-        for (int i = 0; i < days; ++i) {
-            play_morning(game);
-            if (i % 20 == 0)
-                fprintf(stderr, "day %d money %.0f units %d orders %zu shelves %d lvl %d br %zu\n",
-                        game.state().data().day, game.state().data().money,
-                        game.state().total_stock_units(), game.state().data().orders.size(),
-                        game.state().shelf_count(), game.state().data().level,
-                        game.state().data().branches.size());
-        }
+        dvl::sim::play_days(game, days);
     }
 };
 
