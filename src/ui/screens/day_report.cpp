@@ -19,6 +19,7 @@
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
+#include "ui/screens/storefront_art.h"
 
 namespace dvl::ui {
 
@@ -428,6 +429,10 @@ void DayReportFlow::show_stub_interstitial() {
     KitPanel* chip = UiFactory::chip("РЕКЛАМА", UiFactory::p("text_muted"), false);
     chip->setObjectName("InterstitialChip");
     column->addWidget(chip, 0, Qt::AlignHCenter);
+    // The stand-in advert has a picture: the shop's own front, glowing while the player waits.
+    auto* art = new StorefrontArt();
+    art->setObjectName("InterstitialArt");
+    column->addWidget(art);
     KitLabel* heading = UiFactory::title("Межстраничная реклама", 21);
     heading->setAlignment(Qt::AlignCenter);
     heading->setWordWrap(true);
