@@ -149,11 +149,12 @@ class StoreView : public QWidget {
     std::unordered_map<int, QString> count_texts_;
     std::unordered_map<int, QString> fill_texts_;
     // The still picture as last drawn, and the key it was drawn for: the moving parts (the
-    // customers and the flashes) go over it every frame.
-    QImage layer_;
-    uint64_t layer_key_ = 0;
-    QImage floor_;
-    uint64_t floor_key_ = 0;
+    // customers and the flashes) go over it every frame. Shared by every view, so a store
+    // screen built again over an unchanged store (a return from another tab) draws nothing new.
+    static inline QImage layer_;
+    static inline uint64_t layer_key_ = 0;
+    static inline QImage floor_;
+    static inline uint64_t floor_key_ = 0;
     struct Stamp {
         QSize size;
         QRgb fill = 0;
@@ -162,8 +163,8 @@ class StoreView : public QWidget {
         int radius = 0;
         QImage image;
     };
-    std::vector<Stamp> stamps_;
-    const void* stamps_palette_ = nullptr;
+    static inline std::vector<Stamp> stamps_;
+    static inline const void* stamps_palette_ = nullptr;
     int layer_draws_ = 0;
 };
 
