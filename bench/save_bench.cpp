@@ -98,6 +98,7 @@ std::string encode(const json& j) {
     return j.dump(1, '\t');
 }
 
+// The json tree and its dump.
 void serialize_game(benchmark::State& st, Grow grow) {
     GameState g{BENCH_CLOCK};
     grow(g);
@@ -118,6 +119,28 @@ void BM_SerializeTenYearGame(benchmark::State& st) {
 }
 BENCHMARK(BM_SerializeLongGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializeTenYearGame)->Unit(benchmark::kMillisecond);
+
+// The same text written straight from the game, as a save makes it.
+void save_text(benchmark::State& st, Grow grow) {
+    GameState g{BENCH_CLOCK};
+    grow(g);
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        const std::string text = serialize_text(g, 1.0);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    st.counters["save_bytes"] = static_cast<double>(bytes);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
+}
+void BM_SaveTextLongGame(benchmark::State& st) {
+    save_text(st, grow_long_game);
+}
+void BM_SaveTextTenYearGame(benchmark::State& st) {
+    save_text(st, ten_year_game);
+}
+BENCHMARK(BM_SaveTextLongGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTextTenYearGame)->Unit(benchmark::kMillisecond);
 
 void BM_DeserializeLongGame(benchmark::State& st) {
     GameState g{BENCH_CLOCK};

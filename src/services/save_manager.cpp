@@ -176,10 +176,8 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
     // A clock run far ahead (a tool's manual one) must not put an infinity into the game.
     job.saved_at = bounded_amount(platform_.clock.unix_time());
     try {
-        json data = serialize(state_, job.saved_at);
         // The file carries the time of this very save, so the menus show when it was made.
-        data["game"]["last_saved_at"] = job.saved_at;
-        job.text = encode(data);
+        job.text = serialize_text(state_, job.saved_at, job.saved_at);
     } catch (const std::exception& e) {
         return _refuse_save(fmt::format("Не удалось подготовить сохранение: {}", e.what()));
     }
