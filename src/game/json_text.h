@@ -68,8 +68,7 @@ inline void write_json(JsonText& out, bool v) {
     out.boolean(v);
 }
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-void write_json(JsonText& out, T v) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) void write_json(JsonText& out, T v) {
     if constexpr (std::is_signed_v<T>) {
         out.integer(static_cast<int64_t>(v));
     } else {
@@ -95,9 +94,7 @@ inline void write_json(JsonText& out, const nlohmann::json& v) {
 // temporaries.
 class Members {
   public:
-    explicit Members(JsonText& out) : out_(out), entries_(out._entries_here()) {
-        entries_.clear();
-    }
+    explicit Members(JsonText& out) : out_(out), entries_(out._entries_here()) { entries_.clear(); }
     Members(const Members&) = delete;
     Members& operator=(const Members&) = delete;
 

@@ -78,7 +78,11 @@ void write_json(JsonText& out, const Rng& rng) {
 }
 
 void write_json(JsonText& out, const ShelfState& s) {
-    Members(out).add("tier", s.tier).add("extra_slots", s.extra_slots).add("slots", s.slots).write();
+    Members(out)
+        .add("tier", s.tier)
+        .add("extra_slots", s.extra_slots)
+        .add("slots", s.slots)
+        .write();
 }
 
 void write_json(JsonText& out, const StockBatch& b) {

@@ -229,9 +229,12 @@ TEST_P(SaveManagerTest, ASaveThatCanWriteNowhereIsReportedAsFailed) {
     EXPECT_EQ(saved, 0);
 }
 
-TEST_P(SaveManagerTest, ASaveStartedDuringASaveIsRefused) {
+// A save asked for while the game is being made into text (by something the save itself
+// calls) cannot be made; one asked for while the text is being written waits its turn.
+TEST_P(SaveManagerTest, ASaveStartedWhileTheGameBecomesTextIsRefused) {
     HookClock hook_clock;
     Platform busy_platform{hook_clock, scheduler, log, dir};
+    busy_platform.save_in_background = GetParam();
     SaveManager busy_saves(state, busy_platform);
     std::vector<bool> inner;
     hook_clock.hook = [&] {
@@ -239,6 +242,7 @@ TEST_P(SaveManagerTest, ASaveStartedDuringASaveIsRefused) {
     };
     EXPECT_TRUE(busy_saves.save_game());
     EXPECT_EQ(inner, std::vector<bool>{false});
+    EXPECT_TRUE(busy_saves.flush());
 }
 
 TEST_P(SaveManagerTest, ARelativePathIsTakenInsideTheDataDirectory) {
