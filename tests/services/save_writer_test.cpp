@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/core_access.h"
@@ -95,9 +96,10 @@ class HeldFiles final : public FileStore {
         const std::lock_guard lock(mutex_);
         return written_;
     }
-    std::vector<std::string> touched_while_held() const {
+    // What was touched while a write was held, forgotten once asked for.
+    std::vector<std::string> touched_while_held() {
         const std::lock_guard lock(mutex_);
-        return touched_while_held_;
+        return std::exchange(touched_while_held_, {});
     }
 
   private:
@@ -261,7 +263,7 @@ TEST_F(SaveWriterTest, WhatReadsOrChangesTheFilesWaitsForTheWriteOnItsWay) {
         std::thread releaser = files.release_soon();
         c.check(*saves, state);
         releaser.join();
-        EXPECT_TRUE(files.touched_while_held().empty());
+        EXPECT_EQ(files.touched_while_held(), std::vector<std::string>{});
         saves->flush();
         EXPECT_EQ(saved, 1);
     }
