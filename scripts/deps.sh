@@ -7,7 +7,9 @@ packages=(
     nlohmann-json3-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
-    fonts-roboto fonts-noto-core
+    fonts-roboto fonts-noto-core fonts-dejavu-core
+    # The game's signs (＋ and the like) are full-width forms, which only a fallback font has.
+    fonts-droid-fallback
 )
 # The fuzz targets need clang and its runtime; install them only when asked.
 if [[ "${DVL_WITH_FUZZ:-0}" == "1" ]]; then

@@ -193,12 +193,16 @@ struct KitGame {
 
     // A game of the simulation alone: no save files, no adverts.
     void start() {
+        router.reset();
         game = std::make_unique<dvl::Game>();
         router = std::make_unique<TestRouter>(*game);
     }
     // The application's game on Qt's device: saves in a fresh directory (kept across
     // restart_on_device()), adverts on their timed stubs, timers on the event loop.
     void start_on_device() {
+        // A router still open would unregister itself after the new one registered.
+        router.reset();
+        game.reset();
         if (!data_dir) data_dir = std::make_unique<QTemporaryDir>();
         device = std::make_unique<dvl::app::QtPlatform>(data_dir->path().toStdString());
         game = std::make_unique<dvl::Game>(device->platform());

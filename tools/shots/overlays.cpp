@@ -2,9 +2,14 @@
 
 #include <QWidget>
 
+#include "game/game_state.h"
+#include "services/economy_manager.h"
 #include "services/game.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
+#include "ui/screens/day_report.h"
+#include "ui/screens/product_card.h"
+#include "ui/screens/store_screen.h"
 
 namespace dvl::shots {
 
@@ -27,6 +32,52 @@ const std::vector<ShotOverlay>& shot_overlays() {
         {"toast", "a toast in the good tone, faded in", 400,
          [](QWidget* screen, Game&) {
              ui::UiFactory::toast(screen, "Заказ оформлен, приедет 3-го дня", "good");
+         }},
+        // A short wait so that the card is laid out over the screen.
+        {"product_card", "the product card of the first product on the shelves", 100,
+         [](QWidget* screen, Game& game) {
+             const GameState& state = game.state();
+             for (int shelf = 0; shelf < state.shelf_count(); ++shelf) {
+                 for (int slot = 0; slot < state.shelf_slot_count(shelf); ++slot) {
+                     const std::string product = state.shelf_product_at(shelf, slot);
+                     if (product.empty()) continue;
+                     auto* card = new ui::ProductCard(game, screen);
+                     card->show();
+                     card->open(QString::fromStdString(product), shelf, slot);
+                     return;
+                 }
+             }
+         }},
+        // Over the store screen; a morning game plays its day first.
+        {"report", "the day report after the first day (over scenes/store)", 0,
+         [](QWidget* screen, Game& game) {
+             auto* store = qobject_cast<ui::StoreScreen*>(screen);
+             if (!store || !store->report_flow()) return;
+             if (game.state().data().phase == Phase::MORNING) game.economy().simulate_day();
+             store->report_flow()->show_report();
+         }},
+        // A game left in its report phase first finishes the day, as "Продолжить" does.
+        {"interstitial", "the stub interstitial card (over scenes/store)", 0,
+         [](QWidget* screen, Game& game) {
+             auto* store = qobject_cast<ui::StoreScreen*>(screen);
+             if (!store || !store->report_flow()) return;
+             ui::DayReportFlow* flow = store->report_flow();
+             if (game.state().data().phase == Phase::REPORT) flow->continue_after_report();
+             flow->show_interstitial();
+             if (!flow->interstitial_card()) flow->show_stub_interstitial();
+         }},
+        {"picker", "the product picker on the first empty slot (else on slot 1 of shelf 1)", 0,
+         [](QWidget* screen, Game& game) {
+             ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen);
+             if (!store) return;
+             auto [shelf, slot] = ui::StoreScreen::_first_empty_slot(game.state());
+             if (shelf < 0) shelf = slot = 0;
+             store->open_picker(shelf, slot);
+         }},
+        {"shelf_shop", "the shelf shop", 0,
+         [](QWidget* screen, Game&) {
+             if (ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen))
+                 store->open_shelf_shop();
          }},
     };
     return overlays;

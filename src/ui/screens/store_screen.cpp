@@ -1,13 +1,29 @@
 #include "ui/screens/store_screen.h"
 
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
+#include "core/econ.h"
+#include "game/game_state.h"
+#include "services/economy_manager.h"
 #include "services/game.h"
+#include "ui/kit/touch_scroll_container.h"
+#include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/day_report.h"
+#include "ui/screens/store_screen_text.h"
 #include "ui/screens/store_view.h"
 
 namespace dvl::ui {
+
+using store_text::amount;
+using store_text::money;
+using store_text::qs;
 
 StoreScreen::StoreScreen(dvl::Game& game, const QString& path, QWidget* parent)
     : BaseScreen(game, path, parent),
@@ -15,14 +31,342 @@ StoreScreen::StoreScreen(dvl::Game& game, const QString& path, QWidget* parent)
 
 StoreScreen::~StoreScreen() = default;
 
+// --- Entering ---
+
+void StoreScreen::showEvent(QShowEvent* event) {
+    BaseScreen::showEvent(event);
+    if (entered_once_ || event->spontaneous()) return;
+    entered_once_ = true;
+    if (AdManager* ads = game().ads()) ads->hide_banner();
+    // A window that is never put on a screen is a picture being drawn (the shots tool, the
+    // benchmarks): the screen itself is pictured, and the tutorial has a picture of its own.
+    const bool pictured = window()->testAttribute(Qt::WA_DontShowOnScreen);
+    if (!game().state().data().settings.tutorial_seen && !pictured) {
+        QTimer::singleShot(0, this, [this] { show_tutorial(); });
+    }
+}
+
+void StoreScreen::show_tutorial() {
+    if (findChild<TutorialOverlay*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    open_tutorial();
+    // Closing it changes the hint at once.
+    if (auto* tutorial = findChild<TutorialOverlay*>(QString(), Qt::FindDirectChildrenOnly)) {
+        connect(tutorial, &TutorialOverlay::finished, this, [this] { refresh(); });
+    }
+}
+
+// --- The page ---
+
 void StoreScreen::build_content(QVBoxLayout* content) {
+    content->addWidget(_build_hud());
+    content->addWidget(_build_goal_card());
+    for (Block* block : {&hint_, &events_}) {
+        block->box = UiFactory::vbox(8);
+        block->built = false;
+        content->addLayout(block->box);
+    }
+    _build_store_view(content);
+    content->addLayout(
+        UiFactory::section_header("Полки", "＋ Полка", [this] { open_shelf_shop(); }));
+    for (Block* block : {&shelves_, &network_}) {
+        block->box = UiFactory::vbox(8);
+        block->built = false;
+        content->addLayout(block->box);
+    }
+    content->addWidget(UiFactory::spacer(PAGE_TAIL));
+    // A window taller than the page leaves the room below it, rather than stretching cards.
+    content->addStretch(1);
+    if (!footer_) _build_footer();
+}
+
+QWidget* StoreScreen::_build_hud() {
+    KitPanel* hud = UiFactory::panel("hud");
+    hud->setObjectName("Hud");
+    QVBoxLayout* column = hud->body();
+    column->setSpacing(6);
+
+    QHBoxLayout* top = UiFactory::hbox(6);
+    KitLabel* name = UiFactory::title("Дворлавка", 18);
+    name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    top->addWidget(name, 1);
+    KitButton* help = UiFactory::icon_button("?", 48, "secondary");
+    help->setObjectName("HudHelp");
+    help->setToolTip("Обучение");
+    connect(help, &QPushButton::clicked, this, &StoreScreen::show_tutorial);
+    top->addWidget(help);
+    KitButton* menu = UiFactory::icon_button("≡", 48, "icon");
+    menu->setObjectName("HudSettings");
+    connect(menu, &QPushButton::clicked, this, [this] {
+        game().state().set_return_scene(UiFactory::STORE_SCENE);
+        UiFactory::navigate(UiFactory::SETTINGS_SCENE);
+    });
+    top->addWidget(menu);
+    column->addLayout(top);
+
+    phase_ = UiFactory::label({}, 12, UiFactory::p("text_dim"), Qt::AlignLeft, true);
+    phase_->setObjectName("HudPhase");
+    column->addWidget(phase_);
+    column->addWidget(UiFactory::label("ДЕНЬГИ В КАССЕ", 11, UiFactory::p("text_muted")));
+    money_ = UiFactory::title({}, 29, UiFactory::p("primary"));
+    money_->setObjectName("HudMoney");
+    column->addWidget(money_);
+
+    QHBoxLayout* figures = UiFactory::hbox(10);
+    QVBoxLayout* left = UiFactory::vbox(3);
+    level_ = UiFactory::label({}, 12, UiFactory::p("accent"));
+    level_->setObjectName("HudLevel");
+    xp_bar_ = UiFactory::progress(0.0, 1.0, 5, UiFactory::p("primary"));
+    xp_bar_->setObjectName("HudXpBar");
+    xp_line_ = UiFactory::label({}, 9, UiFactory::p("text_muted"), Qt::AlignLeft, true);
+    xp_line_->setObjectName("HudXp");
+    left->addWidget(level_);
+    left->addWidget(xp_bar_);
+    left->addWidget(xp_line_);
+    QVBoxLayout* right = UiFactory::vbox(3);
+    reputation_ = UiFactory::label({}, 12, UiFactory::p("info"));
+    reputation_->setObjectName("HudReputation");
+    reputation_bar_ = UiFactory::progress(0.0, 100.0, 5, UiFactory::p("info"));
+    reputation_bar_->setObjectName("HudReputationBar");
+    right->addWidget(reputation_);
+    right->addWidget(reputation_bar_);
+    right->addWidget(UiFactory::label("доверие покупателей", 9, UiFactory::p("text_muted"),
+                                      Qt::AlignLeft, true));
+    figures->addLayout(left, 1);
+    figures->addLayout(right, 1);
+    column->addLayout(figures);
+    return hud;
+}
+
+QWidget* StoreScreen::_build_goal_card() {
+    const QColor accent = UiFactory::p("accent");
+    auto* card = new KitPanel(UiTheme::tinted_panel_style(accent, 0.1, 18));
+    card->setObjectName("GoalCard");
+    QVBoxLayout* column = card->body();
+    column->setSpacing(8);
+
+    QHBoxLayout* top = UiFactory::hbox(8);
+    top->addWidget(UiFactory::chip("ЦЕЛЬ", accent, true));
+    goal_title_ = UiFactory::title({}, 18);
+    // Titles wrap on a narrow phone rather than run under the chip and the percent.
+    goal_title_->setWordWrap(true);
+    goal_title_->setObjectName("GoalTitle");
+    goal_title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    top->addWidget(goal_title_, 1);
+    goal_percent_ = UiFactory::label({}, 14, accent, Qt::AlignRight);
+    goal_percent_->setFont(UiTheme::font(14, true));
+    goal_percent_->setObjectName("GoalPercent");
+    top->addWidget(goal_percent_);
+    column->addLayout(top);
+
+    goal_bar_ = UiFactory::progress(0.0, 1.0, 12, accent);
+    goal_bar_->setObjectName("GoalBar");
+    column->addWidget(goal_bar_);
+
+    QHBoxLayout* bottom = UiFactory::hbox(8);
+    goal_progress_ = UiFactory::label({}, 12, UiFactory::p("text"), Qt::AlignLeft, true);
+    goal_progress_->setObjectName("GoalProgress");
+    bottom->addWidget(goal_progress_, 1);
+    goal_steps_ = UiFactory::label({}, 11, UiFactory::p("text_muted"), Qt::AlignRight);
+    goal_steps_->setObjectName("GoalSteps");
+    bottom->addWidget(goal_steps_);
+    column->addLayout(bottom);
+    return card;
+}
+
+void StoreScreen::_build_store_view(QVBoxLayout* content) {
     store_view_ = new StoreView(game());
+    store_view_->setSizePolicy(QSizePolicy::Expanding, store_view_->sizePolicy().verticalPolicy());
+    connect(store_view_, &StoreView::slot_pressed, this,
+            [this](int shelf, int slot, const QString& product_id) {
+                if (product_id.isEmpty())
+                    open_picker(shelf, slot);
+                else
+                    open_product(product_id, shelf, slot);
+            });
+    connect(store_view_, &StoreView::shelf_pressed, this,
+            [this](int) { scroll_area()->verticalScrollBar()->setValue(SHELF_LIST_OFFSET); });
     content->addWidget(store_view_);
 }
 
+void StoreScreen::_build_footer() {
+    footer_ = UiFactory::panel("dialog");
+    footer_->setObjectName("DayFooter");
+    footer_->setParent(this);
+    // The dialog look with a tighter inset, so that a forecast wrapped on a narrow phone still
+    // leaves the button its full height within the footer's 118 pixels.
+    BoxStyle box = footer_->box();
+    box.margin = 12;
+    footer_->set_box(box);
+    QVBoxLayout* column = footer_->body();
+    column->setSpacing(6);
+    forecast_ = UiFactory::label({}, 11, UiFactory::p("text_muted"), Qt::AlignLeft, true);
+    forecast_->setObjectName("FooterForecast");
+    column->addWidget(forecast_);
+    action_ = UiFactory::button("Открыть день", "primary", 56, 20);
+    action_->setObjectName("FooterAction");
+    action_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(action_, &QPushButton::clicked, this, &StoreScreen::_on_action);
+    column->addWidget(action_);
+    _place_footer();
+    footer_->raise();
+    footer_->show();
+}
+
+void StoreScreen::_place_footer() {
+    if (!footer_) return;
+    const QMargins inset = UiFactory::safe_insets(this);
+    const int left = FOOTER_SIDE + inset.left();
+    const int right = FOOTER_SIDE + inset.right();
+    const int bottom = FOOTER_BOTTOM + inset.bottom();
+    footer_->setGeometry(left, height() - bottom - FOOTER_HEIGHT,
+                         std::max(0, width() - left - right), FOOTER_HEIGHT);
+}
+
+void StoreScreen::resizeEvent(QResizeEvent* event) {
+    BaseScreen::resizeEvent(event);
+    _place_footer();
+}
+
+// --- Refresh ---
+
 void StoreScreen::refresh() {
+    if (!money_) return;
+    _refresh_hud();
+    _refresh_footer();
     if (store_view_) store_view_->update();
+    _refresh_goal();
+    _refresh_block(hint_, QString::number(_hint_rule(game().state())),
+                   [this](QVBoxLayout* box) { _fill_hint(box); });
+    _refresh_block(events_, _events_shown(), [this](QVBoxLayout* box) { _fill_events(box); });
+    _refresh_shelves();
+    _refresh_block(network_, _network_shown(), [this](QVBoxLayout* box) { _fill_network(box); });
     report_flow_->after_refresh();
+}
+
+void StoreScreen::_refresh_hud() {
+    const GameState& state = game().state();
+    const GameData& d = state.data();
+    money_->setText(money(d.money));
+    money_->set_color(UiFactory::p(d.money < 0 ? "danger" : "primary"));
+
+    const int weekday = Econ::weekday_index(d.day);
+    const QString weekday_title = qs(Econ::WEEKDAY_TITLES[static_cast<std::size_t>(weekday)]);
+    phase_->setText(QString("День %1 · %2 · %3 · %4 · склад %5")
+                        .arg(d.day)
+                        .arg(qs(Econ::season_title(d.day)), weekday_title.left(2),
+                             QString(d.phase == Phase::MORNING ? "Утро" : "Итоги"),
+                             money(state.total_stock_value())));
+    phase_->set_color(UiFactory::p(d.phase == Phase::REPORT ? "accent" : "text_dim"));
+
+    level_->setText(QString("Уровень %1").arg(d.level));
+    reputation_->setText(QString("Репутация %1").arg(std::lround(d.reputation)));
+    xp_bar_->set_progress(Econ::level_progress(d.level, d.xp), 1.0);
+    reputation_bar_->set_progress(d.reputation, 100.0);
+    if (d.level >= Econ::MAX_LEVEL) {
+        xp_line_->setText("Максимальный уровень");
+    } else {
+        const double next = Econ::xp_for_level(std::min(d.level + 1, Econ::MAX_LEVEL));
+        xp_line_->setText(
+            QString("Ур. %1 · %2 / %3 XP").arg(d.level).arg(amount(d.xp), amount(next)));
+    }
+}
+
+void StoreScreen::_refresh_footer() {
+    const GameData& d = game().state().data();
+    EconomyManager& economy = game().economy();
+    if (d.phase == Phase::REPORT) {
+        forecast_->setText("День завершён. Заберите выручку и продолжайте.");
+        action_->setText(economy.current_report() ? "Показать итоги дня" : "Следующий день");
+        return;
+    }
+    forecast_->setText(QString("Прогноз выручки ~%1 · расходы ~%2 · в кассе %3")
+                           .arg(money(economy.forecast_revenue()),
+                                money(economy.estimated_daily_costs()), money(d.money)));
+    action_->setText("Открыть день");
+}
+
+void StoreScreen::_refresh_goal() {
+    const Goal goal = _goal_state(game().state().data());
+    const double ratio = std::clamp(goal.current / std::max(1.0, goal.target), 0.0, 1.0);
+    goal_title_->setText(goal.title);
+    goal_bar_->set_progress(ratio, 1.0);
+    goal_percent_->setText(QString("%1%").arg(_goal_percent(goal)));
+    goal_progress_->setText(_goal_progress(goal));
+    goal_steps_->setText(goal.steps);
+}
+
+long StoreScreen::_goal_percent(const Goal& goal) {
+    const double ratio = std::clamp(goal.current / std::max(1.0, goal.target), 0.0, 1.0);
+    return std::lround(ratio * 100.0);
+}
+
+QString StoreScreen::_goal_progress(const Goal& goal) {
+    if (goal.kind == "money")
+        return QString("%1 из %2").arg(money(goal.current), money(goal.target));
+    if (goal.kind == "xp")
+        return QString("%1 / %2 XP").arg(amount(goal.current), amount(goal.target));
+    if (goal.kind == "percent")
+        return QString::asprintf("%.0f%% из %.0f%% рынка", goal.current, goal.target);
+    return QString("%1 из %2")
+        .arg(static_cast<long long>(goal.current))
+        .arg(static_cast<long long>(goal.target));
+}
+
+void StoreScreen::_refresh_block(Block& block, const QString& shown,
+                                 const std::function<void(QVBoxLayout*)>& fill) {
+    if (!block.box || (block.built && block.shown == shown)) return;
+    clear_layout(block.box);
+    fill(block.box);
+    block.shown = shown;
+    block.built = true;
+}
+
+// --- The goal ladder ---
+
+StoreScreen::Goal StoreScreen::_goal_state(const dvl::GameData& d) {
+    const double shelves = static_cast<double>(d.shelves.size());
+    const double staff = static_cast<double>(d.staff.size());
+    const double branches = static_cast<double>(d.branches.size());
+    if (d.level < 2 && d.money < 1500.0)
+        return {"Первая прибыль", d.money, 1500.0, "money", "Шаг 1 из 7"};
+    if (shelves < 4) return {"Расширить зал", shelves, 4.0, "count", "Шаг 2 из 7"};
+    if (staff < 2) return {"Собрать команду", staff, 2.0, "count", "Шаг 3 из 7"};
+    if (d.level < 4)
+        return {"Дорасти до уровня 4", d.xp, Econ::xp_for_level(4), "xp", "Шаг 4 из 7"};
+    if (branches < 1) return {"Первый филиал", branches, 1.0, "count", "Шаг 5 из 7"};
+    if (branches < Econ::BRANCH_MAX_EXTRA)
+        return {"Сеть магазинов", branches, double(Econ::BRANCH_MAX_EXTRA), "count", "Шаг 6 из 7"};
+    if (d.player_market_share < 0.3)
+        return {"Лидер района", d.player_market_share * 100.0, 30.0, "percent", "Шаг 7 из 7"};
+    if (d.level < Econ::MAX_LEVEL)
+        return {"Своя империя", d.xp, Econ::xp_for_level(Econ::MAX_LEVEL), "xp", "Финал"};
+    return {"Империя построена", 1.0, 1.0, "count", "Готово"};
+}
+
+// --- The footer's action ---
+
+void StoreScreen::_on_action() {
+    const GameData& d = game().state().data();
+    EconomyManager& economy = game().economy();
+    if (d.phase == Phase::REPORT) {
+        if (economy.current_report()) {
+            report_flow_->show_report();
+        } else {
+            economy.next_day();
+            refresh();
+        }
+        return;
+    }
+    if (!economy.simulate_day()) {
+        UiFactory::toast(this, "Не удалось открыть день", "bad");
+        return;
+    }
+    refresh();
+    report_flow_->show_report();
+}
+
+void StoreScreen::_toast_result(bool ok, const std::string& message) {
+    UiFactory::toast(this, qs(message), ok ? "good" : "bad");
 }
 
 }  // namespace dvl::ui

@@ -1,15 +1,30 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/kit/base_screen.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_widgets.h"
+#include "ui/screens/product_card.h"
 #include "ui/screens/store_view.h"
+
+class QVBoxLayout;
+
+namespace dvl {
+struct GameData;
+class GameState;
+struct ProductData;
+struct ShelfData;
+}  // namespace dvl
 
 namespace dvl::ui {
 
 class DayReportFlow;
-class ProductCard;
 
 // The hub of the game: the heads-up panel, the goal, one hint, the running events, the drawn
 // plan, the shelves, the branch network and the footer that drives the day. Updates its labels
@@ -18,6 +33,39 @@ class StoreScreen : public BaseScreen {
     Q_OBJECT
 
   public:
+    // The goal the player works towards now; worked out afresh at every refresh.
+    struct Goal {
+        QString title;
+        double current = 0.0;
+        double target = 1.0;
+        QString kind;  // "money", "count", "xp" or "percent"
+        QString steps;
+    };
+    // The first goal of the ladder whose condition holds for this game.
+    static Goal _goal_state(const dvl::GameData& data);
+    // What the goal card reads: "1 000 ₽ из 1 500 ₽", "950 / 1 750 XP", … and the percent.
+    static QString _goal_progress(const Goal& goal);
+    static long _goal_percent(const Goal& goal);
+    // The network button's caption.
+    static QString _branch_caption(int level, int branches, bool offer_ok, double offer_cost);
+    // The expiry half of a slot's stock line and the palette key of its colour, for d days to
+    // the nearest expiry (−1 with nothing in stock).
+    static QString _expiry_text(int days);
+    static QString _expiry_color_key(int days);
+    // The hint rule that holds first, 1 to 6.
+    static int _hint_rule(const dvl::GameState& state);
+    // (shelf, slot) of the first empty slot, (−1, −1) with none.
+    static std::pair<int, int> _first_empty_slot(const dvl::GameState& state);
+
+    // Where the footer sits above the bottom bar, and how tall it is.
+    static constexpr int FOOTER_SIDE = 14;
+    static constexpr int FOOTER_BOTTOM = 80;
+    static constexpr int FOOTER_HEIGHT = 118;
+    // The page ends with this much room, so its last card can scroll clear of the footer.
+    static constexpr int PAGE_TAIL = 158;
+    // Where a tap on a drawn shelf scrolls the page: the top of the shelf list.
+    static constexpr int SHELF_LIST_OFFSET = 520;
+
     StoreScreen(dvl::Game& game, const QString& path, QWidget* parent = nullptr);
     ~StoreScreen() override;
 
@@ -29,9 +77,106 @@ class StoreScreen : public BaseScreen {
     StoreView* store_view() const { return store_view_; }
     DayReportFlow* report_flow() const { return report_flow_.get(); }
 
+    // The modal layers and the card over the screen; nullptr while closed.
+    QWidget* picker() const { return picker_; }
+    QWidget* shelf_shop() const { return shelf_shop_; }
+    ProductCard* product_card() const { return product_card_; }
+    QWidget* footer() const { return footer_; }
+
+    // What the screen's own buttons do, also for the tools that picture it.
+    void open_picker(int shelf, int slot);
+    void open_shelf_shop();
+    void open_product(const QString& product_id, int shelf, int slot);
+    void show_tutorial();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    // One of the variable blocks: its column and what it showed, so an unchanged block is left
+    // standing rather than built again.
+    struct Block {
+        QVBoxLayout* box = nullptr;
+        QString shown;
+        bool built = false;
+    };
+
+    // --- The page, top to bottom ---
+    QWidget* _build_hud();
+    QWidget* _build_goal_card();
+    void _build_store_view(QVBoxLayout* content);
+    void _build_footer();
+    void _place_footer();
+
+    // --- Refresh ---
+    void _refresh_hud();
+    void _refresh_goal();
+    void _refresh_footer();
+    void _refresh_block(Block& block, const QString& shown,
+                        const std::function<void(QVBoxLayout*)>& fill);
+    QString _events_shown() const;
+    // What one shelf's card shows: its tier, and each slot's product with stock and expiry.
+    QString _shelf_shown(int shelf) const;
+    void _refresh_shelves();
+    QString _network_shown() const;
+
+    // --- The variable blocks (store_screen_blocks.cpp) ---
+    void _fill_hint(QVBoxLayout* box);
+    void _fill_events(QVBoxLayout* box);
+    QWidget* _build_event_card(int index);
+    void _fill_shelves(QVBoxLayout* box);
+    QWidget* _build_shelf_card(int shelf);
+    void _add_slot_line(QVBoxLayout* column, int shelf, int slot);
+    void _fill_network(QVBoxLayout* box);
+
+    // --- Actions ---
+    void _on_action();
+    void _on_hint_action(int rule);
+    void _open_branch();
+    void _buy_extra_slot(int shelf);
+    void _run_rewarded(const QString& reason, std::function<void()> on_success);
+    void _apply_reward(const QString& reason, const QString& fallback_message);
+    void _toast_result(bool ok, const std::string& message);
+
+    // --- Layers (store_screen_pickers.cpp) ---
+    QWidget* _open_layer(const QString& name, const QString& heading, const QString& line,
+                         QVBoxLayout*& list);
+    QWidget* _build_picker_card(const dvl::ProductData& product, int shelf, int slot);
+    QWidget* _build_tier_card(const dvl::ShelfData& tier);
+    void _close_layer(QPointer<QWidget>& layer);
+
     QPointer<StoreView> store_view_;
     std::unique_ptr<DayReportFlow> report_flow_;
+
+    KitLabel* money_ = nullptr;
+    KitLabel* phase_ = nullptr;
+    KitLabel* level_ = nullptr;
+    KitProgress* xp_bar_ = nullptr;
+    KitLabel* xp_line_ = nullptr;
+    KitLabel* reputation_ = nullptr;
+    KitProgress* reputation_bar_ = nullptr;
+
+    KitLabel* goal_title_ = nullptr;
+    KitLabel* goal_percent_ = nullptr;
+    KitProgress* goal_bar_ = nullptr;
+    KitLabel* goal_progress_ = nullptr;
+    KitLabel* goal_steps_ = nullptr;
+
+    QPointer<KitPanel> footer_;
+    KitLabel* forecast_ = nullptr;
+    KitButton* action_ = nullptr;
+
+    Block hint_, events_, shelves_, network_;
+    // The shelf list keeps one card per shelf and builds again only the cards that changed.
+    std::vector<QString> shelf_shown_;
+    std::vector<QPointer<QWidget>> shelf_cards_;
+
+    QPointer<QWidget> picker_;
+    QPointer<QWidget> shelf_shop_;
+    QPointer<ProductCard> product_card_;
+    bool product_card_open_ = false;
+    bool entered_once_ = false;
 };
 
 }  // namespace dvl::ui

@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+class QPainter;
 
 namespace dvl {
 class Game;
-}
+struct ProductData;
+struct ShelfData;
+}  // namespace dvl
 
 namespace dvl::ui {
 
@@ -24,6 +33,11 @@ class StoreView : public QWidget {
     static constexpr double HEADER_H = 28.0;
     static constexpr double CHECKOUT_H = 58.0;
     static constexpr double GAP = 8.0;
+    // A press and its release closer than this are a tap; farther apart, a drag of the page.
+    static constexpr double TAP_SLOP = 14.0;
+    static constexpr double FLASH_LIFE = 0.22;
+    // Slots shorter than this have room for the product's label only, not its stock line.
+    static constexpr double TWO_LINE_SLOT_H = 36.0;
 
     struct SlotArea {
         int shelf = 0;
@@ -35,6 +49,9 @@ class StoreView : public QWidget {
     explicit StoreView(dvl::Game& game, QWidget* parent = nullptr);
     ~StoreView() override;
 
+    // The full width of a phone, 320 high; the page may give it more height, never less.
+    QSize sizeHint() const override;
+
     // What the last draw laid out, so a tap always matches what the player saw.
     const std::vector<SlotArea>& slot_areas() const { return slot_areas_; }
     const std::vector<QRectF>& shelf_areas() const { return shelf_areas_; }
@@ -44,6 +61,19 @@ class StoreView : public QWidget {
     void advance(double seconds);
     // Whether the frame timer runs (only while the view is shown).
     bool animating() const;
+    // The flashes still fading where the player tapped.
+    int flash_count() const { return static_cast<int>(flashes_.size()); }
+    // How often the still part of the picture was drawn anew (a change of size, theme or
+    // shelves); the frames in between only add the moving parts.
+    int layer_draws() const { return layer_draws_; }
+
+    // What a slot shows for the product: its short label when it has at most 4 letters,
+    // otherwise the first 4 letters of its title.
+    static QString slot_label(const dvl::ProductData& product);
+    // The number of customers strolling on that day: 3 to 6.
+    static int customer_count(int day);
+    // Where customer `index` is at `time` seconds in a view of that size.
+    static QPointF customer_pos(int index, double time, QSizeF size);
 
   Q_SIGNALS:
     void slot_pressed(int shelf_index, int slot_index, const QString& product_id);
@@ -51,6 +81,7 @@ class StoreView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -63,6 +94,44 @@ class StoreView : public QWidget {
         QPointF pos;
         double life = 0.0;
     };
+    // What a product looks like on a slot, worked out once per product.
+    struct ProductLook {
+        QString id;
+        QString label;
+        QColor tint;
+    };
+    // The palette's colours for one frame.
+    struct Colors;
+    struct TierLook {
+        QString title;
+        QColor color;
+    };
+
+    void press_at(QPointF pos);
+    // True when the release made a tap (which it then handled).
+    bool release_at(QPointF pos);
+    void tap(QPointF pos);
+    void start_frames();
+    void stop_frames();
+
+    // Lays out the cards and slots for the view's size into the areas, and answers a key of
+    // everything the still picture shows, so it is drawn again only when that changes.
+    uint64_t lay_out();
+    // The still picture (floor, entrance, shelves, counter, cashier) into the layer.
+    void draw_layer(const Colors& c);
+    // The floor with its tiles and the entrance, kept for the view's size and palette.
+    const QImage& floor_image(const Colors& c);
+    // A box of the look at `r`, set on whole pixels: drawn once, then copied.
+    void stamp_box(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border,
+                   int border_width, int radius);
+    void draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card,
+                    std::size_t& next_slot);
+    void draw_slot(QPainter& p, const Colors& c, const QRectF& r, const std::string& product_id,
+                   const ProductLook* look);
+    const ProductLook* product_look(const std::string& product_id);
+    const TierLook& tier_look(const std::string& tier);
+    const QString& count_text(int count);
+    const QString& fill_text(int filled, int slots);
 
     dvl::Game& game_;
     std::vector<SlotArea> slot_areas_;
@@ -73,6 +142,29 @@ class StoreView : public QWidget {
     bool pressed_ = false;
     int frame_timer_ = 0;
     QElapsedTimer frame_clock_;
+
+    std::unordered_map<const dvl::ProductData*, ProductLook> product_looks_;
+    std::unordered_map<const dvl::ShelfData*, TierLook> tier_looks_;
+    TierLook unknown_tier_;
+    std::unordered_map<int, QString> count_texts_;
+    std::unordered_map<int, QString> fill_texts_;
+    // The still picture as last drawn, and the key it was drawn for: the moving parts (the
+    // customers and the flashes) go over it every frame.
+    QImage layer_;
+    uint64_t layer_key_ = 0;
+    QImage floor_;
+    uint64_t floor_key_ = 0;
+    struct Stamp {
+        QSize size;
+        QRgb fill = 0;
+        QRgb border = 0;
+        int border_width = 0;
+        int radius = 0;
+        QImage image;
+    };
+    std::vector<Stamp> stamps_;
+    const void* stamps_palette_ = nullptr;
+    int layer_draws_ = 0;
 };
 
 }  // namespace dvl::ui

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
 #include <QWidget>
 
 namespace dvl::ui {
@@ -12,6 +15,8 @@ class StorefrontArt : public QWidget {
 
   public:
     static constexpr int MIN_HEIGHT = 286;
+    // Radians per second: one slow breath in about 9 s.
+    static constexpr double PULSE_SPEED = 0.7;
 
     explicit StorefrontArt(QWidget* parent = nullptr);
     ~StorefrontArt() override;
@@ -29,9 +34,31 @@ class StorefrontArt : public QWidget {
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    void start_frames();
+    void stop_frames();
+    // The pixel size of the shop's name on the sign: a share of the height, at most `room` wide.
+    int name_size(double room, double height);
+    // Everything but the pulse is drawn once for the art's size and palette into images; a
+    // frame lays them over one another, the glowing ones at the pulse's strength.
+    void make_layers();
+    void draw_below(QPainter& p);
+    void draw_above(QPainter& p);
+
     double pulse_ = 0.0;
     int frame_timer_ = 0;
     QElapsedTimer frame_clock_;
+    QSize name_key_;
+    int name_px_ = 0;
+
+    // A picture drawn once and where it goes, in the art's own pixels.
+    struct Layer {
+        QImage image;
+        QRectF at;
+    };
+    Layer glow_outer_, glow_inner_, below_, sign_glow_, above_;
+    QSize layers_size_;
+    qreal layers_dpr_ = 0.0;
+    const void* layers_palette_ = nullptr;
 };
 
 }  // namespace dvl::ui
