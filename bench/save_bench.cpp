@@ -98,6 +98,7 @@ std::string encode(const json& j) {
     return j.dump(1, '\t');
 }
 
+// The json tree and its dump.
 void serialize_game(benchmark::State& st, Grow grow) {
     GameState g{BENCH_CLOCK};
     grow(g);
@@ -119,6 +120,28 @@ void BM_SerializeTenYearGame(benchmark::State& st) {
 BENCHMARK(BM_SerializeLongGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SerializeTenYearGame)->Unit(benchmark::kMillisecond);
 
+// The same text written straight from the game, as a save makes it.
+void save_text(benchmark::State& st, Grow grow) {
+    GameState g{BENCH_CLOCK};
+    grow(g);
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        const std::string text = serialize_text(g, 1.0);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    st.counters["save_bytes"] = static_cast<double>(bytes);
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes));
+}
+void BM_SaveTextLongGame(benchmark::State& st) {
+    save_text(st, grow_long_game);
+}
+void BM_SaveTextTenYearGame(benchmark::State& st) {
+    save_text(st, ten_year_game);
+}
+BENCHMARK(BM_SaveTextLongGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTextTenYearGame)->Unit(benchmark::kMillisecond);
+
 void BM_DeserializeLongGame(benchmark::State& st) {
     GameState g{BENCH_CLOCK};
     grow_long_game(g);
@@ -132,12 +155,14 @@ void BM_DeserializeLongGame(benchmark::State& st) {
 }
 BENCHMARK(BM_DeserializeLongGame)->Unit(benchmark::kMillisecond);
 
-// The files of the whole service: backup copy, temporary file flushed to the disk, rename.
+// The files of the whole service: backup copy, temporary file flushed to the disk, rename;
+// written within the call, or on the writer's thread as the game does.
 class SaveFiles {
   public:
-    explicit SaveFiles(Grow grow) {
+    SaveFiles(Grow grow, bool background) {
         std::string pattern = (fs::temp_directory_path() / "dvl_save_bench_XXXXXX").string();
         platform.data_dir = fs::path(::mkdtemp(pattern.data()));
+        platform.save_in_background = background;
         grow(state);
         saves = std::make_unique<SaveManager>(state, platform);
     }
@@ -155,22 +180,50 @@ class SaveFiles {
 };
 
 void BM_SaveGameToDisk(benchmark::State& st) {
-    SaveFiles files(grow_long_game);
+    SaveFiles files(grow_long_game, false);
     for (auto _ : st) benchmark::DoNotOptimize(files.saves->save_game());
 }
 BENCHMARK(BM_SaveGameToDisk)->Unit(benchmark::kMillisecond);
 
-// The whole save of a real ten-year game as the player's tap runs it, flushes included.
+// The whole save of a real ten-year game within the call, flushes included: what a tap would
+// wait for without the writer's thread.
 void BM_SaveTenYearGameToDisk(benchmark::State& st) {
-    SaveFiles files(ten_year_game);
+    SaveFiles files(ten_year_game, false);
     for (auto _ : st) benchmark::DoNotOptimize(files.saves->save_game());
     st.counters["save_bytes"] = static_cast<double>(fs::file_size(files.saves->save_path()));
 }
 // Wall time: the flushes to the disk are what a tap waits for.
 BENCHMARK(BM_SaveTenYearGameToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the interface thread spends on a save of the real ten-year game as the game saves:
+// making the text and handing it to the writer. The writer finishes between the rounds,
+// outside the measured time, as it has long finished by the next evening.
+void BM_SaveTenYearGameOnInterfaceThread(benchmark::State& st) {
+    SaveFiles files(ten_year_game, true);
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(files.saves->save_game());
+        st.PauseTiming();
+        files.saves->flush();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveTenYearGameOnInterfaceThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The writer's part of the same save, as waited for: the backup, the main file and their
+// flushes to the disk.
+void BM_SaveTenYearGameWriterThread(benchmark::State& st) {
+    SaveFiles files(ten_year_game, true);
+    for (auto _ : st) {
+        st.PauseTiming();
+        files.saves->save_game();
+        st.ResumeTiming();
+        benchmark::DoNotOptimize(files.saves->flush());
+    }
+}
+BENCHMARK(BM_SaveTenYearGameWriterThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LoadGameFromDisk(benchmark::State& st) {
-    SaveFiles files(grow_long_game);
+    SaveFiles files(grow_long_game, false);
     files.saves->save_game();
     for (auto _ : st) benchmark::DoNotOptimize(files.saves->load_game());
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QStandardPaths>
 #include <QString>
 #include <QTimer>
@@ -44,6 +45,12 @@ TimerHandle QtScheduler::after(double seconds, std::function<void()> callback) {
     QTimer::singleShot(static_cast<int>(ms), Qt::PreciseTimer, &context_,
                        std::move(armed.callback));
     return TimerHandle(std::move(armed.flag));
+}
+
+void QtScheduler::post_from_any_thread(std::function<void()> callback) {
+    // A queued call to an object of the main thread is Qt's own thread-safe way there: the
+    // event joins the main loop's queue and the callback runs in the main thread's turn.
+    QMetaObject::invokeMethod(&context_, std::move(callback), Qt::QueuedConnection);
 }
 
 void QtLog::info(std::string_view line) {

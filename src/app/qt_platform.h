@@ -29,7 +29,7 @@ class QtClock final : public Clock {
 // once the event being handled now (and everything queued before it) is done. Timers are
 // one-shot and run whatever the game is doing, paused or not. Everything is tied to this
 // object, so nothing fires once the scheduler is gone, and to the handle, so a cancelled or
-// dropped handle never fires.
+// dropped handle never fires. Another thread's callbacks reach the main thread as queued calls.
 class QtScheduler final : public Scheduler {
   public:
     QtScheduler() = default;
@@ -38,6 +38,7 @@ class QtScheduler final : public Scheduler {
 
     [[nodiscard]] TimerHandle defer(std::function<void()> callback) override;
     [[nodiscard]] TimerHandle after(double seconds, std::function<void()> callback) override;
+    void post_from_any_thread(std::function<void()> callback) override;
 
   private:
     QObject context_;

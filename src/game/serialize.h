@@ -17,6 +17,12 @@ class Log;
 // without it the system clock is read.
 nlohmann::json serialize(const GameState& g);
 nlohmann::json serialize(const GameState& g, double saved_at);
+// The same save object as the text a save file holds: byte for byte what serialize(g, saved_at)
+// dumps with one tab per level (text that is no valid UTF-8 with replacement characters), but
+// written straight from the game, several times faster. last_saved_at, when given, is written
+// for the game's field of that name.
+std::string serialize_text(const GameState& g, double saved_at,
+                           std::optional<double> last_saved_at = std::nullopt);
 
 // Replaces the whole game by a stored one. Reading is forgiving: values are converted to their
 // type and clamped into range, entries naming nothing in the catalog are dropped, and no value

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,8 @@ class ManualClock final : public Clock {
 
 // A scheduler driven by hand. run_deferred() plays the end of a frame; advance() moves its clock
 // and fires the timers that came due, earliest first, in the order they were set on a tie.
+// Callbacks posted from other threads wait for the next end of a frame, after what was
+// deferred before it began.
 class ManualScheduler final : public Scheduler {
   public:
     explicit ManualScheduler(ManualClock& clock) : clock_(clock) {}
@@ -45,20 +50,39 @@ class ManualScheduler final : public Scheduler {
             {now_ + (seconds > 0.0 ? seconds : 0.0), next_seq_++, std::move(armed.callback)});
         return TimerHandle(std::move(armed.flag));
     }
+    void post_from_any_thread(std::function<void()> callback) override {
+        {
+            const std::lock_guard lock(posted_mutex_);
+            posted_.push_back(std::move(callback));
+        }
+        posted_changed_.notify_all();
+    }
 
-    // Runs what was deferred, and what those calls defer in turn, until nothing is left.
-    // Returns how many callbacks ran.
+    // Runs what was deferred or posted, and what those calls defer or post in turn, until
+    // nothing is left. Returns how many callbacks ran.
     int run_deferred() {
         int ran = 0;
-        while (!deferred_.empty()) {
+        for (;;) {
             auto batch = std::move(deferred_);
             deferred_.clear();
+            {
+                const std::lock_guard lock(posted_mutex_);
+                for (auto& callback : posted_) batch.push_back(std::move(callback));
+                posted_.clear();
+            }
+            if (batch.empty()) return ran;
             for (auto& callback : batch) {
                 callback();
                 ++ran;
             }
         }
-        return ran;
+    }
+
+    // Waits until another thread has posted a callback that has not run yet; false when the
+    // timeout passed first. For tests that wait for a worker's answer.
+    bool wait_for_posted(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(posted_mutex_);
+        return posted_changed_.wait_for(lock, timeout, [this] { return !posted_.empty(); });
     }
 
     // Moves time on and fires every timer due by then; the end of the frame runs after each.
@@ -89,6 +113,10 @@ class ManualScheduler final : public Scheduler {
     }
 
     std::size_t pending_deferred() const { return deferred_.size(); }
+    std::size_t pending_posted() const {
+        const std::lock_guard lock(posted_mutex_);
+        return posted_.size();
+    }
     std::size_t pending_timers() const { return timers_.size(); }
 
   private:
@@ -102,6 +130,9 @@ class ManualScheduler final : public Scheduler {
     uint64_t next_seq_ = 0;
     std::vector<std::function<void()>> deferred_;
     std::vector<Timer> timers_;
+    mutable std::mutex posted_mutex_;
+    std::condition_variable posted_changed_;
+    std::vector<std::function<void()>> posted_;
 };
 
 }  // namespace dvl

@@ -25,6 +25,10 @@ struct Platform {
     // Where the saves are read and written; the device's own files unless a tool or a test
     // hands in another store.
     FileStore& files = posix_file_store();
+    // Whether saves go to the disk on a thread of their own, so that no frame waits for the
+    // disk's flushes. A tool that answers one command at a time writes them within the call,
+    // so that its answers, signals and log lines keep the order of its commands.
+    bool save_in_background = true;
 };
 
 }  // namespace dvl

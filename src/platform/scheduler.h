@@ -37,8 +37,9 @@ class TimerHandle {
 };
 
 // Work that must not run inside the current call: at the end of the frame, or after a delay.
-// Everything runs on the one main thread; callbacks never run from inside defer or after.
-// Both answer a handle; the callback runs only while its handle is kept and not cancelled.
+// Every callback runs on the one main thread, never from inside the call that scheduled it.
+// defer and after are for the main thread and answer a handle; the callback runs only while
+// its handle is kept and not cancelled.
 class Scheduler {
   public:
     virtual ~Scheduler() = default;
@@ -46,6 +47,11 @@ class Scheduler {
     [[nodiscard]] virtual TimerHandle defer(std::function<void()> callback) = 0;
     // Runs the callback once, when the given number of seconds has passed.
     [[nodiscard]] virtual TimerHandle after(double seconds, std::function<void()> callback) = 0;
+    // The way back to the main thread for work done on another one: safe to call from any
+    // thread, and the callback runs on the main thread at the end of a frame soon after. There
+    // is no handle, so the callback runs in any case and must itself find out whether what it
+    // touches is still there. The scheduler must outlive every thread that posts to it.
+    virtual void post_from_any_thread(std::function<void()> callback) = 0;
 
   protected:
     // For implementations: a flag shared with the handle, and the callback wrapped so that it

@@ -52,6 +52,13 @@ bool is_save(const json& data) {
     return flat_game;
 }
 
+// Writes a small file only when it does not hold the text already: nothing to flush then.
+std::optional<std::string> write_if_changed(FileStore& files, const fs::path& dir,
+                                            std::string_view name, const std::string& text) {
+    if (files.read(dir, name, SaveManager::MAX_FILE_BYTES) == text) return std::nullopt;
+    return files.write(dir, name, text);
+}
+
 }  // namespace
 
 void to_json(json& j, const SaveMeta& m) {
@@ -69,13 +76,33 @@ void to_json(json& j, const SaveMeta& m) {
 }
 
 SaveManager::SaveManager(GameState& state, Platform& platform)
-    : state_(state), platform_(platform) {
+    : state_(state), platform_(platform), background_(platform.save_in_background) {
     load_ui_settings();
     phase_connection_ =
         state_.phase_changed.connect([this](Phase phase) { _on_phase_changed(phase); });
+    new_game_connection_ = state_.new_game_started.connect([this] { ++game_; });
+    if (background_) {
+        writer_ = std::make_unique<SaveWriter>(
+            [this](SaveJob& job) { return _write_files(job); },
+            // On the writer's thread: only the scheduler and the flag's own copy are touched
+            // there; the service itself is reached on the main thread, while it still exists.
+            [this, alive = alive_, &scheduler = platform_.scheduler] {
+                scheduler.post_from_any_thread([this, alive] {
+                    if (*alive) _deliver_outcomes();
+                });
+            });
+    }
 }
 
-SaveManager::~SaveManager() = default;
+SaveManager::~SaveManager() {
+    *alive_ = false;
+    if (!writer_) return;
+    // The waiting saves are written before the service goes. Nobody is left to hear their
+    // signals; the log still learns how they went.
+    writer_->wait_idle();
+    while (std::optional<SaveOutcome> outcome = writer_->take_outcome()) _log_outcome(*outcome);
+    writer_.reset();
+}
 
 fs::path SaveManager::save_path() const {
     return platform_.data_dir / SAVE_FILE;
@@ -116,80 +143,134 @@ std::optional<fs::path> SaveManager::_name_in_data_dir(const fs::path& path) con
 }
 
 bool SaveManager::save_game() {
-    return _save(fs::path(SAVE_FILE));
+    return _save(fs::path(SAVE_FILE), false);
 }
 
 bool SaveManager::save_game(const fs::path& path) {
-    return _save(path);
+    return _save(path, false);
 }
 
-bool SaveManager::_fail_save(const std::string& reason) {
+bool SaveManager::_refuse_save(const std::string& reason) {
     busy_ = false;
     platform_.log.warn(fmt::format("{}{}", TAG, reason));
     load_failed.emit(reason);
     return false;
 }
 
-bool SaveManager::_save(const fs::path& path) {
+bool SaveManager::_save(const fs::path& path, bool autosave) {
     if (busy_) return false;
     busy_ = true;
 
     // Saves are the game's own files in its data directory and nowhere else.
     const std::optional<fs::path> name = _name_in_data_dir(path);
     if (!name) {
-        return _fail_save(
+        return _refuse_save(
             fmt::format("Не удалось открыть файл: путь вне папки данных ({})", path.string()));
     }
 
-    std::string text;
+    SaveJob job;
+    job.dir = platform_.data_dir;
+    job.name = *name;
+    job.day = state_.data(CORE).day;
+    job.game = game_;
     // A clock run far ahead (a tool's manual one) must not put an infinity into the game.
-    const double now = bounded_amount(platform_.clock.unix_time());
+    job.saved_at = bounded_amount(platform_.clock.unix_time());
     try {
-        json data = serialize(state_, now);
         // The file carries the time of this very save, so the menus show when it was made.
-        data["game"]["last_saved_at"] = now;
-        text = encode(data);
+        job.text = serialize_text(state_, job.saved_at, job.saved_at);
     } catch (const std::exception& e) {
-        return _fail_save(fmt::format("Не удалось подготовить сохранение: {}", e.what()));
+        return _refuse_save(fmt::format("Не удалось подготовить сохранение: {}", e.what()));
     }
     // A file the reader would refuse is no save: writing it would lose the game on the next
     // load, and the save after that would carry it into the backup as well.
-    if (text.size() > MAX_FILE_BYTES) {
-        return _fail_save(
+    if (job.text.size() > MAX_FILE_BYTES) {
+        return _refuse_save(
             fmt::format("Не удалось подготовить сохранение: {} байт, больше предела в {} байт",
-                        text.size(), MAX_FILE_BYTES));
+                        job.text.size(), MAX_FILE_BYTES));
     }
+    job.settings_text = encode(clean_settings(state_.data(CORE).settings));
+    if (autosave) {
+        // Remembered at once, so that the day is not saved twice while its save is on the way.
+        job.autosave = SaveJob::Autosave{job.day, autosave_day_};
+        autosave_day_ = job.day;
+    }
+    busy_ = false;
 
+    if (background_) {
+        writer_->submit(std::move(job));
+        return true;
+    }
+    SaveOutcome outcome{std::move(job), std::nullopt, 0};
+    outcome.bytes = outcome.job.text.size();
+    outcome.error = _write_files(outcome.job);
+    return _finish(outcome);
+}
+
+std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
+    FileStore& files = platform_.files;
     // The backup holds the main save as it was before this one, and only ever a main save
     // that loads. It is written as the main file is, so a crash leaves either backup whole; a
     // failed refresh only costs the backup a day, never the save.
     if (!main_unreadable_) {
-        const auto main_text = platform_.files.read(platform_.data_dir, SAVE_FILE, MAX_FILE_BYTES);
+        const auto main_text = files.read(job.dir, SAVE_FILE, MAX_FILE_BYTES);
         // The text this service wrote last is known to be a save; anything else is read first.
         if (main_text && (*main_text == last_main_text_ || is_save(parse_object(main_text)))) {
-            platform_.files.write(platform_.data_dir, BACKUP_FILE, *main_text);
+            files.write(job.dir, BACKUP_FILE, *main_text);
         }
     }
-
-    if (const auto error = platform_.files.write(platform_.data_dir, *name, text)) {
-        return _fail_save(*error);
-    }
-    const std::size_t size = text.size();
-    if (*name == SAVE_FILE) {
+    if (auto error = files.write(job.dir, job.name, job.text)) return error;
+    if (job.name == SAVE_FILE) {
         main_unreadable_ = false;
-        last_main_text_ = std::move(text);
+        last_main_text_ = std::move(job.text);
     }
+    // The settings go with every save; a failure there does not undo the save.
+    write_if_changed(files, job.dir, SETTINGS_FILE, job.settings_text);
+    return std::nullopt;
+}
 
-    state_.data(CORE).last_saved_at = now;
-    busy_ = false;
-    save_ui_settings();
-    saved_successfully.emit();
-    if (Econ::AUTOSAVE_DEBUG_LOG) {
+void SaveManager::_log_outcome(const SaveOutcome& outcome) {
+    const SaveJob& job = outcome.job;
+    if (outcome.error) {
+        platform_.log.warn(fmt::format("{}{}", TAG, *outcome.error));
+    } else if (Econ::AUTOSAVE_DEBUG_LOG) {
         platform_.log.info(fmt::format("{}Сохранено: {} ({} байт, день {})", TAG,
-                                       (platform_.data_dir / *name).string(), size,
-                                       state_.data(CORE).day));
+                                       (job.dir / job.name).string(), outcome.bytes, job.day));
     }
+}
+
+bool SaveManager::_finish(const SaveOutcome& outcome) {
+    const SaveJob& job = outcome.job;
+    if (outcome.error) {
+        if (job.autosave && autosave_day_ == job.autosave->day) {
+            autosave_day_ = job.autosave->before;
+        }
+        _log_outcome(outcome);
+        load_failed.emit(*outcome.error);
+        return false;
+    }
+    if (job.game == game_) state_.data(CORE).last_saved_at = job.saved_at;
+    saved_successfully.emit();
+    _log_outcome(outcome);
     return true;
+}
+
+bool SaveManager::_deliver_outcomes() {
+    bool all_written = true;
+    if (!writer_) return all_written;
+    // One at a time: a listener that saves or loads again delivers the later ones itself.
+    while (std::optional<SaveOutcome> outcome = writer_->take_outcome()) {
+        all_written = _finish(*outcome) && all_written;
+    }
+    return all_written;
+}
+
+void SaveManager::_wait_for_writer() const {
+    if (writer_) writer_->wait_idle();
+}
+
+bool SaveManager::flush() {
+    _wait_for_writer();
+    return _deliver_outcomes();
 }
 
 void SaveManager::_on_phase_changed(Phase phase) {
@@ -200,16 +281,19 @@ void SaveManager::_on_phase_changed(Phase phase) {
 
 void SaveManager::autosave() {
     if (autosave_day_ == state_.data(CORE).day || state_.data(CORE).phase != Phase::REPORT) return;
-    if (save_game()) autosave_day_ = state_.data(CORE).day;
+    _save(fs::path(SAVE_FILE), true);
 }
 
 bool SaveManager::has_save() const {
+    _wait_for_writer();
     const FileStore& files = platform_.files;
     return files.kind(platform_.data_dir, SAVE_FILE) != FileStore::Kind::NONE ||
            files.kind(platform_.data_dir, BACKUP_FILE) != FileStore::Kind::NONE;
 }
 
 bool SaveManager::load_game() {
+    // The save being written is the one to load; its results belong to the game it holds.
+    flush();
     if (!has_save()) {
         load_failed.emit("Сохранение не найдено");
         return false;
@@ -228,6 +312,7 @@ bool SaveManager::load_game() {
 }
 
 bool SaveManager::load_data(const json& data, bool from_backup) {
+    flush();
     bool restored = false;
     try {
         restored = deserialize(state_, data, &platform_.log);
@@ -238,6 +323,8 @@ bool SaveManager::load_data(const json& data, bool from_backup) {
         load_failed.emit("Не удалось разобрать сохранение");
         return false;
     }
+    // A listener of the load may have saved already.
+    _wait_for_writer();
     main_unreadable_ = from_backup;
     load_ui_settings();
     autosave_day_ = -1;
@@ -250,6 +337,7 @@ bool SaveManager::load_data(const json& data, bool from_backup) {
 }
 
 SaveMeta SaveManager::get_save_meta() const {
+    _wait_for_writer();
     // The file a load would take, so the menus never offer a game that cannot be continued.
     json data = _read_save(SAVE_FILE);
     if (data.empty()) data = _read_save(BACKUP_FILE);
@@ -277,16 +365,14 @@ SaveMeta SaveManager::get_save_meta() const {
 }
 
 bool SaveManager::save_ui_settings() {
-    const std::string text = encode(clean_settings(state_.data(CORE).settings));
-    // Every save writes the settings too; a file that already holds them needs no new copy
-    // flushed to the disk.
-    if (platform_.files.read(platform_.data_dir, SETTINGS_FILE, MAX_FILE_BYTES) == text) {
-        return true;
-    }
-    return !platform_.files.write(platform_.data_dir, SETTINGS_FILE, text);
+    // Every save writes the settings too, on the writer's thread.
+    _wait_for_writer();
+    return !write_if_changed(platform_.files, platform_.data_dir, SETTINGS_FILE,
+                             encode(clean_settings(state_.data(CORE).settings)));
 }
 
 void SaveManager::load_ui_settings() {
+    _wait_for_writer();
     const json stored = _read_json(SETTINGS_FILE);
     if (stored.empty()) return;
     SettingsRecord& s = state_.data(CORE).settings;
@@ -305,6 +391,8 @@ void SaveManager::load_ui_settings() {
 }
 
 void SaveManager::delete_save() {
+    // A save on its way would bring the files back.
+    flush();
     for (const std::string_view name : {SAVE_FILE, BACKUP_FILE}) {
         platform_.files.remove(platform_.data_dir, name);
         platform_.files.remove(platform_.data_dir, std::string(name) + std::string(TEMP_SUFFIX));

@@ -12,6 +12,7 @@
 #include "game/records.h"
 #include "platform/file_store.h"
 #include "platform/scheduler.h"
+#include "services/save_writer.h"
 
 namespace dvl {
 
@@ -61,10 +62,28 @@ class SaveManager {
     Signal<std::string> load_failed;
     Signal<> loaded_successfully;
 
-    // Writes the current game to the main save file, or to the given path inside the data
+    // Saves the current game to the main save file, or to the given path inside the data
     // directory (relative to it, or absolute and below it). Any other path fails the save.
+    //
+    // The game becomes text here and now, on the calling thread; the disk's part (the backup,
+    // the flushed temporary file and its rename, the settings file) is done on the writer's
+    // thread, so that no frame waits for the disk. The answer is therefore whether the save was
+    // accepted: false when it cannot be made at all (a path elsewhere, a game too large to be
+    // read back, a save asked for while this one is being made), with load_failed already
+    // emitted. Whether the save reached the disk arrives later, on the main thread at the end
+    // of a frame: saved_successfully, or load_failed with the reason. A save asked for while
+    // another is being written waits; a later one of the same file replaces it, and its
+    // results then stand for both.
+    //
+    // Without saving in the background (Platform::save_in_background) the answer is whether the
+    // save was written, and the signals have come before it returns.
     bool save_game();
     bool save_game(const std::filesystem::path& path);
+    // Waits until every save asked for has been written and delivers their results here and
+    // now, in order; true when none of them failed. A quit needs no flush: the service finishes
+    // its saves when it goes. Loading, deleting, the summary and the settings file wait for the
+    // writer by themselves.
+    bool flush();
     // Saves once per day, in the REPORT phase only.
     void autosave();
     bool has_save() const;
@@ -83,7 +102,7 @@ class SaveManager {
     std::filesystem::path backup_path() const;
     std::filesystem::path temp_path() const;
     std::filesystem::path settings_path() const;
-    // The day the last autosave wrote, -1 before any.
+    // The day of the last autosave that was asked for and has not failed, -1 before any.
     int autosave_day() const { return autosave_day_; }
 
     // A file as the save reads it: the JSON object it holds, or an empty object when the file
@@ -98,23 +117,51 @@ class SaveManager {
     nlohmann::json _read_save(std::string_view name) const;
     // The path as a name inside the data directory; none for a path that leads elsewhere.
     std::optional<std::filesystem::path> _name_in_data_dir(const std::filesystem::path& path) const;
-    bool _save(const std::filesystem::path& path);
-    bool _fail_save(const std::string& reason);
+    bool _save(const std::filesystem::path& path, bool autosave);
+    bool _refuse_save(const std::string& reason);
+    // The disk's part of a save, on the writer's thread (or in the call): the failure reason,
+    // none when it was written.
+    std::optional<std::string> _write_files(SaveJob& job);
+    // What a written or failed save means for the game, on the main thread; true when written.
+    bool _finish(const SaveOutcome& outcome);
+    void _log_outcome(const SaveOutcome& outcome);
+    // The results the writer has finished, in order; true when none of them failed.
+    bool _deliver_outcomes();
+    // The files are touched by one thread at a time: the main thread waits here until the
+    // writer has nothing left.
+    void _wait_for_writer() const;
     void _on_phase_changed(Phase phase);
 
     GameState& state_;
     Platform& platform_;
+    const bool background_;
     int autosave_day_ = -1;
+    // Only while the text of a save is being made, on the main thread.
     bool busy_ = false;
+    // Counts the games of the session, so that a save finished after a new game or a load
+    // does not touch the game now running.
+    uint64_t game_ = 0;
+
+    // What the writer knows of the files. Its thread alone touches these while it writes; the
+    // main thread only after waiting for it.
+    //
     // The last load found the main save unreadable and took the backup: until the main file
     // is written again, it must not be copied over the one good save.
     bool main_unreadable_ = false;
     // The text of the main file as this service last wrote it: a main file that still holds
     // it is a whole save and need not be parsed again before it becomes the backup.
     std::string last_main_text_;
+
     Connection phase_connection_;
+    Connection new_game_connection_;
     // The autosave waiting for the end of the frame; it goes with the service.
     TimerHandle autosave_pending_;
+    // Read on the main thread by the results posted there, which come to nothing once the
+    // service is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // Last, so that it goes first: its thread finishes the waiting saves while everything it
+    // touches is still there.
+    std::unique_ptr<SaveWriter> writer_;
 };
 
 }  // namespace dvl

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_start.h"
@@ -72,6 +73,23 @@ class QtPlatformTest : public QObject {
                                             "nested"};
         QCOMPARE(log, want);
         for (const auto& handle : handles) QVERIFY(!handle.pending());
+    }
+
+    // Another thread's work comes back as a queued call: it runs on the main thread, in the
+    // event loop's turn, never inside the call that posted it.
+    void a_callback_posted_from_another_thread_runs_on_the_main_thread() {
+        QtScheduler scheduler;
+        std::vector<std::thread::id> ran_on;
+        std::thread worker([&] {
+            for (int i = 0; i < 3; ++i) {
+                scheduler.post_from_any_thread(
+                    [&ran_on] { ran_on.push_back(std::this_thread::get_id()); });
+            }
+        });
+        worker.join();
+        QVERIFY(ran_on.empty());
+        run_queued();
+        QCOMPARE(ran_on, std::vector<std::thread::id>(3, std::this_thread::get_id()));
     }
 
     // A callback runs only while its handle is kept and not cancelled, for the end of the

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs in the child until it is killed: loads what is there, then saves day after day and
-// reports each day whose save has returned.
+// Runs in the child until it is killed: loads what is there, then saves day after day on the
+// writer's thread and reports each day whose save the writer has finished.
 [[noreturn]] void save_forever(const fs::path& dir, int report_fd) {
     ManualClock clock;
     ManualScheduler scheduler(clock);
@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
     if (::write(report_fd, &ready, sizeof ready) != static_cast<ssize_t>(sizeof ready)) _exit(4);
     for (int i = 0; i < 100000; ++i) {
         ++state.data(CORE).day;
-        if (!saves.save_game()) _exit(3);
+        if (!saves.save_game() || !saves.flush()) _exit(3);
         const int day = state.data(CORE).day;
         if (::write(report_fd, &day, sizeof day) != static_cast<ssize_t>(sizeof day)) _exit(4);
     }

@@ -50,7 +50,9 @@ class HookClock final : public Clock {
     std::function<void()> hook;
 };
 
-class SaveManagerTest : public ::testing::Test {
+// Every case runs twice: with the disk's part on the writer's thread, as the game saves, and
+// within the call, as the console saves.
+class SaveManagerTest : public ::testing::TestWithParam<bool> {
   protected:
     SaveManagerTest() {
         std::string pattern = (fs::temp_directory_path() / "dvl_save_test_XXXXXX").string();
@@ -70,6 +72,16 @@ class SaveManagerTest : public ::testing::Test {
             connections.push_back(manager->loaded_successfully.connect([this] { ++loaded; }));
         }
         return *manager;
+    }
+
+    // A save asked for and waited for: whether it reached the disk, in either way of saving.
+    bool save(const fs::path& path = SaveManager::SAVE_FILE) {
+        return saves().save_game(path) && saves().flush();
+    }
+    // The end of a frame, and the writer's work that it started.
+    void end_frame() {
+        scheduler.run_deferred();
+        saves().flush();
     }
 
     fs::path main_file() const { return dir / "dvorlavka_save.json"; }
@@ -98,14 +110,22 @@ class SaveManagerTest : public ::testing::Test {
     int loaded = 0;
     std::vector<std::string> failures;
 
-    void SetUp() override { platform.data_dir = dir; }
+    void SetUp() override {
+        platform.data_dir = dir;
+        platform.save_in_background = GetParam();
+    }
 };
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveManagerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OnTheWriterThread" : "WithinTheCall";
+                         });
 
 // --- Saving ---
 
-TEST_F(SaveManagerTest, ASaveIsSortedTabIndentedJsonOfTheGameAtThatTime) {
+TEST_P(SaveManagerTest, ASaveIsSortedTabIndentedJsonOfTheGameAtThatTime) {
     state.data(CORE).day = 5;
-    ASSERT_TRUE(saves().save_game());
+    ASSERT_TRUE(save());
 
     json expected = serialize(state, clock.unix_time());
     expected["game"]["last_saved_at"] = clock.unix_time();
@@ -122,23 +142,23 @@ TEST_F(SaveManagerTest, ASaveIsSortedTabIndentedJsonOfTheGameAtThatTime) {
                                                    main_file().string(), text.size())});
 }
 
-TEST_F(SaveManagerTest, SavingTwiceKeepsTheFirstSaveAsTheBackup) {
+TEST_P(SaveManagerTest, SavingTwiceKeepsTheFirstSaveAsTheBackup) {
     state.data(CORE).day = 3;
-    ASSERT_TRUE(saves().save_game());
+    ASSERT_TRUE(save());
     const std::string first = read_file(main_file());
     state.data(CORE).day = 4;
-    ASSERT_TRUE(saves().save_game());
+    ASSERT_TRUE(save());
 
     EXPECT_EQ(read_file(backup_file()), first);
     EXPECT_EQ(read_json(main_file())["game"]["day"], 4);
     EXPECT_FALSE(fs::exists(temp_file()));
 }
 
-TEST_F(SaveManagerTest, AGameTooLargeForTheReaderIsNotSavedAndBothFilesStay) {
+TEST_P(SaveManagerTest, AGameTooLargeForTheReaderIsNotSavedAndBothFilesStay) {
     state.data(CORE).day = 3;
-    ASSERT_TRUE(saves().save_game());
+    ASSERT_TRUE(save());
     state.data(CORE).day = 4;
-    ASSERT_TRUE(saves().save_game());
+    ASSERT_TRUE(save());
     const std::string main_text = read_file(main_file());
     const std::string backup_text = read_file(backup_file());
 
@@ -147,7 +167,7 @@ TEST_F(SaveManagerTest, AGameTooLargeForTheReaderIsNotSavedAndBothFilesStay) {
     huge.description.assign(SaveManager::MAX_FILE_BYTES, 'x');
     state.data(CORE).active_events.push_back(std::move(huge));
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_FALSE(saves().save_game());
+        EXPECT_FALSE(save());
         // Compared as a whole: a report of these texts would be tens of megabytes.
         EXPECT_TRUE(read_file(main_file()) == main_text);
         EXPECT_TRUE(read_file(backup_file()) == backup_text);
@@ -162,7 +182,7 @@ TEST_F(SaveManagerTest, AGameTooLargeForTheReaderIsNotSavedAndBothFilesStay) {
     EXPECT_EQ(state.data(CORE).day, 4);
 }
 
-TEST_F(SaveManagerTest, TheBackupIsOnlyEverReplacedByAMainSaveThatLoads) {
+TEST_P(SaveManagerTest, TheBackupIsOnlyEverReplacedByAMainSaveThatLoads) {
     std::string oversized = save_text(7);
     oversized.insert(1, "\"pad\": \"" + std::string(SaveManager::MAX_FILE_BYTES, ' ') + "\",");
     const std::vector<std::pair<const char*, std::string>> mains = {
@@ -175,17 +195,17 @@ TEST_F(SaveManagerTest, TheBackupIsOnlyEverReplacedByAMainSaveThatLoads) {
         SCOPED_TRACE(name);
         write_file(backup_file(), save_text(12));
         write_file(main_file(), text);
-        ASSERT_TRUE(saves().save_game());
+        ASSERT_TRUE(save());
         EXPECT_TRUE(read_file(backup_file()) == save_text(12));
     }
 }
 
-TEST_F(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainSave) {
+TEST_P(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainSave) {
     write_file(main_file(), save_text(2));
     fs::create_directory(temp_file());
     state.data(CORE).day = 9;
 
-    EXPECT_FALSE(saves().save_game());
+    EXPECT_FALSE(save());
     ASSERT_EQ(failures.size(), 1U);
     EXPECT_EQ(failures[0].rfind("Не удалось открыть файл: ", 0), 0U) << failures[0];
     EXPECT_EQ(log.warnings, std::vector<std::string>{"[SaveManager] " + failures[0]});
@@ -196,22 +216,25 @@ TEST_F(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainS
 
     // The busy mark is gone: the next save goes through.
     fs::remove(temp_file());
-    EXPECT_TRUE(saves().save_game());
+    EXPECT_TRUE(save());
 }
 
-TEST_F(SaveManagerTest, ASaveThatCanWriteNowhereIsReportedAsFailed) {
+TEST_P(SaveManagerTest, ASaveThatCanWriteNowhereIsReportedAsFailed) {
     // A directory where the save should go: neither the rename nor a direct write can work.
     const fs::path blocked = dir / "blocked.json";
     fs::create_directories(blocked / "inside");
-    EXPECT_FALSE(saves().save_game(blocked));
+    EXPECT_FALSE(save(blocked));
     EXPECT_EQ(failures.size(), 1U);
     EXPECT_FALSE(fs::exists(dir / "blocked.json.tmp"));
     EXPECT_EQ(saved, 0);
 }
 
-TEST_F(SaveManagerTest, ASaveStartedDuringASaveIsRefused) {
+// A save asked for while the game is being made into text (by something the save itself
+// calls) cannot be made; one asked for while the text is being written waits its turn.
+TEST_P(SaveManagerTest, ASaveStartedWhileTheGameBecomesTextIsRefused) {
     HookClock hook_clock;
     Platform busy_platform{hook_clock, scheduler, log, dir};
+    busy_platform.save_in_background = GetParam();
     SaveManager busy_saves(state, busy_platform);
     std::vector<bool> inner;
     hook_clock.hook = [&] {
@@ -219,15 +242,16 @@ TEST_F(SaveManagerTest, ASaveStartedDuringASaveIsRefused) {
     };
     EXPECT_TRUE(busy_saves.save_game());
     EXPECT_EQ(inner, std::vector<bool>{false});
+    EXPECT_TRUE(busy_saves.flush());
 }
 
-TEST_F(SaveManagerTest, ARelativePathIsTakenInsideTheDataDirectory) {
-    ASSERT_TRUE(saves().save_game("slot2.json"));
+TEST_P(SaveManagerTest, ARelativePathIsTakenInsideTheDataDirectory) {
+    ASSERT_TRUE(save("slot2.json"));
     EXPECT_TRUE(fs::exists(dir / "slot2.json"));
     EXPECT_FALSE(fs::exists(main_file()));
 }
 
-TEST_F(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewhere) {
+TEST_P(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewhere) {
     const fs::path outside = dir.parent_path() / (dir.filename().string() + "_outside");
     fs::create_directories(outside);
     const fs::path target = outside / "target.json";
@@ -238,8 +262,8 @@ TEST_F(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewher
         write_file(target, "precious");
         fs::remove(dir / planted);
         fs::create_symlink(target, dir / planted);
-        ASSERT_TRUE(saves().save_game());
-        ASSERT_TRUE(saves().save_game());
+        ASSERT_TRUE(save());
+        ASSERT_TRUE(save());
         EXPECT_EQ(read_file(target), "precious");
         EXPECT_FALSE(fs::is_symlink(dir / planted));
         fs::remove(dir / planted);
@@ -253,7 +277,7 @@ TEST_F(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewher
     state.new_game(1);
     ASSERT_TRUE(saves().load_game());
     EXPECT_EQ(state.data(CORE).day, 12);
-    ASSERT_TRUE(saves().save_game());
+    ASSERT_TRUE(save());
     EXPECT_EQ(read_file(backup_file()), save_text(12));
     EXPECT_EQ(read_file(target), save_text(30));
 
@@ -265,19 +289,19 @@ TEST_F(SaveManagerTest, NoLinkPlantedInTheDataDirectoryLeadsASaveOrALoadElsewher
                                       fs::path("x.json\0.txt"s), outside / "x.json"}) {
         SCOPED_TRACE(elsewhere);
         failures.clear();
-        EXPECT_FALSE(saves().save_game(elsewhere));
+        EXPECT_FALSE(save(elsewhere));
         EXPECT_EQ(failures.size(), 1U);
     }
     EXPECT_EQ(fs::directory_iterator(outside)->path(), target);
     EXPECT_FALSE(fs::exists(dir / "x.json"));
-    EXPECT_TRUE(saves().save_game(dir / "slot3.json"));
+    EXPECT_TRUE(save(dir / "slot3.json"));
     EXPECT_TRUE(fs::exists(dir / "slot3.json"));
     fs::remove_all(outside);
 }
 
 // --- Automatic saving ---
 
-TEST_F(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
+TEST_P(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
     saves();
     state.data(CORE).day = 6;
     state.data(CORE).phase = Phase::REPORT;
@@ -285,13 +309,13 @@ TEST_F(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
     state.phase_changed.emit(Phase::REPORT);
     EXPECT_FALSE(fs::exists(main_file()));
 
-    scheduler.run_deferred();
+    end_frame();
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(saves().autosave_day(), 6);
     EXPECT_EQ(read_json(main_file())["game"]["day"], 6);
 
     state.phase_changed.emit(Phase::REPORT);
-    scheduler.run_deferred();
+    end_frame();
     EXPECT_EQ(saved, 1);
 
     // Morning again before the frame ended: nothing to save.
@@ -299,11 +323,11 @@ TEST_F(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
     state.phase_changed.emit(Phase::REPORT);
     state.data(CORE).phase = Phase::MORNING;
     state.phase_changed.emit(Phase::MORNING);
-    scheduler.run_deferred();
+    end_frame();
     EXPECT_EQ(saved, 1);
 }
 
-TEST_F(SaveManagerTest, AnAutosaveDueAfterTheServiceIsGoneDoesNothing) {
+TEST_P(SaveManagerTest, AnAutosaveDueAfterTheServiceIsGoneDoesNothing) {
     saves();
     state.data(CORE).phase = Phase::REPORT;
     state.phase_changed.emit(Phase::REPORT);
@@ -325,7 +349,7 @@ struct LoadCase {
     bool fell_back;
 };
 
-TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
+TEST_P(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
     const std::string good = save_text(12);
     const std::vector<LoadCase> cases = {
         {"main", good.c_str(), nullptr, true, "", 12, false},
@@ -372,23 +396,23 @@ TEST_F(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
     }
 }
 
-TEST_F(SaveManagerTest, AfterLoadingTheBackupTheNextSaveKeepsItAsTheBackup) {
+TEST_P(SaveManagerTest, AfterLoadingTheBackupTheNextSaveKeepsItAsTheBackup) {
     for (const char* unreadable : {"{\"game\": ", R"({"x": 1})"}) {
         SCOPED_TRACE(unreadable);
         write_file(main_file(), unreadable);
         write_file(backup_file(), save_text(12));
         ASSERT_TRUE(saves().load_game());
-        ASSERT_TRUE(saves().save_game());
+        ASSERT_TRUE(save());
         // The unreadable main file is not copied over the one good save.
         EXPECT_EQ(read_file(backup_file()), save_text(12));
         EXPECT_EQ(read_json(main_file())["game"]["day"], 12);
 
-        ASSERT_TRUE(saves().save_game());
+        ASSERT_TRUE(save());
         EXPECT_EQ(read_json(backup_file())["game"]["last_saved_at"], clock.unix_time());
     }
 }
 
-TEST_F(SaveManagerTest, ALoadTakesTheInterfaceSettingsFileOverTheSave) {
+TEST_P(SaveManagerTest, ALoadTakesTheInterfaceSettingsFileOverTheSave) {
     GameState other{test::fixed_clock()};
     other.data(CORE).day = 5;
     other.data(CORE).money = 1234.4;
@@ -403,28 +427,28 @@ TEST_F(SaveManagerTest, ALoadTakesTheInterfaceSettingsFileOverTheSave) {
     EXPECT_EQ(log.infos.back(), "[SaveManager] Загружено: день 5, деньги 1234");
 }
 
-TEST_F(SaveManagerTest, AGameLoadedInItsReportIsSavedAgainAtTheEndOfTheFrame) {
+TEST_P(SaveManagerTest, AGameLoadedInItsReportIsSavedAgainAtTheEndOfTheFrame) {
     saves();
     state.data(CORE).day = 8;
     state.data(CORE).phase = Phase::REPORT;
     state.phase_changed.emit(Phase::REPORT);
-    scheduler.run_deferred();
+    end_frame();
     ASSERT_EQ(saves().autosave_day(), 8);
     const std::string stored = read_file(main_file());
 
     ASSERT_TRUE(saves().load_game());
     EXPECT_EQ(saves().autosave_day(), -1);
     EXPECT_EQ(saved, 1);
-    scheduler.run_deferred();
+    end_frame();
     EXPECT_EQ(saved, 2);
     EXPECT_EQ(read_file(backup_file()), stored);
     EXPECT_EQ(saves().autosave_day(), 8);
 }
 
-TEST_F(SaveManagerTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHave) {
+TEST_P(SaveManagerTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHave) {
     state.new_game(2024);
     for (int i = 0; i < 3; ++i) state.data(CORE).rng.next_u32();
-    ASSERT_TRUE(saves().save_game());
+    ASSERT_TRUE(save());
     std::vector<uint32_t> expected;
     for (int i = 0; i < 4; ++i) expected.push_back(state.data(CORE).rng.next_u32());
 
@@ -437,7 +461,7 @@ TEST_F(SaveManagerTest, ALoadedGameDrawsTheNumbersTheSavedOneWouldHave) {
 
 // --- Summary, settings, deleting ---
 
-TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
+TEST_P(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
     EXPECT_EQ(json(saves().get_save_meta()), json::object());
 
     write_file(backup_file(),
@@ -473,12 +497,12 @@ TEST_F(SaveManagerTest, TheSummaryReadsTheMainSaveOrTheBackup) {
     EXPECT_FALSE(saves().get_save_meta().exists);
 }
 
-TEST_F(SaveManagerTest, TheSummaryOfAFreshSaveCarriesItsOwnTime) {
-    ASSERT_TRUE(saves().save_game());
+TEST_P(SaveManagerTest, TheSummaryOfAFreshSaveCarriesItsOwnTime) {
+    ASSERT_TRUE(save());
     EXPECT_EQ(saves().get_save_meta().saved_at, clock.unix_time());
 }
 
-TEST_F(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
+TEST_P(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
     state.data(CORE).settings = SettingsRecord{"light", false, false, true, false};
     write_file(settings_file(),
                R"({"theme": "sepia", "sound": true, "haptics": "no", "extra": 1})");
@@ -501,12 +525,12 @@ TEST_F(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
                                                 {"tutorial_seen", true}}));
 }
 
-TEST_F(SaveManagerTest, DeletingRemovesTheSaveFilesButNotTheSettings) {
+TEST_P(SaveManagerTest, DeletingRemovesTheSaveFilesButNotTheSettings) {
     saves();
     state.data(CORE).phase = Phase::REPORT;
     state.phase_changed.emit(Phase::REPORT);
-    scheduler.run_deferred();
-    ASSERT_TRUE(saves().save_game());
+    end_frame();
+    ASSERT_TRUE(save());
     write_file(temp_file(), "partial");
     ASSERT_TRUE(saves().has_save());
 

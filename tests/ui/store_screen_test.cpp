@@ -68,9 +68,9 @@ class StoreScreenTest : public QObject, public KitGame {
         return screen;
     }
     // Edits the saved game as a file on disk and loads it back, for stores that take weeks of
-    // play to grow.
+    // play to grow. The file is read once the writer has put it on the disk.
     void load_edited_save(const std::function<void(nlohmann::json& game)>& edit) {
-        QVERIFY(game->save()->save_game());
+        QVERIFY(game->save()->save_game() && game->save()->flush());
         nlohmann::json data = dvl::SaveManager::read_json_file(game->save()->save_path());
         edit(data["game"]);
         QVERIFY(game->save()->load_data(data));

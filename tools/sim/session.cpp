@@ -45,7 +45,14 @@ DataDir::~DataDir() {
 
 Session::Session(Log& log, int64_t seed, const fs::path& data_dir)
     : dir_(data_dir),
-      platform_{clock_, scheduler_, log, dir_.path(), /*debug_build=*/false, /*ad_sdk=*/nullptr},
+      platform_{clock_,
+                scheduler_,
+                log,
+                dir_.path(),
+                /*debug_build=*/false,
+                /*ad_sdk=*/nullptr,
+                posix_file_store(),
+                /*save_in_background=*/false},
       game_(platform_) {
     // An interstitial has no callback; its end is noted from the service's signal. The stub
     // always shows it, and a shown one records today as the last interstitial day.

@@ -35,9 +35,10 @@ class DataDir {
 
 // The running game a console script talks to, with a device of its own: a clock and a
 // scheduler that move only when the script says so, the log, the data directory, no
-// advertising SDK (adverts run on their timed stubs) and a release build. dvl::Game makes and
-// owns the state and every service, the save files and the adverts included. The operation
-// tables reach the service they call through get<T>().
+// advertising SDK (adverts run on their timed stubs), saves written within the call that asks
+// for them (so every answer is whether the save is on the disk) and a release build. dvl::Game
+// makes and owns the state and every service, the save files and the adverts included. The
+// operation tables reach the service they call through get<T>().
 //
 // Nothing deferred to the end of the frame runs by itself: the script's "flush" runs it, and
 // "advance" runs it after each timer that comes due.
