@@ -240,10 +240,18 @@ ActionResult CompetitorAI::run_campaign() {
 
 MarketTick CompetitorAI::daily_tick(const CoreKey&) {
     _ensure_competitors();
+    // The move changes no price, so the target and the pressure after it share one index.
+    return _move(price_index(), true);
+}
+
+MarketTick CompetitorAI::market_move(const CoreKey&, double prices) {
+    _ensure_competitors();
+    return _move(prices, false);
+}
+
+MarketTick CompetitorAI::_move(double prices, bool word_actions) {
     GameState& gs = *s_.state;
     const double speed = drift_speed();
-    // The move changes no price, so the target and the pressure after it share one index.
-    const double prices = price_index();
     // The chains in id order, held by their records: the move inserts none, so they stay put.
     std::vector<std::pair<std::string, CompetitorRecord>*> chains;
     chains.reserve(gs.data(CORE).competitors.size());
@@ -284,8 +292,10 @@ MarketTick CompetitorAI::daily_tick(const CoreKey&) {
         const int pick = gs.data(CORE).rng.randi_range(0, static_cast<int>(pool.size()) - 1);
         c.last_action = pool[static_cast<std::size_t>(pick)];
         c.last_action_day = gs.data(CORE).day;
-        tick.actions.push_back(
-            fmt::format("{}: {}", c.title.empty() ? c.id : c.title, c.last_action));
+        if (word_actions) {
+            tick.actions.push_back(
+                fmt::format("{}: {}", c.title.empty() ? c.id : c.title, c.last_action));
+        }
     }
     tick.player_share = gs.data(CORE).player_market_share;
     tick.pressure = _market_pressure(prices);

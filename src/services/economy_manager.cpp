@@ -80,7 +80,8 @@ std::optional<DayReport> EconomyManager::simulate_day() {
 
     // Fatigue grows before today's service factor is read by the sales.
     services_.staff->update_daily(CORE);
-    const MarketTick market = services_.competitors->daily_tick(CORE);
+    // The shelves are read once for the market's price index and the sales.
+    const MarketTick market = services_.competitors->market_move(CORE, _resolve_shelves());
     // A project finishing today already works on today's customers.
     process_research(CORE);
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/product_positions.h"
 #include "content/records.h"
 #include "core/signal.h"
 #include "game/action_result.h"
@@ -154,7 +155,8 @@ class EconomyManager {
     GameState& _state() const;
     void _reset();
     void _warn(std::string_view line) const;
-    // The competition term is the pressure the market's move of the day left.
+    // The competition term is the pressure the market's move of the day left. The shelves
+    // are read from the day's table.
     SalesResult _simulate_sales(double pressure);
     void _update_stats(const DayReport& report);
     void _notify_day_result(const DayReport& report);
@@ -210,7 +212,44 @@ class EconomyManager {
     double _demand_multiplier(const ProductData& product, bool promo, const DayFactors& f) const;
     double _daily_demand(const ProductData& product, bool promo, const DayFactors& f) const;
 
+    // What the market move and the sales read of each shelved product, resolved once a day
+    // by catalog position from the price, promotion and stock maps; see _resolve_shelves.
+    struct ShelfLine {
+        const ProductData* product = nullptr;
+        // The shelf where the product was met first.
+        int shelf = 0;
+        bool promo = false;
+        double price = 0.0;
+        // The product's place in the stock map; the map's size when it has no entry.
+        std::size_t stock_at = 0;
+    };
+    // Per catalog product, what the maps hold for it today.
+    struct ProductDay {
+        bool priced = false;
+        double stored_price = 0.0;
+        bool promo_listed = false;
+        int promo_days = 0;
+        double promo_discount = 0.0;
+        std::size_t stock_at = 0;
+        bool resolved = false;
+        bool listed = false;
+        double sale_price = 0.0;
+    };
+    // Fills shelf_lines_ (each known product once, in shelf order) and answers the shelves'
+    // price index as the market reads it: every filled slot counts, a product in two slots
+    // twice.
+    double _resolve_shelves();
+    // The stored batches of a table line; nullptr for a product without a stock entry.
+    std::vector<StockBatch>* _stock_of(const ShelfLine& line);
+
     Services& services_;
+    // The day's table and the positions it is built from, kept for their capacity.
+    std::vector<ShelfLine> shelf_lines_;
+    std::vector<ProductDay> product_days_;
+    ProductPositions price_places_;
+    ProductPositions promo_places_;
+    ProductPositions stock_places_;
+    ProductPositions slot_places_;
     std::optional<DayReport> last_report_;
     int day_started_for_ = -1;
     Connection new_game_connection_;

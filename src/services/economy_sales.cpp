@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -285,31 +287,108 @@ double EconomyManager::daily_demand(std::string_view product_id) const {
 
 // --- Sales ---
 
+double EconomyManager::_resolve_shelves() {
+    const GameData& d = _state().data();
+    const std::vector<ProductData>& products = Catalog::products();
+    const std::size_t n = products.size();
+    product_days_.assign(n, ProductDay{});
+    for (ProductDay& e : product_days_) e.stock_at = d.stock.size();
+
+    // One walk of each map instead of a search per product and per reader.
+    std::size_t place = 0;
+    for (const auto& [id, price] : d.prices) {
+        const std::size_t at = price_places_.at(place++, id);
+        if (at >= n) continue;
+        product_days_[at].priced = true;
+        product_days_[at].stored_price = price;
+    }
+    place = 0;
+    for (const auto& [id, promo] : d.promos) {
+        const std::size_t at = promo_places_.at(place++, id);
+        if (at >= n) continue;
+        product_days_[at].promo_listed = true;
+        product_days_[at].promo_days = promo.days;
+        product_days_[at].promo_discount = promo.discount;
+    }
+    place = 0;
+    for (const auto& entry : d.stock) {
+        const std::size_t at = stock_places_.at(place, entry.first);
+        if (at < n) product_days_[at].stock_at = place;
+        ++place;
+    }
+
+    shelf_lines_.clear();
+    double ratio_sum = 0.0;
+    int counted = 0;
+    place = 0;
+    for (std::size_t shelf = 0; shelf < d.shelves.size(); ++shelf) {
+        for (const std::string& id : d.shelves[shelf].slots) {
+            if (id.empty()) continue;
+            const std::size_t at = slot_places_.at(place++, id);
+            if (at >= n) continue;
+            const ProductData& product = products[at];
+            ProductDay& e = product_days_[at];
+            if (!e.resolved) {
+                // As GameState::get_sale_price works it out, rounding and all.
+                double price = round_to(e.priced ? e.stored_price : product.base_price, 1);
+                if (e.promo_listed && e.promo_days > 0) price *= 1.0 - e.promo_discount;
+                e.sale_price = round_to(price, 1);
+                e.resolved = true;
+            }
+            if (product.base_price > 0.0) {
+                ratio_sum += e.sale_price / product.base_price;
+                ++counted;
+            }
+            if (e.listed) continue;
+            e.listed = true;
+            shelf_lines_.push_back(ShelfLine{&product, static_cast<int>(shelf),
+                                             e.promo_listed && e.promo_days > 0, e.sale_price,
+                                             e.stock_at});
+        }
+    }
+    return counted == 0 ? 1.0 : ratio_sum / counted;
+}
+
+std::vector<StockBatch>* EconomyManager::_stock_of(const ShelfLine& line) {
+    auto& stock = _state().data(CORE).stock;
+    // The place is checked: a listener of an earlier sale may have changed the map.
+    if (line.stock_at < stock.size()) {
+        auto& entry = *(stock.begin() + static_cast<std::ptrdiff_t>(line.stock_at));
+        if (entry.first == line.product->id) return &entry.second;
+    }
+    return stock.find(line.product->id);
+}
+
 SalesResult EconomyManager::_simulate_sales(double pressure) {
-    GameState& g = _state();
     SalesResult result;
     double revenue = 0.0;
     double cogs = 0.0;
     const DayFactors factors = _day_factors(pressure);
-    const ShelvedProducts shelved = _shelved_products();
-    result.per_product.reserve(shelved.size());
-    for (const auto& [product, shelf] : shelved) {
-        const bool promo = g.is_promo_active(product->id);
-        const double demand = _daily_demand(*product, promo, factors);
-        const int available = services_.inventory->stock_count(product->id);
+    result.per_product.reserve(shelf_lines_.size());
+    for (const ShelfLine& shelved : shelf_lines_) {
+        const ProductData& product = *shelved.product;
+        const double demand = _daily_demand(product, shelved.promo, factors);
+        std::vector<StockBatch>* batches = _stock_of(shelved);
+        int64_t units = 0;
+        if (batches) {
+            for (const StockBatch& b : *batches) units += b.qty;
+        }
+        const int available = static_cast<int>(std::clamp<int64_t>(
+            units, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         const int wanted = std::min(static_cast<int>(round_half_away(demand)), available);
 
         ProductLine& line = result.per_product.emplace_back();
-        line.product_id = product->id;
-        line.title = product->title;
-        line.category = product->category;
+        line.product_id = product.id;
+        line.title = product.title;
+        line.category = product.category;
         line.demand = round2(demand);
-        line.price = g.get_sale_price(product->id);
-        line.promo = promo;
-        line.shelf = shelf;
+        line.price = shelved.price;
+        line.promo = shelved.promo;
+        line.shelf = shelved.shelf;
         line.stock_left = std::max(0, available);
-        if (wanted > 0) {
-            const ConsumeResult taken = services_.inventory->consume(CORE, product->id, wanted);
+        if (wanted > 0 && batches) {
+            const ConsumeResult taken =
+                services_.inventory->consume(CORE, product.id, *batches, wanted);
             line.units = taken.units;
             line.cost = round2(taken.cost);
             line.revenue = round2(line.price * taken.units);

@@ -86,14 +86,24 @@ void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, in
 }
 
 ConsumeResult InventoryManager::consume(const CoreKey&, std::string_view product_id, int qty) {
+    std::vector<StockBatch>* stored = product_id.empty() || qty <= 0
+                                          ? nullptr
+                                          : services_.state->data(CORE).stock.find(product_id);
+    if (!stored) {
+        ConsumeResult none;
+        none.product_id = std::string(product_id);
+        return none;
+    }
+    return consume(CORE, std::string(product_id), *stored, qty);
+}
+
+ConsumeResult InventoryManager::consume(const CoreKey&, const std::string& product_id,
+                                        std::vector<StockBatch>& batches, int qty) {
     ConsumeResult result;
-    result.product_id = std::string(product_id);
+    result.product_id = product_id;
     if (product_id.empty() || qty <= 0) return result;
-    std::vector<StockBatch>* stored = services_.state->data(CORE).stock.find(product_id);
-    if (!stored) return result;
 
     // Worked in place: this runs for every product sold on every day.
-    std::vector<StockBatch>& batches = *stored;
     sort_batches(batches);
     int wanted = qty;
     double cost = 0.0;

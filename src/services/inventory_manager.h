@@ -64,6 +64,10 @@ class InventoryManager {
                    int shelf_life_days);
     // Takes up to qty units, oldest batch first.
     ConsumeResult consume(const CoreKey&, std::string_view product_id, int qty);
+    // The same for a caller that already holds the product's stored batches (the day's sales
+    // find each product once); `batches` must be the stock entry of `product_id`.
+    ConsumeResult consume(const CoreKey&, const std::string& product_id,
+                          std::vector<StockBatch>& batches, int qty);
     // Writes off every batch that expires today or earlier.
     StockLoss expire_stock(const CoreKey&);
     // Takes a share (0..1) of every stocked product of the category, at least one unit each.
