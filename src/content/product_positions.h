@@ -18,15 +18,20 @@ class ProductPositions {
   public:
     // The catalog position of `id`, met as the walk's `place`-th id.
     std::size_t at(std::size_t place, std::string_view id) {
-        if (place < known_.size()) {
-            const std::string& k = known_[place].first;
-            if (k.size() == id.size() && (id.empty() || (k[0] == id[0] && k == id)))
-                return known_[place].second;
-        }
+        if (place < known_.size() && same(known_[place].first, id)) return known_[place].second;
         return learn(place, id);
     }
 
   private:
+    // Byte by byte: the ids are a few letters, shorter than a library call costs.
+    static bool same(const std::string& a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (a[i] != b[i]) return false;
+        }
+        return true;
+    }
+
     std::size_t learn(std::size_t place, std::string_view id) {
         if (place >= known_.size()) known_.resize(place + 1);
         const ProductData* product = Catalog::product(id);

@@ -46,7 +46,6 @@ GameState& EconomyManager::_state() const {
 }
 
 void EconomyManager::_reset() {
-    last_report_.reset();
     day_started_for_ = -1;
     extra_demand_bonus_ = 0.0;
 }
@@ -133,8 +132,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     r.failed = std::move(deliveries.failed);
     r.pressure = market.pressure;
 
-    // The stored copies take the report into the room of yesterday's, and the caller gets it.
-    last_report_ = r;
+    // The stored copy takes the report into the room of yesterday's, and the caller gets it.
     g.data(CORE).day_report = r;
     _update_stats(r);
 
@@ -174,6 +172,8 @@ void EconomyManager::_update_stats(const DayReport& r) {
 
 void EconomyManager::_notify_day_result(const DayReport& r) {
     GameState& g = _state();
+    // The texts are worded only for someone who shows them.
+    if (!g.notification.has_slots()) return;
     if (r.profit >= 0.0) {
         g.notify(CORE, fmt::format("День {}: прибыль {}", r.day, Econ::format_money(r.profit)),
                  "good");
@@ -229,9 +229,7 @@ ActionResult EconomyManager::next_day() {
 }
 
 std::optional<DayReport> EconomyManager::current_report() const {
-    const GameState& g = _state();
-    if (g.data().day_report) return g.data().day_report;
-    return last_report_;
+    return _state().data().day_report;
 }
 
 void EconomyManager::begin_day(const CoreKey&) {

@@ -73,8 +73,8 @@ void to_json(nlohmann::json& j, const SalesResult& s);
 // writes the report and the statistics, and opens the next morning. Also owns the demand
 // model, the running costs, research and the random events with their rewards.
 //
-// Everything that must survive a restart lives in GameState; the service only remembers the
-// last report, the day it last announced and a one-day demand bonus, all three forgotten
+// Everything that must survive a restart lives in GameState, the last report included; the
+// service only remembers the day it last announced and a one-day demand bonus, both forgotten
 // whenever a new game starts or a game is loaded.
 class EconomyManager {
   public:
@@ -98,8 +98,8 @@ class EconomyManager {
     // Opens the next morning. Extra fields: `day` (the day after the call) and, on success,
     // `event` (the event that started this morning, or null).
     ActionResult next_day();
-    // The stored report of the state (so a loaded game shows its own), else the last one of
-    // this run; nothing before the first simulated day.
+    // The report stored in the state: the last simulated day's, or the one a loaded game
+    // brought; nothing before the first simulated day of a new game.
     std::optional<DayReport> current_report() const;
     // Announces the morning once per day, and only in MORNING.
     void begin_day(const CoreKey&);
@@ -250,7 +250,6 @@ class EconomyManager {
     ProductPositions promo_places_;
     ProductPositions stock_places_;
     ProductPositions slot_places_;
-    std::optional<DayReport> last_report_;
     int day_started_for_ = -1;
     Connection new_game_connection_;
     Connection loaded_connection_;
