@@ -115,11 +115,17 @@ class GameState : private GameData {
     bool set_price(std::string_view product_id, double value);
     std::pair<double, double> price_bounds(std::string_view product_id) const;
     double supplier_buy_price(std::string_view product_id, std::string_view supplier_id) const;
+    // The same for a catalog product and a supplier already looked up (nullptr: one the
+    // catalog lacks).
+    double supplier_buy_price(const ProductData& product, const SupplierData* supplier) const;
     // An empty supplier means the best contracted one.
     double get_buy_price(std::string_view product_id, std::string_view supplier_id = "") const;
     std::string best_supplier_for(std::string_view product_id) const;
     SupplierPrice best_supplier_for_order(std::string_view product_id, int quantity) const;
     int get_shelf_life(std::string_view product_id, double supplier_quality = 1.0) const;
+    // The same for a catalog product, with the technologies' shelf_life_mult already read.
+    static int shelf_life(const ProductData& product, double supplier_quality,
+                          double shelf_life_mult);
 
     // --- What the player may stock ---
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/records.h"
 #include "core/signal.h"
 #include "game/records.h"
 #include "services/services.h"
@@ -61,6 +62,9 @@ class InventoryManager {
     // Adds delivered units, up to the per-product cap; the rest is dropped. A batch with the
     // same expiry day and (within a kopeck) the same unit cost takes the units instead.
     void add_batch(const CoreKey&, std::string_view product_id, int qty, double unit_cost,
+                   int shelf_life_days);
+    // The same for a product already found in the catalog.
+    void add_batch(const CoreKey&, const ProductData& product, int qty, double unit_cost,
                    int shelf_life_days);
     // Takes up to qty units, oldest batch first.
     ConsumeResult consume(const CoreKey&, std::string_view product_id, int qty);

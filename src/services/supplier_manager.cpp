@@ -118,7 +118,7 @@ ActionResult SupplierManager::sign_contract(std::string_view supplier_id) {
     _announce();
     const std::string title = supplier_title(supplier_id);
     gs.notify(CORE, fmt::format("Договор с «{}» подписан", title), "good");
-    _log(fmt::format("contract signed with {} for {}", supplier_id, offer.cost));
+    if (_logging()) _log(fmt::format("contract signed with {} for {}", supplier_id, offer.cost));
     return ActionResult::success("Договор подписан");
 }
 
@@ -238,8 +238,10 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
         CORE,
         fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id), Econ::format_money(q.total)),
         "info");
-    _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
-                     order.arrives_day));
+    if (_logging()) {
+        _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
+                         order.arrives_day));
+    }
     ActionResult result =
         ActionResult::success(fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day));
     result.order = order;
@@ -320,12 +322,28 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
     delays_.assign(orders.size(), Outcome{});
     double total_value = 0.0;
 
+    // Read once for every item: nothing the goods' arrival sets off changes a technology.
+    const double life_mult = gs.get_effect("shelf_life_mult");
     const std::size_t count = orders.size();
     for (std::size_t i = 0; i < count && i < gs.data(CORE).orders.size(); ++i) {
         if (!is_due(gs.data(CORE).orders[i])) continue;
-        // A copy of the one order: a listener may add to the list and move it.
-        const SupplierOrder order = gs.data(CORE).orders[i];
-        const SupplierData* s = Catalog::supplier(order.supplier_id);
+        // What the walk needs of the order, copied before any goods come in: a listener may
+        // add to the list and move it. The item buffer keeps its capacity between days.
+        const SupplierOrder& stored = gs.data(CORE).orders[i];
+        const int order_id = stored.id;
+        const std::string supplier_id = stored.supplier_id;
+        const int order_attempts = stored.attempts;
+        const double order_total = stored.total;
+        const double order_quality = stored.quality;
+        due_items_.resize(stored.items.size());
+        std::size_t n = 0;
+        for (const auto& [product_id, qty] : stored.items) {
+            DueItem& item = due_items_[n++];
+            item.product_id.assign(product_id);
+            item.qty = qty;
+            item.product = Catalog::product(product_id);
+        }
+        const SupplierData* s = Catalog::supplier(supplier_id);
         const double reliability = s ? s->reliability : UNKNOWN_RELIABILITY;
 
         // The event draw comes first and, when it already spoils the day, the supplier's own
@@ -333,12 +351,14 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         bool failed = delay_event && gs.data(CORE).rng.randf() < EVENT_DELAY_CHANCE;
         if (!failed) failed = gs.data(CORE).rng.randf() > reliability;
 
-        if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
-            const int attempts = bounded_count(int64_t{order.attempts} + 1);
+        if (failed && order_attempts < MAX_DELAY_ATTEMPTS) {
+            const int attempts = bounded_count(int64_t{order_attempts} + 1);
             delays_[i] = Outcome{Outcome::DELAYED, attempts};
-            result.delayed.push_back({order.id, order.supplier_id, today + 1, attempts});
-            _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order.id,
-                             order.supplier_id, today + 1, attempts));
+            result.delayed.push_back({order_id, supplier_id, today + 1, attempts});
+            if (_logging()) {
+                _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order_id,
+                                 supplier_id, today + 1, attempts));
+            }
             continue;
         }
         delays_[i] = Outcome{Outcome::ARRIVED, 0};
@@ -349,32 +369,38 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         // What was paid, spread over today's prices: carries the bulk discount and any price
         // change since ordering into the cost of each unit. Each item's price is worked out
         // once for both walks of the items.
-        buy_prices_.clear();
         double list_value = 0.0;
-        for (const auto& [product_id, qty] : order.items) {
-            buy_prices_.push_back(gs.supplier_buy_price(product_id, order.supplier_id));
-            list_value += buy_prices_.back() * qty;
+        for (std::size_t k = 0; k < n; ++k) {
+            DueItem& item = due_items_[k];
+            item.buy_price = item.product ? gs.supplier_buy_price(*item.product, s) : 0.0;
+            list_value += item.buy_price * item.qty;
         }
-        double paid_mult = order.total / std::max(0.01, list_value);
+        double paid_mult = order_total / std::max(0.01, list_value);
         if (!(paid_mult > 0.0)) paid_mult = 1.0;
 
-        DeliveryEntry entry{order.id, order.supplier_id, {}, 0.0, 0.0};
+        DeliveryEntry entry{order_id, supplier_id, {}, 0.0, 0.0};
         // Counted wide: a save may hold orders of up to the int maximum per product.
         int64_t lost_units = 0;
         double value = 0.0;
         double lost_value = 0.0;
-        std::size_t item = 0;
-        for (const auto& [product_id, qty] : order.items) {
-            const double buy_price = buy_prices_[item++];
+        for (std::size_t k = 0; k < n; ++k) {
+            const DueItem& item = due_items_[k];
+            const int qty = item.qty;
             if (qty <= 0) continue;
-            const double unit_cost = std::max(0.01, buy_price * paid_mult);
+            const double unit_cost = std::max(0.01, item.buy_price * paid_mult);
             const int arrived = keep_ratio < 1.0
                                     ? std::max(1, static_cast<int>(std::floor(qty * keep_ratio)))
                                     : qty;
             const int lost = qty - arrived;
-            services_.inventory->add_batch(CORE, product_id, arrived, unit_cost,
-                                           gs.get_shelf_life(product_id, order.quality));
-            entry.items[product_id] = arrived;
+            if (item.product) {
+                services_.inventory->add_batch(
+                    CORE, *item.product, arrived, unit_cost,
+                    GameState::shelf_life(*item.product, order_quality, life_mult));
+            } else {
+                // Unknown to the catalog: the inventory refuses it and says so.
+                services_.inventory->add_batch(CORE, item.product_id, arrived, unit_cost, 0);
+            }
+            entry.items[item.product_id] = arrived;
             value += arrived * unit_cost;
             lost_value += lost * unit_cost;
             lost_units += lost;
@@ -389,10 +415,12 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         if (lost_total > 0.0) {
             const int lost_reported =
                 static_cast<int>(std::min<int64_t>(lost_units, std::numeric_limits<int>::max()));
-            result.failed.push_back({order.id, order.supplier_id, lost_reported, lost_total,
-                                     std::string(PARTIAL_REASON)});
-            _log(fmt::format("order #{} of {} came in part: {} units lost", order.id,
-                             order.supplier_id, lost_units));
+            result.failed.push_back(
+                {order_id, supplier_id, lost_reported, lost_total, std::string(PARTIAL_REASON)});
+            if (_logging()) {
+                _log(fmt::format("order #{} of {} came in part: {} units lost", order_id,
+                                 supplier_id, lost_units));
+            }
         }
     }
 
@@ -437,6 +465,10 @@ int SupplierManager::speed_up_all(const CoreKey&) {
 void SupplierManager::_announce() {
     orders_changed.emit();
     services_.state->state_changed.emit();
+}
+
+bool SupplierManager::_logging() const {
+    return services_.log && services_.log->keeps_info();
 }
 
 void SupplierManager::_log(const std::string& line) const {

@@ -133,6 +133,8 @@ class SupplierManager {
     OrderQuote _quote(std::string_view supplier_id, const OrderLines& items, bool explain) const;
 
     void _announce();
+    // Whether a log line would be kept; the lines are worded only then.
+    bool _logging() const;
     void _log(const std::string& line) const;
 
     Services& services_;
@@ -145,8 +147,15 @@ class SupplierManager {
     };
     // Kept for their capacity.
     std::vector<Outcome> delays_;
-    // process_deliveries' buy prices of one order's items, kept for its capacity.
-    std::vector<double> buy_prices_;
+    // process_deliveries' copy of one order's items with their catalog records and buy
+    // prices, kept for its capacity.
+    struct DueItem {
+        std::string product_id;
+        int qty = 0;
+        const ProductData* product = nullptr;
+        double buy_price = 0.0;
+    };
+    std::vector<DueItem> due_items_;
 };
 
 }  // namespace dvl
