@@ -204,7 +204,6 @@ class GameState : private GameData {
     double event_demand_bonus() const;
     double event_buy_premium() const;
 
-  private:
     // The researched technologies' effects summed up, in the order they were researched, and
     // worked out again only when the researched list is no longer the one they were made from.
     struct TechEffects {
@@ -214,9 +213,15 @@ class GameState : private GameData {
         std::vector<std::pair<std::string, double>> sums;
         // Category id to the sum of its demand bonuses.
         std::vector<std::pair<std::string, double>> category_demand;
-    };
-    const TechEffects& _tech_effects() const;
 
+        // As get_effect and get_category_demand_bonus answer.
+        double effect(std::string_view key, double fallback = 0.0) const;
+        double category_bonus(std::string_view category_id) const;
+    };
+    // For a caller that reads several effects at once: the list is checked once.
+    const TechEffects& tech_effects() const;
+
+  private:
     void _announce_full_state();
     // Slots of a tier; SHELF_SLOT_COUNT for a tier not in the catalog.
     static int _tier_slots(std::string_view tier);

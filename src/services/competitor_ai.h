@@ -118,6 +118,9 @@ class CompetitorAI {
     MarketTick _move(double prices, bool word_actions);
 
     Services& s_;
+    // The daily move's lists, kept for their capacity.
+    std::vector<std::pair<std::string, CompetitorRecord>*> chains_;
+    std::vector<double> shares_;
     Connection new_game_connection_;
     Connection loaded_connection_;
 };

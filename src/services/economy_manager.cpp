@@ -158,16 +158,27 @@ void EconomyManager::_update_stats(const DayReport& r) {
         s.best_day_profit = r.profit;
         s.best_day = r.day;
     }
-    StatsHistoryEntry entry;
+    std::vector<StatsHistoryEntry>& history = s.history;
+    const auto cap = static_cast<std::size_t>(Econ::MAX_STATS_HISTORY);
+    if (history.size() < cap) {
+        history.emplace_back();
+    } else {
+        // A full history: the oldest entry leaves, and its room takes today's.
+        std::rotate(history.begin(),
+                    history.begin() + static_cast<std::ptrdiff_t>(history.size() - cap + 1),
+                    history.end());
+        history.erase(history.begin() + static_cast<std::ptrdiff_t>(cap), history.end());
+        StatsHistoryEntry& reused = history.back();
+        if (!reused.extra.is_object() || !reused.extra.empty())
+            reused.extra = nlohmann::json::object();
+    }
+    StatsHistoryEntry& entry = history.back();
     entry.day = r.day;
     entry.revenue = r.revenue;
     entry.profit = r.profit;
     entry.units = r.units_sold;
     entry.customers = r.customers;
     entry.spoilage = r.spoilage;
-    s.history.push_back(std::move(entry));
-    const auto excess = static_cast<std::ptrdiff_t>(s.history.size()) - Econ::MAX_STATS_HISTORY;
-    if (excess > 0) s.history.erase(s.history.begin(), s.history.begin() + excess);
 }
 
 void EconomyManager::_notify_day_result(const DayReport& r) {

@@ -223,13 +223,14 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
     f.competition = pressure ? *pressure : _pressure();
     f.reputation = g.data().reputation / 100.0;
     f.event = g.event_demand_bonus();
-    f.tech = g.get_effect("demand_mult");
+    const GameState::TechEffects& effects = g.tech_effects();
+    f.tech = effects.effect("demand_mult");
     f.campaign = g.data().campaign_days > 0 ? g.data().campaign_boost : 0.0;
     f.extra = extra_demand_bonus_;
     f.assortment = _assortment_bonus();
     f.service = _service_factor();
     f.loader = _loader_factor();
-    f.online = g.get_effect("online_share");
+    f.online = effects.effect("online_share");
 
     f.variance_tail_size = write_variance_tail(f.variance_tail, day, g.data().rng_seed);
 
@@ -250,7 +251,7 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
         const CategoryEntry& category = categories[c];
         const auto season = category.seasons.find(f.season_id);
         const double season_mult = season == category.seasons.end() ? 1.0 : season->second;
-        const double tech_bonus = g.get_category_demand_bonus(category.id);
+        const double tech_bonus = effects.category_bonus(category.id);
         for (const bool promo : {false, true}) {
             f.category_terms[c][promo ? 1 : 0] = _category_term(
                 category.base_demand, season_mult, tech_bonus, promo, shelf_bonus[c], f);
