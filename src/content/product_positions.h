@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/catalog.h"
+#include "core/same_id.h"
 
 namespace dvl {
 
@@ -18,20 +19,11 @@ class ProductPositions {
   public:
     // The catalog position of `id`, met as the walk's `place`-th id.
     std::size_t at(std::size_t place, std::string_view id) {
-        if (place < known_.size() && same(known_[place].first, id)) return known_[place].second;
+        if (place < known_.size() && same_id(known_[place].first, id)) return known_[place].second;
         return learn(place, id);
     }
 
   private:
-    // Byte by byte: the ids are a few letters, shorter than a library call costs.
-    static bool same(const std::string& a, std::string_view b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < b.size(); ++i) {
-            if (a[i] != b[i]) return false;
-        }
-        return true;
-    }
-
     std::size_t learn(std::size_t place, std::string_view id) {
         if (place >= known_.size()) known_.resize(place + 1);
         const ProductData* product = Catalog::product(id);

@@ -13,6 +13,7 @@
 #include "core/econ.h"
 #include "core/hash.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
@@ -175,10 +176,25 @@ std::size_t write_variance_tail(std::array<char, 48>& buf, int day, int64_t seed
     return fmt::format_to_n(buf.data(), buf.size(), "|{}|{}", day, seed).size;
 }
 
-// The variance of "id|day|seed", hashed in two pieces so that no text is built per product.
-double variance_of(std::string_view product_id, std::string_view tail) {
-    const uint64_t steps = fnv1a_64(tail, fnv1a_64(product_id)) % VARIANCE_STEPS;
+// The variance of "id|day|seed" from the hash of the id, hashed in two pieces so that no
+// text is built per product.
+double variance_after(uint64_t id_hash, std::string_view tail) {
+    const uint64_t steps = fnv1a_64(tail, id_hash) % VARIANCE_STEPS;
     return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
+}
+
+double variance_of(std::string_view product_id, std::string_view tail) {
+    return variance_after(fnv1a_64(product_id), tail);
+}
+
+// The hash of each catalog product's id, by catalog position: the ids never change.
+const std::vector<uint64_t>& product_id_hashes() {
+    static const std::vector<uint64_t> hashes = [] {
+        std::vector<uint64_t> out;
+        for (const ProductData& p : Catalog::products()) out.push_back(fnv1a_64(p.id));
+        return out;
+    }();
+    return hashes;
 }
 
 }  // namespace
@@ -266,7 +282,11 @@ double EconomyManager::_demand_multiplier(const ProductData& product, bool promo
     const double term = c < f.categories ? f.category_terms[c][promo ? 1 : 0]
                                          : _category_term(product.category, promo,
                                                           _shelf_bonus(product.category), f);
-    return term * _variance(product.id, f);
+    const std::size_t at = Catalog::product_index(product);
+    const std::vector<uint64_t>& hashes = product_id_hashes();
+    if (at >= hashes.size()) return term * _variance(product.id, f);
+    return term * variance_after(hashes[at],
+                                 std::string_view(f.variance_tail.data(), f.variance_tail_size));
 }
 
 double EconomyManager::_daily_demand(const ProductData& product, bool promo,
@@ -355,7 +375,7 @@ std::vector<StockBatch>* EconomyManager::_stock_of(const ShelfLine& line) {
     // The place is checked: a listener of an earlier sale may have changed the map.
     if (line.stock_at < stock.size()) {
         auto& entry = *(stock.begin() + static_cast<std::ptrdiff_t>(line.stock_at));
-        if (entry.first == line.product->id) return &entry.second;
+        if (same_id(entry.first, line.product->id)) return &entry.second;
     }
     return stock.find(line.product->id);
 }
