@@ -125,12 +125,15 @@ ActionResult SupplierManager::sign_contract(std::string_view supplier_id) {
 bool SupplierManager::can_supply(std::string_view supplier_id, std::string_view product_id) const {
     const SupplierData* s = Catalog::supplier(supplier_id);
     const ProductData* p = Catalog::product(product_id);
-    if (!s || !p) return false;
-    if (!p->supplier_ids.empty() && std::find(p->supplier_ids.begin(), p->supplier_ids.end(),
-                                              supplier_id) == p->supplier_ids.end()) {
+    return s && p && _can_supply(*s, *p);
+}
+
+bool SupplierManager::_can_supply(const SupplierData& s, const ProductData& p) {
+    if (!p.supplier_ids.empty() &&
+        std::find(p.supplier_ids.begin(), p.supplier_ids.end(), s.id) == p.supplier_ids.end()) {
         return false;
     }
-    return s->sells_category(p->category);
+    return s.sells_category(p.category);
 }
 
 double SupplierManager::unit_price(std::string_view supplier_id,
@@ -151,8 +154,9 @@ OrderedMap<std::string, int> SupplierManager::normalize_items(const OrderLines& 
     return merged;
 }
 
-OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines& items) const {
-    return _quote(supplier_id, items, true);
+OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines& items,
+                                  bool explain) const {
+    return _quote(supplier_id, items, explain);
 }
 
 OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLines& items,
@@ -215,7 +219,9 @@ OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLine
 
 ActionResult SupplierManager::place_order(std::string_view supplier_id, const OrderLines& items) {
     GameState& gs = *services_.state;
-    const OrderQuote q = quote(supplier_id, items);
+    // The reason of a refusal is worded only when there is one.
+    OrderQuote q = _quote(supplier_id, items, false);
+    if (!q.ok) q = _quote(supplier_id, items, true);
     if (!q.ok) return order_refusal(q.reason.empty() ? "Заказ недоступен" : q.reason);
     if (!gs.spend(CORE, q.total, "order")) return order_refusal("Недостаточно денег");
 
@@ -234,10 +240,12 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
     gs.data(CORE).stats.total_orders = bounded_count(int64_t{gs.data(CORE).stats.total_orders} + 1);
 
     _announce();
-    gs.notify(
-        CORE,
-        fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id), Econ::format_money(q.total)),
-        "info");
+    if (gs.notification.has_slots()) {
+        gs.notify(CORE,
+                  fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id),
+                              Econ::format_money(q.total)),
+                  "info");
+    }
     if (_logging()) {
         _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
                          order.arrives_day));
@@ -267,29 +275,37 @@ ActionResult SupplierManager::quick_order(std::string_view product_id, int qty,
 BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) const {
     const GameState& gs = *services_.state;
     BestOffer best;
-    if (!Catalog::product(product_id)) {
+    const ProductData* p = Catalog::product(product_id);
+    if (!p) {
         best.reason = "Товар не найден";
         return best;
     }
     best.reason = "Нет подходящего поставщика";
     if (!gs.is_product_unlocked(product_id)) return best;
-    const OrderLines lines{{std::string(product_id), qty}};
+    // A quote of one line with no units has nothing to order.
+    if (qty <= 0) return best;
+    // The catalog's order of get_all never changes.
+    static const std::vector<const SupplierData*> suppliers = get_all();
     double best_score = 0.0;
-    for (const SupplierData* s : get_all()) {
-        if (s->unlock_level > gs.data().level || !is_contracted(s->id) ||
-            !can_supply(s->id, product_id)) {
+    for (const SupplierData* s : suppliers) {
+        if (s->unlock_level > gs.data().level || !is_contracted(s->id) || !_can_supply(*s, *p)) {
             continue;
         }
-        // Only the figures of a quote count here, so refusals are not worded.
-        const OrderQuote q = _quote(s->id, lines, false);
-        if (!q.ok) continue;
+        // The quote of the one line, worked as quote() works it once the product is known to
+        // be unlocked, sold by a contracted supplier: only its figures count here.
+        const double unit = gs.supplier_buy_price(*p, s);
+        const double subtotal = round_to(0.0 + unit * qty, 2);
+        const double discount = s->bulk_threshold > 0.0 && subtotal >= s->bulk_threshold
+                                    ? round_to(subtotal * s->bulk_discount, 2)
+                                    : 0.0;
+        const double total = round_to(subtotal - discount, 2);
+        if (total < s->min_order || !gs.can_afford(total)) continue;
         // Unreliable suppliers pay for their risk in the score, slow ones for each day of wait.
         const double score =
-            q.total * (1.0 + (1.0 - s->reliability)) + std::max(1, s->delivery_days) * 2.0;
+            total * (1.0 + (1.0 - s->reliability)) + std::max(1, s->delivery_days) * 2.0;
         if (best.ok && score >= best_score) continue;
         best_score = score;
-        best = BestOffer{
-            true, "", s->id, s->title, unit_price(s->id, product_id), q.total, q.delivery_days};
+        best = BestOffer{true, "", s->id, s->title, unit, total, std::max(1, s->delivery_days)};
     }
     return best;
 }
