@@ -130,6 +130,8 @@ class GameState : private GameData {
     // --- What the player may stock ---
 
     bool is_product_unlocked(std::string_view product_id) const;
+    // The same for a product already found in the catalog.
+    bool is_product_unlocked(const ProductData& product) const;
     bool is_category_unlocked(std::string_view category_id) const;
     // Category display order, then title.
     std::vector<const ProductData*> unlocked_products() const;

@@ -144,9 +144,13 @@ bool GameState::is_category_unlocked(std::string_view category_id) const {
 
 bool GameState::is_product_unlocked(std::string_view product_id) const {
     const ProductData* p = Catalog::product(product_id);
-    if (!p || p->unlock_level > level) return false;
-    if (!p->required_tech.empty() && !has_tech(p->required_tech)) return false;
-    return is_category_unlocked(p->category);
+    return p && is_product_unlocked(*p);
+}
+
+bool GameState::is_product_unlocked(const ProductData& p) const {
+    if (p.unlock_level > level) return false;
+    if (!p.required_tech.empty() && !has_tech(p.required_tech)) return false;
+    return is_category_unlocked(p.category);
 }
 
 std::vector<const ProductData*> GameState::unlocked_products() const {

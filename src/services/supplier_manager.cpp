@@ -176,13 +176,14 @@ OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLine
         q.reason = "Добавьте товары в заказ";
         return q;
     }
+    // Every merged line names a catalog product.
     for (const auto& [product_id, qty] : lines) {
         const ProductData* p = Catalog::product(product_id);
-        if (!can_supply(supplier_id, product_id)) {
+        if (!_can_supply(*s, *p)) {
             if (explain) q.reason = fmt::format("«{}» не возит «{}»", s->title, p->title);
             return q;
         }
-        if (!gs.is_product_unlocked(product_id)) {
+        if (!gs.is_product_unlocked(*p)) {
             if (explain) q.reason = fmt::format("«{}» ещё не открыт", p->title);
             return q;
         }
@@ -192,9 +193,10 @@ OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLine
         return q;
     }
 
+    // Each product is known to come from this supplier: its unit price is the buy price.
     double subtotal = 0.0;
     for (const auto& [product_id, qty] : lines)
-        subtotal += unit_price(supplier_id, product_id) * qty;
+        subtotal += gs.supplier_buy_price(*Catalog::product(product_id), s) * qty;
     q.subtotal = round_to(subtotal, 2);
     q.discount = s->bulk_threshold > 0.0 && q.subtotal >= s->bulk_threshold
                      ? round_to(q.subtotal * s->bulk_discount, 2)

@@ -293,7 +293,12 @@ class Strategy {
     bool more_products_than_slots() const {
         int slots = 0;
         for (int i = 0; i < s_.shelf_count(); ++i) slots += s_.shelf_slot_count(i);
-        return static_cast<int>(s_.unlocked_products().size()) > slots;
+        // Only the count matters: no list to sort.
+        const std::vector<ProductData>& all = Catalog::products();
+        const auto open = std::count_if(all.begin(), all.end(), [&](const ProductData& p) {
+            return s_.is_product_unlocked(p);
+        });
+        return static_cast<int>(open) > slots;
     }
 
     Game& g_;
@@ -321,15 +326,26 @@ void print_day(std::ostream& out, AutoplayFormat format, const DayLine& d) {
                            d.revenue, d.profit, d.level, d.reputation, d.market_share, d.spoilage);
         return;
     }
-    const nlohmann::json line = {{"day", d.day},
-                                 {"money", round_to(d.money, 2)},
-                                 {"revenue", round_to(d.revenue, 2)},
-                                 {"profit", round_to(d.profit, 2)},
-                                 {"level", d.level},
-                                 {"reputation", round_to(d.reputation, 2)},
-                                 {"market_share", round_to(d.market_share, 4)},
-                                 {"spoilage", round_to(d.spoilage, 2)}};
-    out << line.dump() << '\n';
+    // The line as an object of these fields dumps it (keys sorted, numbers as the library
+    // writes them), without building the object.
+    std::string line = "{";
+    const auto field = [&line](std::string_view key, const nlohmann::json& value) {
+        if (line.size() > 1) line += ',';
+        line += '"';
+        line += key;
+        line += "\":";
+        line += value.dump();
+    };
+    field("day", d.day);
+    field("level", d.level);
+    field("market_share", round_to(d.market_share, 4));
+    field("money", round_to(d.money, 2));
+    field("profit", round_to(d.profit, 2));
+    field("reputation", round_to(d.reputation, 2));
+    field("revenue", round_to(d.revenue, 2));
+    field("spoilage", round_to(d.spoilage, 2));
+    line += "}\n";
+    out << line;
 }
 
 }  // namespace
