@@ -254,7 +254,7 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
     }
     ActionResult result =
         ActionResult::success(fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day));
-    result.order = order;
+    result.order = std::move(order);
     result.total = q.total;
     return result;
 }
