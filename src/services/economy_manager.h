@@ -220,8 +220,8 @@ class EconomyManager {
         int shelf = 0;
         bool promo = false;
         double price = 0.0;
-        // The product's place in the stock map; the map's size when it has no entry.
-        std::size_t stock_at = 0;
+        // The product's catalog position.
+        std::size_t position = 0;
     };
     // Per catalog product, what the maps hold for it today.
     struct ProductDay {
@@ -230,7 +230,6 @@ class EconomyManager {
         bool promo_listed = false;
         int promo_days = 0;
         double promo_discount = 0.0;
-        std::size_t stock_at = 0;
         bool resolved = false;
         bool listed = false;
         double sale_price = 0.0;
@@ -248,7 +247,8 @@ class EconomyManager {
     std::vector<ProductDay> product_days_;
     ProductPositions price_places_;
     ProductPositions promo_places_;
-    ProductPositions stock_places_;
+    // Per catalog product, its place in the stock map when last found there.
+    std::vector<std::size_t> stock_hints_;
     ProductPositions slot_places_;
     int day_started_for_ = -1;
     Connection new_game_connection_;

@@ -313,7 +313,7 @@ double EconomyManager::_resolve_shelves() {
     const std::vector<ProductData>& products = Catalog::products();
     const std::size_t n = products.size();
     product_days_.assign(n, ProductDay{});
-    for (ProductDay& e : product_days_) e.stock_at = d.stock.size();
+    if (stock_hints_.size() != n) stock_hints_.assign(n, d.stock.size());
 
     // One walk of each map instead of a search per product and per reader.
     std::size_t place = 0;
@@ -330,12 +330,6 @@ double EconomyManager::_resolve_shelves() {
         product_days_[at].promo_listed = true;
         product_days_[at].promo_days = promo.days;
         product_days_[at].promo_discount = promo.discount;
-    }
-    place = 0;
-    for (const auto& entry : d.stock) {
-        const std::size_t at = stock_places_.at(place, entry.first);
-        if (at < n) product_days_[at].stock_at = place;
-        ++place;
     }
 
     shelf_lines_.clear();
@@ -363,8 +357,7 @@ double EconomyManager::_resolve_shelves() {
             if (e.listed) continue;
             e.listed = true;
             shelf_lines_.push_back(ShelfLine{&product, static_cast<int>(shelf),
-                                             e.promo_listed && e.promo_days > 0, e.sale_price,
-                                             e.stock_at});
+                                             e.promo_listed && e.promo_days > 0, e.sale_price, at});
         }
     }
     return counted == 0 ? 1.0 : ratio_sum / counted;
@@ -372,12 +365,19 @@ double EconomyManager::_resolve_shelves() {
 
 std::vector<StockBatch>* EconomyManager::_stock_of(const ShelfLine& line) {
     auto& stock = _state().data(CORE).stock;
-    // The place is checked: a listener of an earlier sale may have changed the map.
-    if (line.stock_at < stock.size()) {
-        auto& entry = *(stock.begin() + static_cast<std::ptrdiff_t>(line.stock_at));
+    // The place the product had last time is tried first, and checked: the stock may have
+    // changed since, by a delivery or by a listener of an earlier sale.
+    std::size_t& hint = stock_hints_[line.position];
+    if (hint < stock.size()) {
+        auto& entry = *(stock.begin() + static_cast<std::ptrdiff_t>(hint));
         if (same_id(entry.first, line.product->id)) return &entry.second;
     }
-    return stock.find(line.product->id);
+    for (auto it = stock.begin(); it != stock.end(); ++it) {
+        if (!same_id(it->first, line.product->id)) continue;
+        hint = static_cast<std::size_t>(it - stock.begin());
+        return &it->second;
+    }
+    return nullptr;
 }
 
 SalesResult EconomyManager::_simulate_sales(double pressure) {
