@@ -54,17 +54,37 @@ class Signal {
         return Connection(slot->alive);
     }
 
+    // No copy of the slot list: the slots present when the emission starts are walked by
+    // position (a slot connected meanwhile is appended after them), each held while it runs,
+    // and the list is pruned only once no emission is running.
     void emit(const Args&... args) {
-        prune();
-        const auto snapshot = slots_;
-        for (const auto& s : snapshot) {
-            if (*s->alive) s->fn(args...);
+        if (slots_.empty()) return;
+        if (emitting_ == 0) prune();
+        const std::size_t count = slots_.size();
+        ++emitting_;
+        struct Done {
+            int& depth;
+            ~Done() { --depth; }
+        } done{emitting_};
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!*slots_[i]->alive) continue;
+            const std::shared_ptr<Slot> held = slots_[i];
+            held->fn(args...);
         }
     }
 
     std::size_t slot_count() {
-        prune();
+        if (emitting_ == 0) prune();
         return slots_.size();
+    }
+
+    // Whether any connected slot would hear an emission: a sender may skip preparing what
+    // nobody receives.
+    bool has_slots() const {
+        for (const auto& s : slots_) {
+            if (*s->alive) return true;
+        }
+        return false;
     }
 
   private:
@@ -78,6 +98,8 @@ class Signal {
     }
 
     std::vector<std::shared_ptr<Slot>> slots_;
+    // Emissions running, nested ones included.
+    int emitting_ = 0;
 };
 
 }  // namespace dvl

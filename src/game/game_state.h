@@ -115,15 +115,23 @@ class GameState : private GameData {
     bool set_price(std::string_view product_id, double value);
     std::pair<double, double> price_bounds(std::string_view product_id) const;
     double supplier_buy_price(std::string_view product_id, std::string_view supplier_id) const;
+    // The same for a catalog product and a supplier already looked up (nullptr: one the
+    // catalog lacks).
+    double supplier_buy_price(const ProductData& product, const SupplierData* supplier) const;
     // An empty supplier means the best contracted one.
     double get_buy_price(std::string_view product_id, std::string_view supplier_id = "") const;
     std::string best_supplier_for(std::string_view product_id) const;
     SupplierPrice best_supplier_for_order(std::string_view product_id, int quantity) const;
     int get_shelf_life(std::string_view product_id, double supplier_quality = 1.0) const;
+    // The same for a catalog product, with the technologies' shelf_life_mult already read.
+    static int shelf_life(const ProductData& product, double supplier_quality,
+                          double shelf_life_mult);
 
     // --- What the player may stock ---
 
     bool is_product_unlocked(std::string_view product_id) const;
+    // The same for a product already found in the catalog.
+    bool is_product_unlocked(const ProductData& product) const;
     bool is_category_unlocked(std::string_view category_id) const;
     // Category display order, then title.
     std::vector<const ProductData*> unlocked_products() const;
@@ -198,7 +206,6 @@ class GameState : private GameData {
     double event_demand_bonus() const;
     double event_buy_premium() const;
 
-  private:
     // The researched technologies' effects summed up, in the order they were researched, and
     // worked out again only when the researched list is no longer the one they were made from.
     struct TechEffects {
@@ -208,9 +215,15 @@ class GameState : private GameData {
         std::vector<std::pair<std::string, double>> sums;
         // Category id to the sum of its demand bonuses.
         std::vector<std::pair<std::string, double>> category_demand;
-    };
-    const TechEffects& _tech_effects() const;
 
+        // As get_effect and get_category_demand_bonus answer.
+        double effect(std::string_view key, double fallback = 0.0) const;
+        double category_bonus(std::string_view category_id) const;
+    };
+    // For a caller that reads several effects at once: the list is checked once.
+    const TechEffects& tech_effects() const;
+
+  private:
     void _announce_full_state();
     // Slots of a tier; SHELF_SLOT_COUNT for a tier not in the catalog.
     static int _tier_slots(std::string_view tier);

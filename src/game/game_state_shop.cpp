@@ -78,10 +78,13 @@ double GameState::supplier_buy_price(std::string_view product_id,
                                      std::string_view supplier_id) const {
     const ProductData* p = Catalog::product(product_id);
     if (!p) return 0.0;
-    const SupplierData* s = Catalog::supplier(supplier_id);
+    return supplier_buy_price(*p, Catalog::supplier(supplier_id));
+}
+
+double GameState::supplier_buy_price(const ProductData& p, const SupplierData* s) const {
     const double supplier_factor = s ? s->price_mult : 1.0;
     const double event_factor = 1.0 + event_buy_premium();
-    return round_to(p->base_cost * Econ::PURCHASE_PRICE_MULT * supplier_factor * (1.0 + inflation) *
+    return round_to(p.base_cost * Econ::PURCHASE_PRICE_MULT * supplier_factor * (1.0 + inflation) *
                         event_factor,
                     1);
 }
@@ -121,8 +124,13 @@ SupplierPrice GameState::best_supplier_for_order(std::string_view product_id, in
 int GameState::get_shelf_life(std::string_view product_id, double supplier_quality) const {
     const ProductData* p = Catalog::product(product_id);
     if (!p) return 0;
+    return shelf_life(*p, supplier_quality, get_effect("shelf_life_mult"));
+}
+
+int GameState::shelf_life(const ProductData& product, double supplier_quality,
+                          double shelf_life_mult) {
     const double days =
-        round_half_away(p->shelf_life * (1.0 + get_effect("shelf_life_mult")) * supplier_quality);
+        round_half_away(product.shelf_life * (1.0 + shelf_life_mult) * supplier_quality);
     // An order's quality comes from the save file; keep the cast to int defined whatever it holds.
     if (!(days >= 1.0)) return 1;
     return static_cast<int>(std::min(days, static_cast<double>(NO_EXPIRY_DAY)));
@@ -136,9 +144,13 @@ bool GameState::is_category_unlocked(std::string_view category_id) const {
 
 bool GameState::is_product_unlocked(std::string_view product_id) const {
     const ProductData* p = Catalog::product(product_id);
-    if (!p || p->unlock_level > level) return false;
-    if (!p->required_tech.empty() && !has_tech(p->required_tech)) return false;
-    return is_category_unlocked(p->category);
+    return p && is_product_unlocked(*p);
+}
+
+bool GameState::is_product_unlocked(const ProductData& p) const {
+    if (p.unlock_level > level) return false;
+    if (!p.required_tech.empty() && !has_tech(p.required_tech)) return false;
+    return is_category_unlocked(p.category);
 }
 
 std::vector<const ProductData*> GameState::unlocked_products() const {

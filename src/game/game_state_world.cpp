@@ -136,7 +136,7 @@ void add_term(std::vector<std::pair<std::string, double>>& sums, std::string_vie
 
 }  // namespace
 
-const GameState::TechEffects& GameState::_tech_effects() const {
+const GameState::TechEffects& GameState::tech_effects() const {
     TechEffects& cache = tech_effects_;
     if (cache.valid && cache.researched == researched) return cache;
     cache.valid = true;
@@ -162,18 +162,26 @@ const GameState::TechEffects& GameState::_tech_effects() const {
     return cache;
 }
 
-double GameState::get_effect(std::string_view key, double fallback) const {
-    for (const auto& [name, sum] : _tech_effects().sums) {
+double GameState::TechEffects::effect(std::string_view key, double fallback) const {
+    for (const auto& [name, sum] : sums) {
         if (name == key) return sum;
     }
     return fallback;
 }
 
-double GameState::get_category_demand_bonus(std::string_view category_id) const {
-    for (const auto& [category, sum] : _tech_effects().category_demand) {
+double GameState::TechEffects::category_bonus(std::string_view category_id) const {
+    for (const auto& [category, sum] : category_demand) {
         if (category == category_id) return sum;
     }
     return 0.0;
+}
+
+double GameState::get_effect(std::string_view key, double fallback) const {
+    return tech_effects().effect(key, fallback);
+}
+
+double GameState::get_category_demand_bonus(std::string_view category_id) const {
+    return tech_effects().category_bonus(category_id);
 }
 
 bool GameState::research_in_progress(std::string_view tech_id) const {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/same_id.h"
+
 namespace dvl {
 
 // A small map that remembers insertion order. The game walks some maps in the order their
@@ -64,17 +66,14 @@ class OrderedMap {
     bool operator==(const OrderedMap&) const = default;
 
   private:
-    // Ids of one length are common, so texts are told apart by their first byte before the
-    // library compares them whole.
+    // Text keys are short ids, compared word by word.
     template <class Q>
     static bool same_key(const K& k, const Q& key) {
         if constexpr (requires {
                           std::string_view(k);
                           std::string_view(key);
                       }) {
-            const std::string_view a(k);
-            const std::string_view b(key);
-            return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+            return same_id(std::string_view(k), std::string_view(key));
         } else {
             return k == key;
         }

@@ -14,6 +14,8 @@ class Log {
     virtual ~Log() = default;
     virtual void info(std::string_view line) = 0;
     virtual void warn(std::string_view line) = 0;
+    // Whether info lines go anywhere: a service may skip wording the lines nobody keeps.
+    virtual bool keeps_info() const { return true; }
 };
 
 // Swallows everything: for tools whose output must stay machine-readable.
@@ -21,6 +23,7 @@ class NullLog final : public Log {
   public:
     void info(std::string_view) override {}
     void warn(std::string_view) override {}
+    bool keeps_info() const override { return false; }
 };
 
 // Writes to standard error.

@@ -155,15 +155,17 @@ std::vector<double> CompetitorAI::allocate_shares(std::vector<double> values) {
     for (int round = 0; round < ALLOC_ROUNDS; ++round) {
         const double diff = 1.0 - sum_of();
         if (std::fabs(diff) < ALLOC_TOLERANCE) break;
-        std::vector<std::size_t> flexible;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            const bool can_move =
-                diff > 0.0 ? values[i] < MAX_SHARE - BOUND_EPS : values[i] > MIN_SHARE + BOUND_EPS;
-            if (can_move) flexible.push_back(i);
+        // Whether a value may move depends on that value alone, so the second walk still
+        // finds the same ones: no list of them is needed.
+        const auto can_move = [diff](double v) {
+            return diff > 0.0 ? v < MAX_SHARE - BOUND_EPS : v > MIN_SHARE + BOUND_EPS;
+        };
+        const auto flexible = std::count_if(values.begin(), values.end(), can_move);
+        if (flexible == 0) break;
+        const double step = diff / static_cast<double>(flexible);
+        for (double& v : values) {
+            if (can_move(v)) v = clamp_share(v + step);
         }
-        if (flexible.empty()) break;
-        const double step = diff / static_cast<double>(flexible.size());
-        for (std::size_t i : flexible) values[i] = clamp_share(values[i] + step);
     }
     const double residual = 1.0 - sum_of();
     if (std::fabs(residual) > RESIDUAL_EPS) {
@@ -240,13 +242,21 @@ ActionResult CompetitorAI::run_campaign() {
 
 MarketTick CompetitorAI::daily_tick(const CoreKey&) {
     _ensure_competitors();
+    // The move changes no price, so the target and the pressure after it share one index.
+    return _move(price_index(), true);
+}
+
+MarketTick CompetitorAI::market_move(const CoreKey&, double prices) {
+    _ensure_competitors();
+    return _move(prices, false);
+}
+
+MarketTick CompetitorAI::_move(double prices, bool word_actions) {
     GameState& gs = *s_.state;
     const double speed = drift_speed();
-    // The move changes no price, so the target and the pressure after it share one index.
-    const double prices = price_index();
     // The chains in id order, held by their records: the move inserts none, so they stay put.
-    std::vector<std::pair<std::string, CompetitorRecord>*> chains;
-    chains.reserve(gs.data(CORE).competitors.size());
+    std::vector<std::pair<std::string, CompetitorRecord>*>& chains = chains_;
+    chains.clear();
     for (auto& entry : gs.data(CORE).competitors) chains.push_back(&entry);
     std::sort(chains.begin(), chains.end(),
               [](const auto* a, const auto* b) { return a->first < b->first; });
@@ -256,8 +266,8 @@ MarketTick CompetitorAI::daily_tick(const CoreKey&) {
         clamp_share(old_player + (_player_target_share(prices) - old_player) * speed);
 
     // The rest of the market splits by size, with the aggressive chains pulling harder.
-    std::vector<double> values;
-    values.reserve(chains.size() + 1);
+    std::vector<double>& values = shares_;
+    values.clear();
     values.push_back(new_player);
     double weight_sum = 0.0;
     for (const auto* chain : chains) {
@@ -284,8 +294,10 @@ MarketTick CompetitorAI::daily_tick(const CoreKey&) {
         const int pick = gs.data(CORE).rng.randi_range(0, static_cast<int>(pool.size()) - 1);
         c.last_action = pool[static_cast<std::size_t>(pick)];
         c.last_action_day = gs.data(CORE).day;
-        tick.actions.push_back(
-            fmt::format("{}: {}", c.title.empty() ? c.id : c.title, c.last_action));
+        if (word_actions) {
+            tick.actions.push_back(
+                fmt::format("{}: {}", c.title.empty() ? c.id : c.title, c.last_action));
+        }
     }
     tick.player_share = gs.data(CORE).player_market_share;
     tick.pressure = _market_pressure(prices);
@@ -298,17 +310,40 @@ MarketTick CompetitorAI::daily_tick(const CoreKey&) {
 
 void CompetitorAI::_append_snapshot() {
     GameState& gs = *s_.state;
-    MarketSnapshot snap;
+    std::vector<MarketSnapshot>& history = gs.data(CORE).market_history;
+    const auto cap = static_cast<std::size_t>(Econ::MARKET_HISTORY_DAYS);
+    const auto& chains = gs.data(CORE).competitors;
+    if (history.size() < cap) {
+        MarketSnapshot snap;
+        snap.day = gs.data(CORE).day;
+        snap.player = gs.data(CORE).player_market_share;
+        for (const auto& [id, c] : chains) snap.shares[id] = c.share;
+        history.push_back(std::move(snap));
+        return;
+    }
+    // A full history: the oldest snapshot leaves, and its room takes today's, so that the
+    // shares of the same chains are written over their old places.
+    std::rotate(history.begin(),
+                history.begin() + static_cast<std::ptrdiff_t>(history.size() - cap + 1),
+                history.end());
+    history.erase(history.begin() + static_cast<std::ptrdiff_t>(cap), history.end());
+    MarketSnapshot& snap = history.back();
     snap.day = gs.data(CORE).day;
     snap.player = gs.data(CORE).player_market_share;
-    for (const auto& [id, c] : gs.data(CORE).competitors) snap.shares[id] = c.share;
-    gs.data(CORE).market_history.push_back(std::move(snap));
-    const auto cap = static_cast<std::size_t>(Econ::MARKET_HISTORY_DAYS);
-    if (gs.data(CORE).market_history.size() > cap) {
-        gs.data(CORE).market_history.erase(
-            gs.data(CORE).market_history.begin(),
-            gs.data(CORE).market_history.end() - static_cast<std::ptrdiff_t>(cap));
+    for (const auto& [id, c] : chains) {
+        const auto at = snap.shares.find(id);
+        if (at != snap.shares.end()) {
+            at->second = c.share;
+        } else {
+            snap.shares.emplace(id, c.share);
+        }
     }
+    if (snap.shares.size() != chains.size()) {
+        // The old snapshot named a chain that is gone: today's names only today's chains.
+        snap.shares.clear();
+        for (const auto& [id, c] : chains) snap.shares[id] = c.share;
+    }
+    if (!snap.extra.is_object() || !snap.extra.empty()) snap.extra = nlohmann::json::object();
 }
 
 }  // namespace dvl

@@ -72,6 +72,10 @@ class CompetitorAI {
 
     // The day's move of the market; called once per simulated day.
     MarketTick daily_tick(const CoreKey&);
+    // The same move for a price index of the shelves that the caller has already worked out,
+    // with the chains' actions made but not worded: the day's simulation reads only the
+    // pressure.
+    MarketTick market_move(const CoreKey&, double price_index);
     // The current demand loss from the competition, PRESSURE_MIN..PRESSURE_MAX.
     double market_pressure();
     double player_share() const;
@@ -111,8 +115,12 @@ class CompetitorAI {
     double _player_target_share(double prices) const;
     double _market_pressure(double prices) const;
     void _append_snapshot();
+    MarketTick _move(double prices, bool word_actions);
 
     Services& s_;
+    // The daily move's lists, kept for their capacity.
+    std::vector<std::pair<std::string, CompetitorRecord>*> chains_;
+    std::vector<double> shares_;
     Connection new_game_connection_;
     Connection loaded_connection_;
 };

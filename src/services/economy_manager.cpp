@@ -46,7 +46,6 @@ GameState& EconomyManager::_state() const {
 }
 
 void EconomyManager::_reset() {
-    last_report_.reset();
     day_started_for_ = -1;
     extra_demand_bonus_ = 0.0;
 }
@@ -80,7 +79,8 @@ std::optional<DayReport> EconomyManager::simulate_day() {
 
     // Fatigue grows before today's service factor is read by the sales.
     services_.staff->update_daily(CORE);
-    const MarketTick market = services_.competitors->daily_tick(CORE);
+    // The shelves are read once for the market's price index and the sales.
+    const MarketTick market = services_.competitors->market_move(CORE, _resolve_shelves());
     // A project finishing today already works on today's customers.
     process_research(CORE);
 
@@ -132,8 +132,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     r.failed = std::move(deliveries.failed);
     r.pressure = market.pressure;
 
-    // The stored copies take the report into the room of yesterday's, and the caller gets it.
-    last_report_ = r;
+    // The stored copy takes the report into the room of yesterday's, and the caller gets it.
     g.data(CORE).day_report = r;
     _update_stats(r);
 
@@ -159,20 +158,33 @@ void EconomyManager::_update_stats(const DayReport& r) {
         s.best_day_profit = r.profit;
         s.best_day = r.day;
     }
-    StatsHistoryEntry entry;
+    std::vector<StatsHistoryEntry>& history = s.history;
+    const auto cap = static_cast<std::size_t>(Econ::MAX_STATS_HISTORY);
+    if (history.size() < cap) {
+        history.emplace_back();
+    } else {
+        // A full history: the oldest entry leaves, and its room takes today's.
+        std::rotate(history.begin(),
+                    history.begin() + static_cast<std::ptrdiff_t>(history.size() - cap + 1),
+                    history.end());
+        history.erase(history.begin() + static_cast<std::ptrdiff_t>(cap), history.end());
+        StatsHistoryEntry& reused = history.back();
+        if (!reused.extra.is_object() || !reused.extra.empty())
+            reused.extra = nlohmann::json::object();
+    }
+    StatsHistoryEntry& entry = history.back();
     entry.day = r.day;
     entry.revenue = r.revenue;
     entry.profit = r.profit;
     entry.units = r.units_sold;
     entry.customers = r.customers;
     entry.spoilage = r.spoilage;
-    s.history.push_back(std::move(entry));
-    const auto excess = static_cast<std::ptrdiff_t>(s.history.size()) - Econ::MAX_STATS_HISTORY;
-    if (excess > 0) s.history.erase(s.history.begin(), s.history.begin() + excess);
 }
 
 void EconomyManager::_notify_day_result(const DayReport& r) {
     GameState& g = _state();
+    // The texts are worded only for someone who shows them.
+    if (!g.notification.has_slots()) return;
     if (r.profit >= 0.0) {
         g.notify(CORE, fmt::format("День {}: прибыль {}", r.day, Econ::format_money(r.profit)),
                  "good");
@@ -228,9 +240,7 @@ ActionResult EconomyManager::next_day() {
 }
 
 std::optional<DayReport> EconomyManager::current_report() const {
-    const GameState& g = _state();
-    if (g.data().day_report) return g.data().day_report;
-    return last_report_;
+    return _state().data().day_report;
 }
 
 void EconomyManager::begin_day(const CoreKey&) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/product_positions.h"
 #include "content/records.h"
 #include "core/signal.h"
 #include "game/action_result.h"
@@ -72,8 +73,8 @@ void to_json(nlohmann::json& j, const SalesResult& s);
 // writes the report and the statistics, and opens the next morning. Also owns the demand
 // model, the running costs, research and the random events with their rewards.
 //
-// Everything that must survive a restart lives in GameState; the service only remembers the
-// last report, the day it last announced and a one-day demand bonus, all three forgotten
+// Everything that must survive a restart lives in GameState, the last report included; the
+// service only remembers the day it last announced and a one-day demand bonus, both forgotten
 // whenever a new game starts or a game is loaded.
 class EconomyManager {
   public:
@@ -97,8 +98,8 @@ class EconomyManager {
     // Opens the next morning. Extra fields: `day` (the day after the call) and, on success,
     // `event` (the event that started this morning, or null).
     ActionResult next_day();
-    // The stored report of the state (so a loaded game shows its own), else the last one of
-    // this run; nothing before the first simulated day.
+    // The report stored in the state: the last simulated day's, or the one a loaded game
+    // brought; nothing before the first simulated day of a new game.
     std::optional<DayReport> current_report() const;
     // Announces the morning once per day, and only in MORNING.
     void begin_day(const CoreKey&);
@@ -154,7 +155,8 @@ class EconomyManager {
     GameState& _state() const;
     void _reset();
     void _warn(std::string_view line) const;
-    // The competition term is the pressure the market's move of the day left.
+    // The competition term is the pressure the market's move of the day left. The shelves
+    // are read from the day's table.
     SalesResult _simulate_sales(double pressure);
     void _update_stats(const DayReport& report);
     void _notify_day_result(const DayReport& report);
@@ -210,8 +212,44 @@ class EconomyManager {
     double _demand_multiplier(const ProductData& product, bool promo, const DayFactors& f) const;
     double _daily_demand(const ProductData& product, bool promo, const DayFactors& f) const;
 
+    // What the market move and the sales read of each shelved product, resolved once a day
+    // by catalog position from the price, promotion and stock maps; see _resolve_shelves.
+    struct ShelfLine {
+        const ProductData* product = nullptr;
+        // The shelf where the product was met first.
+        int shelf = 0;
+        bool promo = false;
+        double price = 0.0;
+        // The product's catalog position.
+        std::size_t position = 0;
+    };
+    // Per catalog product, what the maps hold for it today.
+    struct ProductDay {
+        bool priced = false;
+        double stored_price = 0.0;
+        bool promo_listed = false;
+        int promo_days = 0;
+        double promo_discount = 0.0;
+        bool resolved = false;
+        bool listed = false;
+        double sale_price = 0.0;
+    };
+    // Fills shelf_lines_ (each known product once, in shelf order) and answers the shelves'
+    // price index as the market reads it: every filled slot counts, a product in two slots
+    // twice.
+    double _resolve_shelves();
+    // The stored batches of a table line; nullptr for a product without a stock entry.
+    std::vector<StockBatch>* _stock_of(const ShelfLine& line);
+
     Services& services_;
-    std::optional<DayReport> last_report_;
+    // The day's table and the positions it is built from, kept for their capacity.
+    std::vector<ShelfLine> shelf_lines_;
+    std::vector<ProductDay> product_days_;
+    ProductPositions price_places_;
+    ProductPositions promo_places_;
+    // Per catalog product, its place in the stock map when last found there.
+    std::vector<std::size_t> stock_hints_;
+    ProductPositions slot_places_;
     int day_started_for_ = -1;
     Connection new_game_connection_;
     Connection loaded_connection_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/econ.h"
 #include "core/hash.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
@@ -173,10 +176,25 @@ std::size_t write_variance_tail(std::array<char, 48>& buf, int day, int64_t seed
     return fmt::format_to_n(buf.data(), buf.size(), "|{}|{}", day, seed).size;
 }
 
-// The variance of "id|day|seed", hashed in two pieces so that no text is built per product.
-double variance_of(std::string_view product_id, std::string_view tail) {
-    const uint64_t steps = fnv1a_64(tail, fnv1a_64(product_id)) % VARIANCE_STEPS;
+// The variance of "id|day|seed" from the hash of the id, hashed in two pieces so that no
+// text is built per product.
+double variance_after(uint64_t id_hash, std::string_view tail) {
+    const uint64_t steps = fnv1a_64(tail, id_hash) % VARIANCE_STEPS;
     return VARIANCE_MIN + VARIANCE_SPAN * (static_cast<double>(steps) / (VARIANCE_STEPS - 1));
+}
+
+double variance_of(std::string_view product_id, std::string_view tail) {
+    return variance_after(fnv1a_64(product_id), tail);
+}
+
+// The hash of each catalog product's id, by catalog position: the ids never change.
+const std::vector<uint64_t>& product_id_hashes() {
+    static const std::vector<uint64_t> hashes = [] {
+        std::vector<uint64_t> out;
+        for (const ProductData& p : Catalog::products()) out.push_back(fnv1a_64(p.id));
+        return out;
+    }();
+    return hashes;
 }
 
 }  // namespace
@@ -221,13 +239,14 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
     f.competition = pressure ? *pressure : _pressure();
     f.reputation = g.data().reputation / 100.0;
     f.event = g.event_demand_bonus();
-    f.tech = g.get_effect("demand_mult");
+    const GameState::TechEffects& effects = g.tech_effects();
+    f.tech = effects.effect("demand_mult");
     f.campaign = g.data().campaign_days > 0 ? g.data().campaign_boost : 0.0;
     f.extra = extra_demand_bonus_;
     f.assortment = _assortment_bonus();
     f.service = _service_factor();
     f.loader = _loader_factor();
-    f.online = g.get_effect("online_share");
+    f.online = effects.effect("online_share");
 
     f.variance_tail_size = write_variance_tail(f.variance_tail, day, g.data().rng_seed);
 
@@ -248,7 +267,7 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
         const CategoryEntry& category = categories[c];
         const auto season = category.seasons.find(f.season_id);
         const double season_mult = season == category.seasons.end() ? 1.0 : season->second;
-        const double tech_bonus = g.get_category_demand_bonus(category.id);
+        const double tech_bonus = effects.category_bonus(category.id);
         for (const bool promo : {false, true}) {
             f.category_terms[c][promo ? 1 : 0] = _category_term(
                 category.base_demand, season_mult, tech_bonus, promo, shelf_bonus[c], f);
@@ -263,7 +282,11 @@ double EconomyManager::_demand_multiplier(const ProductData& product, bool promo
     const double term = c < f.categories ? f.category_terms[c][promo ? 1 : 0]
                                          : _category_term(product.category, promo,
                                                           _shelf_bonus(product.category), f);
-    return term * _variance(product.id, f);
+    const std::size_t at = Catalog::product_index(product);
+    const std::vector<uint64_t>& hashes = product_id_hashes();
+    if (at >= hashes.size()) return term * _variance(product.id, f);
+    return term * variance_after(hashes[at],
+                                 std::string_view(f.variance_tail.data(), f.variance_tail_size));
 }
 
 double EconomyManager::_daily_demand(const ProductData& product, bool promo,
@@ -285,31 +308,108 @@ double EconomyManager::daily_demand(std::string_view product_id) const {
 
 // --- Sales ---
 
+double EconomyManager::_resolve_shelves() {
+    const GameData& d = _state().data();
+    const std::vector<ProductData>& products = Catalog::products();
+    const std::size_t n = products.size();
+    product_days_.assign(n, ProductDay{});
+    if (stock_hints_.size() != n) stock_hints_.assign(n, d.stock.size());
+
+    // One walk of each map instead of a search per product and per reader.
+    std::size_t place = 0;
+    for (const auto& [id, price] : d.prices) {
+        const std::size_t at = price_places_.at(place++, id);
+        if (at >= n) continue;
+        product_days_[at].priced = true;
+        product_days_[at].stored_price = price;
+    }
+    place = 0;
+    for (const auto& [id, promo] : d.promos) {
+        const std::size_t at = promo_places_.at(place++, id);
+        if (at >= n) continue;
+        product_days_[at].promo_listed = true;
+        product_days_[at].promo_days = promo.days;
+        product_days_[at].promo_discount = promo.discount;
+    }
+
+    shelf_lines_.clear();
+    double ratio_sum = 0.0;
+    int counted = 0;
+    place = 0;
+    for (std::size_t shelf = 0; shelf < d.shelves.size(); ++shelf) {
+        for (const std::string& id : d.shelves[shelf].slots) {
+            if (id.empty()) continue;
+            const std::size_t at = slot_places_.at(place++, id);
+            if (at >= n) continue;
+            const ProductData& product = products[at];
+            ProductDay& e = product_days_[at];
+            if (!e.resolved) {
+                // As GameState::get_sale_price works it out, rounding and all.
+                double price = round_to(e.priced ? e.stored_price : product.base_price, 1);
+                if (e.promo_listed && e.promo_days > 0) price *= 1.0 - e.promo_discount;
+                e.sale_price = round_to(price, 1);
+                e.resolved = true;
+            }
+            if (product.base_price > 0.0) {
+                ratio_sum += e.sale_price / product.base_price;
+                ++counted;
+            }
+            if (e.listed) continue;
+            e.listed = true;
+            shelf_lines_.push_back(ShelfLine{&product, static_cast<int>(shelf),
+                                             e.promo_listed && e.promo_days > 0, e.sale_price, at});
+        }
+    }
+    return counted == 0 ? 1.0 : ratio_sum / counted;
+}
+
+std::vector<StockBatch>* EconomyManager::_stock_of(const ShelfLine& line) {
+    auto& stock = _state().data(CORE).stock;
+    // The place the product had last time is tried first, and checked: the stock may have
+    // changed since, by a delivery or by a listener of an earlier sale.
+    std::size_t& hint = stock_hints_[line.position];
+    if (hint < stock.size()) {
+        auto& entry = *(stock.begin() + static_cast<std::ptrdiff_t>(hint));
+        if (same_id(entry.first, line.product->id)) return &entry.second;
+    }
+    for (auto it = stock.begin(); it != stock.end(); ++it) {
+        if (!same_id(it->first, line.product->id)) continue;
+        hint = static_cast<std::size_t>(it - stock.begin());
+        return &it->second;
+    }
+    return nullptr;
+}
+
 SalesResult EconomyManager::_simulate_sales(double pressure) {
-    GameState& g = _state();
     SalesResult result;
     double revenue = 0.0;
     double cogs = 0.0;
     const DayFactors factors = _day_factors(pressure);
-    const ShelvedProducts shelved = _shelved_products();
-    result.per_product.reserve(shelved.size());
-    for (const auto& [product, shelf] : shelved) {
-        const bool promo = g.is_promo_active(product->id);
-        const double demand = _daily_demand(*product, promo, factors);
-        const int available = services_.inventory->stock_count(product->id);
+    result.per_product.reserve(shelf_lines_.size());
+    for (const ShelfLine& shelved : shelf_lines_) {
+        const ProductData& product = *shelved.product;
+        const double demand = _daily_demand(product, shelved.promo, factors);
+        std::vector<StockBatch>* batches = _stock_of(shelved);
+        int64_t units = 0;
+        if (batches) {
+            for (const StockBatch& b : *batches) units += b.qty;
+        }
+        const int available = static_cast<int>(std::clamp<int64_t>(
+            units, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         const int wanted = std::min(static_cast<int>(round_half_away(demand)), available);
 
         ProductLine& line = result.per_product.emplace_back();
-        line.product_id = product->id;
-        line.title = product->title;
-        line.category = product->category;
+        line.product_id = product.id;
+        line.title = product.title;
+        line.category = product.category;
         line.demand = round2(demand);
-        line.price = g.get_sale_price(product->id);
-        line.promo = promo;
-        line.shelf = shelf;
+        line.price = shelved.price;
+        line.promo = shelved.promo;
+        line.shelf = shelved.shelf;
         line.stock_left = std::max(0, available);
-        if (wanted > 0) {
-            const ConsumeResult taken = services_.inventory->consume(CORE, product->id, wanted);
+        if (wanted > 0 && batches) {
+            const ConsumeResult taken =
+                services_.inventory->consume(CORE, product.id, *batches, wanted);
             line.units = taken.units;
             line.cost = round2(taken.cost);
             line.revenue = round2(line.price * taken.units);

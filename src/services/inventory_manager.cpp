@@ -62,8 +62,19 @@ void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, in
         }
         return;
     }
+    add_batch(CORE, *product, qty, unit_cost, shelf_life_days);
+}
+
+void InventoryManager::add_batch(const CoreKey&, const ProductData& product, int qty,
+                                 double unit_cost, int shelf_life_days) {
+    if (product.id.empty() || qty <= 0) return;
     GameState& g = *services_.state;
-    const int free_space = Econ::MAX_STOCK_PER_PRODUCT - g.stock_count(product->id);
+    std::vector<StockBatch>* stored = g.data(CORE).stock.find(product.id);
+    int64_t units = 0;
+    if (stored) {
+        for (const StockBatch& b : *stored) units += b.qty;
+    }
+    const int free_space = Econ::MAX_STOCK_PER_PRODUCT - saturate(units);
     if (free_space <= 0) return;
     const int amount = std::min(qty, free_space);
     const int expires_day =
@@ -71,7 +82,7 @@ void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, in
     const double cost = std::clamp(unit_cost, 0.0, AMOUNT_LIMIT);
 
     // In place: a new product's entry goes to the end of the stock, as storing it would.
-    std::vector<StockBatch>& batches = g.data(CORE).stock[product->id];
+    std::vector<StockBatch>& batches = stored ? *stored : g.data(CORE).stock[product.id];
     sort_batches(batches);
     auto same = std::find_if(batches.begin(), batches.end(), [&](const StockBatch& b) {
         return b.expires_day == expires_day && std::fabs(b.unit_cost - cost) <= SAME_COST_TOLERANCE;
@@ -82,18 +93,28 @@ void InventoryManager::add_batch(const CoreKey&, std::string_view product_id, in
         batches.push_back(StockBatch{amount, expires_day, cost});
         sort_batches(batches);
     }
-    _emit(product->id, batches);
+    _emit(product.id, batches);
 }
 
 ConsumeResult InventoryManager::consume(const CoreKey&, std::string_view product_id, int qty) {
+    std::vector<StockBatch>* stored = product_id.empty() || qty <= 0
+                                          ? nullptr
+                                          : services_.state->data(CORE).stock.find(product_id);
+    if (!stored) {
+        ConsumeResult none;
+        none.product_id = std::string(product_id);
+        return none;
+    }
+    return consume(CORE, std::string(product_id), *stored, qty);
+}
+
+ConsumeResult InventoryManager::consume(const CoreKey&, const std::string& product_id,
+                                        std::vector<StockBatch>& batches, int qty) {
     ConsumeResult result;
-    result.product_id = std::string(product_id);
+    result.product_id = product_id;
     if (product_id.empty() || qty <= 0) return result;
-    std::vector<StockBatch>* stored = services_.state->data(CORE).stock.find(product_id);
-    if (!stored) return result;
 
     // Worked in place: this runs for every product sold on every day.
-    std::vector<StockBatch>& batches = *stored;
     sort_batches(batches);
     int wanted = qty;
     double cost = 0.0;

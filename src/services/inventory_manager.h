@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/records.h"
 #include "core/signal.h"
 #include "game/records.h"
 #include "services/services.h"
@@ -62,8 +63,15 @@ class InventoryManager {
     // same expiry day and (within a kopeck) the same unit cost takes the units instead.
     void add_batch(const CoreKey&, std::string_view product_id, int qty, double unit_cost,
                    int shelf_life_days);
+    // The same for a product already found in the catalog.
+    void add_batch(const CoreKey&, const ProductData& product, int qty, double unit_cost,
+                   int shelf_life_days);
     // Takes up to qty units, oldest batch first.
     ConsumeResult consume(const CoreKey&, std::string_view product_id, int qty);
+    // The same for a caller that already holds the product's stored batches (the day's sales
+    // find each product once); `batches` must be the stock entry of `product_id`.
+    ConsumeResult consume(const CoreKey&, const std::string& product_id,
+                          std::vector<StockBatch>& batches, int qty);
     // Writes off every batch that expires today or earlier.
     StockLoss expire_stock(const CoreKey&);
     // Takes a share (0..1) of every stocked product of the category, at least one unit each.

@@ -118,19 +118,22 @@ ActionResult SupplierManager::sign_contract(std::string_view supplier_id) {
     _announce();
     const std::string title = supplier_title(supplier_id);
     gs.notify(CORE, fmt::format("Договор с «{}» подписан", title), "good");
-    _log(fmt::format("contract signed with {} for {}", supplier_id, offer.cost));
+    if (_logging()) _log(fmt::format("contract signed with {} for {}", supplier_id, offer.cost));
     return ActionResult::success("Договор подписан");
 }
 
 bool SupplierManager::can_supply(std::string_view supplier_id, std::string_view product_id) const {
     const SupplierData* s = Catalog::supplier(supplier_id);
     const ProductData* p = Catalog::product(product_id);
-    if (!s || !p) return false;
-    if (!p->supplier_ids.empty() && std::find(p->supplier_ids.begin(), p->supplier_ids.end(),
-                                              supplier_id) == p->supplier_ids.end()) {
+    return s && p && _can_supply(*s, *p);
+}
+
+bool SupplierManager::_can_supply(const SupplierData& s, const ProductData& p) {
+    if (!p.supplier_ids.empty() &&
+        std::find(p.supplier_ids.begin(), p.supplier_ids.end(), s.id) == p.supplier_ids.end()) {
         return false;
     }
-    return s->sells_category(p->category);
+    return s.sells_category(p.category);
 }
 
 double SupplierManager::unit_price(std::string_view supplier_id,
@@ -151,8 +154,9 @@ OrderedMap<std::string, int> SupplierManager::normalize_items(const OrderLines& 
     return merged;
 }
 
-OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines& items) const {
-    return _quote(supplier_id, items, true);
+OrderQuote SupplierManager::quote(std::string_view supplier_id, const OrderLines& items,
+                                  bool explain) const {
+    return _quote(supplier_id, items, explain);
 }
 
 OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLines& items,
@@ -172,13 +176,14 @@ OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLine
         q.reason = "Добавьте товары в заказ";
         return q;
     }
+    // Every merged line names a catalog product.
     for (const auto& [product_id, qty] : lines) {
         const ProductData* p = Catalog::product(product_id);
-        if (!can_supply(supplier_id, product_id)) {
+        if (!_can_supply(*s, *p)) {
             if (explain) q.reason = fmt::format("«{}» не возит «{}»", s->title, p->title);
             return q;
         }
-        if (!gs.is_product_unlocked(product_id)) {
+        if (!gs.is_product_unlocked(*p)) {
             if (explain) q.reason = fmt::format("«{}» ещё не открыт", p->title);
             return q;
         }
@@ -188,9 +193,10 @@ OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLine
         return q;
     }
 
+    // Each product is known to come from this supplier: its unit price is the buy price.
     double subtotal = 0.0;
     for (const auto& [product_id, qty] : lines)
-        subtotal += unit_price(supplier_id, product_id) * qty;
+        subtotal += gs.supplier_buy_price(*Catalog::product(product_id), s) * qty;
     q.subtotal = round_to(subtotal, 2);
     q.discount = s->bulk_threshold > 0.0 && q.subtotal >= s->bulk_threshold
                      ? round_to(q.subtotal * s->bulk_discount, 2)
@@ -215,7 +221,9 @@ OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLine
 
 ActionResult SupplierManager::place_order(std::string_view supplier_id, const OrderLines& items) {
     GameState& gs = *services_.state;
-    const OrderQuote q = quote(supplier_id, items);
+    // The reason of a refusal is worded only when there is one.
+    OrderQuote q = _quote(supplier_id, items, false);
+    if (!q.ok) q = _quote(supplier_id, items, true);
     if (!q.ok) return order_refusal(q.reason.empty() ? "Заказ недоступен" : q.reason);
     if (!gs.spend(CORE, q.total, "order")) return order_refusal("Недостаточно денег");
 
@@ -234,15 +242,19 @@ ActionResult SupplierManager::place_order(std::string_view supplier_id, const Or
     gs.data(CORE).stats.total_orders = bounded_count(int64_t{gs.data(CORE).stats.total_orders} + 1);
 
     _announce();
-    gs.notify(
-        CORE,
-        fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id), Econ::format_money(q.total)),
-        "info");
-    _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
-                     order.arrives_day));
+    if (gs.notification.has_slots()) {
+        gs.notify(CORE,
+                  fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id),
+                              Econ::format_money(q.total)),
+                  "info");
+    }
+    if (_logging()) {
+        _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
+                         order.arrives_day));
+    }
     ActionResult result =
         ActionResult::success(fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day));
-    result.order = order;
+    result.order = std::move(order);
     result.total = q.total;
     return result;
 }
@@ -265,29 +277,37 @@ ActionResult SupplierManager::quick_order(std::string_view product_id, int qty,
 BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) const {
     const GameState& gs = *services_.state;
     BestOffer best;
-    if (!Catalog::product(product_id)) {
+    const ProductData* p = Catalog::product(product_id);
+    if (!p) {
         best.reason = "Товар не найден";
         return best;
     }
     best.reason = "Нет подходящего поставщика";
     if (!gs.is_product_unlocked(product_id)) return best;
-    const OrderLines lines{{std::string(product_id), qty}};
+    // A quote of one line with no units has nothing to order.
+    if (qty <= 0) return best;
+    // The catalog's order of get_all never changes.
+    static const std::vector<const SupplierData*> suppliers = get_all();
     double best_score = 0.0;
-    for (const SupplierData* s : get_all()) {
-        if (s->unlock_level > gs.data().level || !is_contracted(s->id) ||
-            !can_supply(s->id, product_id)) {
+    for (const SupplierData* s : suppliers) {
+        if (s->unlock_level > gs.data().level || !is_contracted(s->id) || !_can_supply(*s, *p)) {
             continue;
         }
-        // Only the figures of a quote count here, so refusals are not worded.
-        const OrderQuote q = _quote(s->id, lines, false);
-        if (!q.ok) continue;
+        // The quote of the one line, worked as quote() works it once the product is known to
+        // be unlocked, sold by a contracted supplier: only its figures count here.
+        const double unit = gs.supplier_buy_price(*p, s);
+        const double subtotal = round_to(0.0 + unit * qty, 2);
+        const double discount = s->bulk_threshold > 0.0 && subtotal >= s->bulk_threshold
+                                    ? round_to(subtotal * s->bulk_discount, 2)
+                                    : 0.0;
+        const double total = round_to(subtotal - discount, 2);
+        if (total < s->min_order || !gs.can_afford(total)) continue;
         // Unreliable suppliers pay for their risk in the score, slow ones for each day of wait.
         const double score =
-            q.total * (1.0 + (1.0 - s->reliability)) + std::max(1, s->delivery_days) * 2.0;
+            total * (1.0 + (1.0 - s->reliability)) + std::max(1, s->delivery_days) * 2.0;
         if (best.ok && score >= best_score) continue;
         best_score = score;
-        best = BestOffer{
-            true, "", s->id, s->title, unit_price(s->id, product_id), q.total, q.delivery_days};
+        best = BestOffer{true, "", s->id, s->title, unit, total, std::max(1, s->delivery_days)};
     }
     return best;
 }
@@ -320,12 +340,28 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
     delays_.assign(orders.size(), Outcome{});
     double total_value = 0.0;
 
+    // Read once for every item: nothing the goods' arrival sets off changes a technology.
+    const double life_mult = gs.get_effect("shelf_life_mult");
     const std::size_t count = orders.size();
     for (std::size_t i = 0; i < count && i < gs.data(CORE).orders.size(); ++i) {
         if (!is_due(gs.data(CORE).orders[i])) continue;
-        // A copy of the one order: a listener may add to the list and move it.
-        const SupplierOrder order = gs.data(CORE).orders[i];
-        const SupplierData* s = Catalog::supplier(order.supplier_id);
+        // What the walk needs of the order, copied before any goods come in: a listener may
+        // add to the list and move it. The item buffer keeps its capacity between days.
+        const SupplierOrder& stored = gs.data(CORE).orders[i];
+        const int order_id = stored.id;
+        const std::string supplier_id = stored.supplier_id;
+        const int order_attempts = stored.attempts;
+        const double order_total = stored.total;
+        const double order_quality = stored.quality;
+        due_items_.resize(stored.items.size());
+        std::size_t n = 0;
+        for (const auto& [product_id, qty] : stored.items) {
+            DueItem& item = due_items_[n++];
+            item.product_id.assign(product_id);
+            item.qty = qty;
+            item.product = Catalog::product(product_id);
+        }
+        const SupplierData* s = Catalog::supplier(supplier_id);
         const double reliability = s ? s->reliability : UNKNOWN_RELIABILITY;
 
         // The event draw comes first and, when it already spoils the day, the supplier's own
@@ -333,12 +369,14 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         bool failed = delay_event && gs.data(CORE).rng.randf() < EVENT_DELAY_CHANCE;
         if (!failed) failed = gs.data(CORE).rng.randf() > reliability;
 
-        if (failed && order.attempts < MAX_DELAY_ATTEMPTS) {
-            const int attempts = bounded_count(int64_t{order.attempts} + 1);
+        if (failed && order_attempts < MAX_DELAY_ATTEMPTS) {
+            const int attempts = bounded_count(int64_t{order_attempts} + 1);
             delays_[i] = Outcome{Outcome::DELAYED, attempts};
-            result.delayed.push_back({order.id, order.supplier_id, today + 1, attempts});
-            _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order.id,
-                             order.supplier_id, today + 1, attempts));
+            result.delayed.push_back({order_id, supplier_id, today + 1, attempts});
+            if (_logging()) {
+                _log(fmt::format("order #{} of {} delayed to day {} (attempt {})", order_id,
+                                 supplier_id, today + 1, attempts));
+            }
             continue;
         }
         delays_[i] = Outcome{Outcome::ARRIVED, 0};
@@ -349,32 +387,38 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         // What was paid, spread over today's prices: carries the bulk discount and any price
         // change since ordering into the cost of each unit. Each item's price is worked out
         // once for both walks of the items.
-        buy_prices_.clear();
         double list_value = 0.0;
-        for (const auto& [product_id, qty] : order.items) {
-            buy_prices_.push_back(gs.supplier_buy_price(product_id, order.supplier_id));
-            list_value += buy_prices_.back() * qty;
+        for (std::size_t k = 0; k < n; ++k) {
+            DueItem& item = due_items_[k];
+            item.buy_price = item.product ? gs.supplier_buy_price(*item.product, s) : 0.0;
+            list_value += item.buy_price * item.qty;
         }
-        double paid_mult = order.total / std::max(0.01, list_value);
+        double paid_mult = order_total / std::max(0.01, list_value);
         if (!(paid_mult > 0.0)) paid_mult = 1.0;
 
-        DeliveryEntry entry{order.id, order.supplier_id, {}, 0.0, 0.0};
+        DeliveryEntry entry{order_id, supplier_id, {}, 0.0, 0.0};
         // Counted wide: a save may hold orders of up to the int maximum per product.
         int64_t lost_units = 0;
         double value = 0.0;
         double lost_value = 0.0;
-        std::size_t item = 0;
-        for (const auto& [product_id, qty] : order.items) {
-            const double buy_price = buy_prices_[item++];
+        for (std::size_t k = 0; k < n; ++k) {
+            const DueItem& item = due_items_[k];
+            const int qty = item.qty;
             if (qty <= 0) continue;
-            const double unit_cost = std::max(0.01, buy_price * paid_mult);
+            const double unit_cost = std::max(0.01, item.buy_price * paid_mult);
             const int arrived = keep_ratio < 1.0
                                     ? std::max(1, static_cast<int>(std::floor(qty * keep_ratio)))
                                     : qty;
             const int lost = qty - arrived;
-            services_.inventory->add_batch(CORE, product_id, arrived, unit_cost,
-                                           gs.get_shelf_life(product_id, order.quality));
-            entry.items[product_id] = arrived;
+            if (item.product) {
+                services_.inventory->add_batch(
+                    CORE, *item.product, arrived, unit_cost,
+                    GameState::shelf_life(*item.product, order_quality, life_mult));
+            } else {
+                // Unknown to the catalog: the inventory refuses it and says so.
+                services_.inventory->add_batch(CORE, item.product_id, arrived, unit_cost, 0);
+            }
+            entry.items[item.product_id] = arrived;
             value += arrived * unit_cost;
             lost_value += lost * unit_cost;
             lost_units += lost;
@@ -389,10 +433,12 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
         if (lost_total > 0.0) {
             const int lost_reported =
                 static_cast<int>(std::min<int64_t>(lost_units, std::numeric_limits<int>::max()));
-            result.failed.push_back({order.id, order.supplier_id, lost_reported, lost_total,
-                                     std::string(PARTIAL_REASON)});
-            _log(fmt::format("order #{} of {} came in part: {} units lost", order.id,
-                             order.supplier_id, lost_units));
+            result.failed.push_back(
+                {order_id, supplier_id, lost_reported, lost_total, std::string(PARTIAL_REASON)});
+            if (_logging()) {
+                _log(fmt::format("order #{} of {} came in part: {} units lost", order_id,
+                                 supplier_id, lost_units));
+            }
         }
     }
 
@@ -437,6 +483,10 @@ int SupplierManager::speed_up_all(const CoreKey&) {
 void SupplierManager::_announce() {
     orders_changed.emit();
     services_.state->state_changed.emit();
+}
+
+bool SupplierManager::_logging() const {
+    return services_.log && services_.log->keeps_info();
 }
 
 void SupplierManager::_log(const std::string& line) const {

@@ -108,7 +108,9 @@ class SupplierManager {
     bool can_supply(std::string_view supplier_id, std::string_view product_id) const;
     // Today's purchase price at the supplier; 0 when it cannot supply the product.
     double unit_price(std::string_view supplier_id, std::string_view product_id) const;
-    OrderQuote quote(std::string_view supplier_id, const OrderLines& items) const;
+    // Without `explain` a refusal keeps its figures but has no reason worded.
+    OrderQuote quote(std::string_view supplier_id, const OrderLines& items,
+                     bool explain = true) const;
 
     // Extra fields: `order` (the new SupplierOrder, {} on refusal) and `total` (0 on refusal).
     ActionResult place_order(std::string_view supplier_id, const OrderLines& items);
@@ -131,8 +133,11 @@ class SupplierManager {
   private:
     // quote, with the reason of a refusal worded only when `explain` asks for it.
     OrderQuote _quote(std::string_view supplier_id, const OrderLines& items, bool explain) const;
+    static bool _can_supply(const SupplierData& s, const ProductData& p);
 
     void _announce();
+    // Whether a log line would be kept; the lines are worded only then.
+    bool _logging() const;
     void _log(const std::string& line) const;
 
     Services& services_;
@@ -145,8 +150,15 @@ class SupplierManager {
     };
     // Kept for their capacity.
     std::vector<Outcome> delays_;
-    // process_deliveries' buy prices of one order's items, kept for its capacity.
-    std::vector<double> buy_prices_;
+    // process_deliveries' copy of one order's items with their catalog records and buy
+    // prices, kept for its capacity.
+    struct DueItem {
+        std::string product_id;
+        int qty = 0;
+        const ProductData* product = nullptr;
+        double buy_price = 0.0;
+    };
+    std::vector<DueItem> due_items_;
 };
 
 }  // namespace dvl

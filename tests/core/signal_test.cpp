@@ -56,6 +56,27 @@ TEST(Signal, ChangesDuringEmission) {
     EXPECT_EQ(log, (std::vector<int>{1, 1, 3}));
 }
 
+TEST(Signal, NestedEmissionThatDisconnectsLeavesTheOuterWalkWhole) {
+    Signal<int> s;
+    std::vector<std::string> log;
+    std::optional<Connection> middle;
+    auto first = s.connect([&](int depth) {
+        log.push_back("first" + std::to_string(depth));
+        if (depth == 0) {
+            middle.reset();
+            s.emit(1);
+        }
+    });
+    middle.emplace(s.connect([&](int depth) { log.push_back("middle" + std::to_string(depth)); }));
+    auto last = s.connect([&](int depth) { log.push_back("last" + std::to_string(depth)); });
+    EXPECT_TRUE(s.has_slots());
+    s.emit(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"first0", "first1", "last1", "last0"}));
+    first.disconnect();
+    last.disconnect();
+    EXPECT_FALSE(s.has_slots());
+}
+
 TEST(Signal, ConnectionOutlivingSignalIsHarmless) {
     Connection c;
     {

@@ -85,8 +85,20 @@ class Strategy {
         return ids;
     }
 
+    // The same without copying the ids, for a walk that leaves the shelves as they are.
+    std::vector<const std::string*> shelved_in_place() const {
+        std::vector<const std::string*> ids;
+        for (const ShelfState& shelf : s_.data().shelves) {
+            for (const std::string& id : shelf.slots) {
+                if (!id.empty()) ids.push_back(&id);
+            }
+        }
+        return ids;
+    }
+
     void set_prices() {
-        for (const std::string& id : shelved()) {
+        for (const std::string* shelved_id : shelved_in_place()) {
+            const std::string& id = *shelved_id;
             const ProductData* p = Catalog::product(id);
             if (!p) continue;
             const double target = round_to(p->base_price * (1.0 + s_.data(CORE).inflation), 1);
@@ -114,9 +126,11 @@ class Strategy {
         }
     }
 
-    int pending_units(const std::vector<SupplierOrder>& orders, const std::string& id) const {
+    // Units on their way, read from the orders in transit in place.
+    int pending_units(const std::string& id) const {
         int units = 0;
-        for (const SupplierOrder& o : orders) {
+        for (const SupplierOrder& o : s_.data().orders) {
+            if (o.status != SupplierManager::TRANSIT) continue;
             if (const int* qty = o.items.find(id)) units += *qty;
         }
         return units;
@@ -124,26 +138,39 @@ class Strategy {
 
     // Yesterday's demand from the report when the product sold then; the forecast otherwise.
     // Asking the forecast for every product every morning would cost as much as the day.
-    double expected_demand(const std::string& id) const {
+    // `first_line` holds the first report line of each catalog product, or -1.
+    double expected_demand(const ProductData& p, const std::vector<int>& first_line) const {
+        const int line = first_line[Catalog::product_index(p)];
+        if (line >= 0) return s_.data(CORE).day_report->per_product[line].demand;
+        return g_.economy().daily_demand(p.id);
+    }
+
+    // The first line of each catalog product in yesterday's report, by catalog position.
+    std::vector<int> report_lines() const {
+        std::vector<int> first_line(Catalog::products().size(), -1);
         if (const std::optional<DayReport>& report = s_.data(CORE).day_report) {
-            for (const ProductLine& line : report->per_product) {
-                if (line.product_id == id) return line.demand;
+            for (std::size_t k = 0; k < report->per_product.size(); ++k) {
+                const ProductData* p = Catalog::product(report->per_product[k].product_id);
+                if (!p) continue;
+                int& first = first_line[Catalog::product_index(*p)];
+                if (first < 0) first = static_cast<int>(k);
             }
         }
-        return g_.economy().daily_demand(id);
+        return first_line;
     }
 
     // Products that run low, grouped by the supplier that serves them best, so each supplier
     // gets one order a morning and small lines together reach its minimum.
     void reorder() {
         SupplierManager& suppliers = g_.suppliers();
-        const std::vector<SupplierOrder> pending = suppliers.pending_orders();
         std::vector<std::pair<std::string, OrderLines>> groups;
-        for (const std::string& id : shelved()) {
+        const std::vector<int> first_line = report_lines();
+        for (const std::string* shelved_id : shelved_in_place()) {
+            const std::string& id = *shelved_id;
             const ProductData* p = Catalog::product(id);
             if (!p) continue;
-            const double demand = std::max(1.0, expected_demand(id));
-            const int have = s_.stock_count(id) + pending_units(pending, id);
+            const double demand = std::max(1.0, expected_demand(*p, first_line));
+            const int have = s_.stock_count(id) + pending_units(id);
             if (have >= demand * REORDER_BELOW_DAYS) continue;
             // Never more than sells before it spoils.
             const double days = std::min(STOCK_TARGET_DAYS, std::max(1.0, p->shelf_life - 1.0));
@@ -165,12 +192,13 @@ class Strategy {
 
     void order_from(const std::string& supplier, OrderLines lines) {
         SupplierManager& suppliers = g_.suppliers();
-        OrderQuote q = suppliers.quote(supplier, lines);
+        // Only the figures decide, so refusals are not worded.
+        OrderQuote q = suppliers.quote(supplier, lines, false);
         if (!q.ok && q.total > 0.0 && q.total < q.min_order) {
             const int factor =
                 std::min(ORDER_GROWTH_MAX, static_cast<int>(std::ceil(q.min_order / q.total)));
             for (auto& line : lines) line.second *= factor;
-            q = suppliers.quote(supplier, lines);
+            q = suppliers.quote(supplier, lines, false);
         }
         if (q.ok && q.total <= s_.data(CORE).money - ORDER_RESERVE)
             suppliers.place_order(supplier, lines);
@@ -265,7 +293,12 @@ class Strategy {
     bool more_products_than_slots() const {
         int slots = 0;
         for (int i = 0; i < s_.shelf_count(); ++i) slots += s_.shelf_slot_count(i);
-        return static_cast<int>(s_.unlocked_products().size()) > slots;
+        // Only the count matters: no list to sort.
+        const std::vector<ProductData>& all = Catalog::products();
+        const auto open = std::count_if(all.begin(), all.end(), [&](const ProductData& p) {
+            return s_.is_product_unlocked(p);
+        });
+        return static_cast<int>(open) > slots;
     }
 
     Game& g_;
@@ -293,15 +326,26 @@ void print_day(std::ostream& out, AutoplayFormat format, const DayLine& d) {
                            d.revenue, d.profit, d.level, d.reputation, d.market_share, d.spoilage);
         return;
     }
-    const nlohmann::json line = {{"day", d.day},
-                                 {"money", round_to(d.money, 2)},
-                                 {"revenue", round_to(d.revenue, 2)},
-                                 {"profit", round_to(d.profit, 2)},
-                                 {"level", d.level},
-                                 {"reputation", round_to(d.reputation, 2)},
-                                 {"market_share", round_to(d.market_share, 4)},
-                                 {"spoilage", round_to(d.spoilage, 2)}};
-    out << line.dump() << '\n';
+    // The line as an object of these fields dumps it (keys sorted, numbers as the library
+    // writes them), without building the object.
+    std::string line = "{";
+    const auto field = [&line](std::string_view key, const nlohmann::json& value) {
+        if (line.size() > 1) line += ',';
+        line += '"';
+        line += key;
+        line += "\":";
+        line += value.dump();
+    };
+    field("day", d.day);
+    field("level", d.level);
+    field("market_share", round_to(d.market_share, 4));
+    field("money", round_to(d.money, 2));
+    field("profit", round_to(d.profit, 2));
+    field("reputation", round_to(d.reputation, 2));
+    field("revenue", round_to(d.revenue, 2));
+    field("spoilage", round_to(d.spoilage, 2));
+    line += "}\n";
+    out << line;
 }
 
 }  // namespace
