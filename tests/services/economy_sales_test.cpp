@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,56 @@ TEST(EconomySales, ProductInTwoSlotsSellsOnceUnderItsFirstShelf) {
     EXPECT_EQ(report->per_product[1].product_id, "milk");
     EXPECT_EQ(report->per_product[1].shelf, 1);
     EXPECT_EQ(report->per_product[1].units, static_cast<int>(round_half_away(demand)));
+}
+
+// The day resolves each shelved product's price, promotion and stock once, by catalog
+// position; each line must still sell exactly as the state's own queries describe it: its
+// set or base price, a running promotion's discount (an ended one in the list gives none),
+// and the units of its own stock entry.
+TEST(EconomySales, EachLineSellsAtThePriceAndStockTheStateReports) {
+    EconomyGame t;
+    t.g().data(CORE).shelves = {ShelfState{"basic", 0, {"milk", "bread", "apples"}},
+                                ShelfState{"basic", 0, {"water", "ghost_product", "milk"}},
+                                ShelfState{"basic", 0, {"juice", "", "chips"}}};
+    t.g().data(CORE).stock.clear();
+    t.set_stock("milk", 40);
+    t.set_stock("bread", 30);
+    t.set_stock("apples", 2);
+    t.set_stock("juice", 25);
+    t.set_stock("kefir", 9);                      // in stock but on no shelf
+    EXPECT_TRUE(t.g().set_price("apples", 1e6));  // true: clamped to its upper bound
+    EXPECT_FALSE(t.g().set_price("milk", 8.3));
+    t.g().data(CORE).promos["bread"] = PromoRecord{2, 0.15};
+    t.g().data(CORE).promos["juice"] = PromoRecord{0, 0.15};  // ended, still listed
+    t.g().data(CORE).promos["kefir"] = PromoRecord{2, 0.15};  // running, not shelved
+    t.flood_demand();
+
+    struct Expected {
+        double price;
+        bool promo;
+        int stock;
+    };
+    std::map<std::string, Expected> expected;
+    for (const char* id : {"milk", "bread", "apples", "water", "juice", "chips"}) {
+        expected[id] = {t.g().get_sale_price(id), t.g().is_promo_active(id), t.g().stock_count(id)};
+    }
+    const auto report = t.eco().simulate_day();
+    ASSERT_TRUE(report);
+    ASSERT_EQ(report->per_product.size(), expected.size());
+    for (const ProductLine& line : report->per_product) {
+        SCOPED_TRACE(line.product_id);
+        ASSERT_TRUE(expected.contains(line.product_id));
+        const Expected& e = expected.at(line.product_id);
+        EXPECT_DOUBLE_EQ(line.price, e.price);
+        EXPECT_EQ(line.promo, e.promo);
+        EXPECT_EQ(line.units + line.stock_left, e.stock);
+        EXPECT_EQ(line.units, e.stock);  // the flooded demand takes every unit there is
+        EXPECT_DOUBLE_EQ(line.revenue, round_to(e.price * line.units, 2));
+        EXPECT_EQ(t.g().stock_count(line.product_id), line.stock_left);
+    }
+    EXPECT_TRUE(expected.at("bread").promo);
+    EXPECT_FALSE(expected.at("juice").promo);
+    EXPECT_EQ(t.g().stock_count("kefir"), 9);
 }
 
 // Customers are units over 2.2, rounded, but never fewer than one.
