@@ -1,5 +1,6 @@
 // The constructors: sizes, variants, colours and which widgets let taps through.
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -171,6 +172,32 @@ class FactoryTest : public QObject, protected KitGame {
         QCOMPARE(heading->font().pixelSize(), 28);
         std::unique_ptr<QLabel> hint(UiFactory::muted("Подсказка"));
         QCOMPARE(label_color(hint.get()), UiFactory::p("text_dim"));
+    }
+
+    // A wrapped line breaks before an amount of money, never inside it: at a width one pixel
+    // short of the whole text the second line holds all of "1 500 ₽", not a lone "₽".
+    void a_wrapped_amount_stays_on_one_line() {
+        QWidget host;
+        UiTheme::apply(&host);
+        KitLabel* l = UiFactory::label("Средний чек: 1 500 ₽", 14, QColor("#FF0000"),
+                                       Qt::AlignLeft, true);
+        l->setParent(&host);
+        const QFontMetrics fm(l->font());
+        const int width = fm.horizontalAdvance(l->text()) - 1;
+        l->setFixedWidth(width);
+        l->setFixedHeight(l->heightForWidth(width));
+        QCOMPARE(l->text(), QString("Средний чек: 1 500 ₽"));
+        QImage image(l->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        l->render(&image, {}, {}, QWidget::DrawChildren);
+        // The ink of the second line (the label's red), rightmost column.
+        int right = -1;
+        for (int y = image.height() / 2 + 2; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qRed(image.pixel(x, y)) > 128) right = std::max(right, x);
+            }
+        }
+        QVERIFY(right > fm.horizontalAdvance("1 500"));
     }
 
     void the_bottom_bar_has_six_tabs_with_one_active() {

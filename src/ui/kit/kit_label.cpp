@@ -27,9 +27,30 @@ void KitLabel::set_color(const QColor& color) {
     update();
 }
 
+namespace {
+
+// A line may break anywhere but inside an amount of money: the spaces between its digit groups
+// and before its "₽" become non-breaking ones. The text shown is the same.
+QString with_whole_amounts(const QString& text) {
+    constexpr QChar ROUBLE(0x20BD);
+    constexpr QChar NBSP(0x00A0);
+    if (!text.contains(ROUBLE)) return text;
+    QString out = text;
+    for (qsizetype i = 1; i + 1 < out.size(); ++i) {
+        if (out[i] != ' ') continue;
+        const QChar before = out[i - 1];
+        const QChar after = out[i + 1];
+        if (before.isDigit() && (after.isDigit() || after == ROUBLE)) out[i] = NBSP;
+    }
+    return out;
+}
+
+}  // namespace
+
 void KitLabel::check_cache() const {
-    if (measured_ && measured_text_ == text()) return;
-    measured_text_ = text();
+    if (measured_ && source_text_ == text()) return;
+    source_text_ = text();
+    measured_text_ = wordWrap() ? with_whole_amounts(source_text_) : source_text_;
     measured_ = true;
     hfw_.fill({-1, 0});
     glyphs_width_ = -2;

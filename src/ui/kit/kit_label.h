@@ -35,6 +35,9 @@ class KitLabel : public QLabel {
     int text_height_for(int text_width) const;
 
     QColor color_;
+    // The text as set, and as laid out: a wrapped amount keeps its digits and its "₽" on one
+    // line.
+    mutable QString source_text_;
     mutable QString measured_text_;
     mutable QString font_key_;
     mutable bool measured_ = false;
