@@ -197,6 +197,16 @@ const std::vector<uint64_t>& product_id_hashes() {
     return hashes;
 }
 
+// Each catalog product's category position, by catalog position.
+const std::vector<std::size_t>& product_category_positions() {
+    static const std::vector<std::size_t> positions = [] {
+        std::vector<std::size_t> out;
+        for (const ProductData& p : Catalog::products()) out.push_back(Catalog::category_index(p));
+        return out;
+    }();
+    return positions;
+}
+
 }  // namespace
 
 double EconomyManager::_variance(std::string_view product_id, const DayFactors& f) const {
@@ -278,11 +288,18 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
 
 double EconomyManager::_demand_multiplier(const ProductData& product, bool promo,
                                           const DayFactors& f) const {
-    const std::size_t c = Catalog::category_index(product);
+    const std::size_t at = Catalog::product_index(product);
+    const std::vector<std::size_t>& categories = product_category_positions();
+    return _demand_multiplier(
+        product, at, at < categories.size() ? categories[at] : Catalog::categories().size(), promo,
+        f);
+}
+
+double EconomyManager::_demand_multiplier(const ProductData& product, std::size_t at, std::size_t c,
+                                          bool promo, const DayFactors& f) const {
     const double term = c < f.categories ? f.category_terms[c][promo ? 1 : 0]
                                          : _category_term(product.category, promo,
                                                           _shelf_bonus(product.category), f);
-    const std::size_t at = Catalog::product_index(product);
     const std::vector<uint64_t>& hashes = product_id_hashes();
     if (at >= hashes.size()) return term * _variance(product.id, f);
     return term * variance_after(hashes[at],
@@ -357,7 +374,8 @@ double EconomyManager::_resolve_shelves() {
             if (e.listed) continue;
             e.listed = true;
             shelf_lines_.push_back(ShelfLine{&product, static_cast<int>(shelf),
-                                             e.promo_listed && e.promo_days > 0, e.sale_price, at});
+                                             e.promo_listed && e.promo_days > 0, e.sale_price, at,
+                                             product_category_positions()[at]});
         }
     }
     return counted == 0 ? 1.0 : ratio_sum / counted;
@@ -388,7 +406,9 @@ SalesResult EconomyManager::_simulate_sales(double pressure) {
     result.per_product.reserve(shelf_lines_.size());
     for (const ShelfLine& shelved : shelf_lines_) {
         const ProductData& product = *shelved.product;
-        const double demand = _daily_demand(product, shelved.promo, factors);
+        const double demand = std::max(
+            0.0, product.base_units * _demand_multiplier(product, shelved.position,
+                                                         shelved.category, shelved.promo, factors));
         std::vector<StockBatch>* batches = _stock_of(shelved);
         int64_t units = 0;
         if (batches) {
