@@ -254,6 +254,12 @@ class EconomyManager {
     // Per catalog product, its place in the stock map when last found there.
     std::vector<std::size_t> stock_hints_;
     ProductPositions slot_places_;
+    // Each shelf's tier as last read: its id and the catalog entry (nullptr while unknown).
+    mutable std::vector<std::pair<std::string, const ShelfData*>> shelf_tiers_;
+    // The categories' multipliers for the season named, by category position.
+    mutable bool season_mults_known_ = false;
+    mutable std::string season_mults_for_;
+    mutable std::array<double, DayFactors::MAX_CATEGORIES> season_mults_{};
     int day_started_for_ = -1;
     Connection new_game_connection_;
     Connection loaded_connection_;

@@ -265,18 +265,37 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
     f.categories = std::min(categories.size(), DayFactors::MAX_CATEGORIES);
     std::array<double, DayFactors::MAX_CATEGORIES> shelf_bonus;
     shelf_bonus.fill(1.0);
-    for (const ShelfState& shelf : g.data().shelves) {
-        const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
+    const std::vector<ShelfState>& shelves = g.data().shelves;
+    if (shelf_tiers_.size() < shelves.size()) shelf_tiers_.resize(shelves.size());
+    for (std::size_t at = 0; at < shelves.size(); ++at) {
+        const std::string_view tier_id =
+            shelves[at].tier.empty() ? DEFAULT_TIER : std::string_view(shelves[at].tier);
+        // The tier a shelf had the last time is checked, and looked up again only if it changed.
+        auto& [known_id, known_tier] = shelf_tiers_[at];
+        if (!known_tier || !same_id(known_id, tier_id)) {
+            known_id.assign(tier_id);
+            known_tier = Catalog::shelf(tier_id);
+        }
+        const ShelfData* tier = known_tier;
         if (!tier || !(tier->bonus_pct > 0.0)) continue;
-        const bool all = tier->category_bonus == ALL_CATEGORIES;
+        const bool all = same_id(tier->category_bonus, ALL_CATEGORIES);
         for (std::size_t c = 0; c < f.categories; ++c) {
-            if (all || tier->category_bonus == categories[c].id) shelf_bonus[c] += tier->bonus_pct;
+            if (all || same_id(tier->category_bonus, categories[c].id))
+                shelf_bonus[c] += tier->bonus_pct;
+        }
+    }
+    // The categories' season multipliers, looked up again only when the season turns.
+    if (!season_mults_known_ || !same_id(season_mults_for_, f.season_id)) {
+        season_mults_known_ = true;
+        season_mults_for_.assign(f.season_id);
+        for (std::size_t c = 0; c < f.categories; ++c) {
+            const auto season = categories[c].seasons.find(f.season_id);
+            season_mults_[c] = season == categories[c].seasons.end() ? 1.0 : season->second;
         }
     }
     for (std::size_t c = 0; c < f.categories; ++c) {
         const CategoryEntry& category = categories[c];
-        const auto season = category.seasons.find(f.season_id);
-        const double season_mult = season == category.seasons.end() ? 1.0 : season->second;
+        const double season_mult = season_mults_[c];
         const double tech_bonus = effects.category_bonus(category.id);
         for (const bool promo : {false, true}) {
             f.category_terms[c][promo ? 1 : 0] = _category_term(
