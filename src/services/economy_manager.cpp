@@ -52,7 +52,17 @@ void store_report(std::optional<DayReport>& stored, DayReport& today) {
     std::vector<ProductLine> lines = std::move(stored->per_product);
     std::vector<ProductLine> today_lines = std::move(today.per_product);
     today.per_product.clear();
+    // The extra fields are most days an empty object on both sides, kept without a new one.
+    nlohmann::json kept_extra = std::move(stored->extra);
+    nlohmann::json today_extra = std::move(today.extra);
     *stored = today;
+    today.extra = std::move(today_extra);
+    const auto empty_object = [](const nlohmann::json& j) { return j.is_object() && j.empty(); };
+    if (empty_object(kept_extra) && empty_object(today.extra)) {
+        stored->extra = std::move(kept_extra);
+    } else {
+        stored->extra = today.extra;
+    }
     if (lines.size() > today_lines.size()) lines.resize(today_lines.size());
     lines.reserve(today_lines.size());
     for (std::size_t i = 0; i < today_lines.size(); ++i) {

@@ -369,6 +369,7 @@ double EconomyManager::_resolve_shelves() {
     }
 
     shelf_lines_.clear();
+    const std::vector<std::size_t>& categories = product_category_positions();
     double ratio_sum = 0.0;
     int counted = 0;
     place = 0;
@@ -394,7 +395,7 @@ double EconomyManager::_resolve_shelves() {
             e.listed = true;
             shelf_lines_.push_back(ShelfLine{&product, static_cast<int>(shelf),
                                              e.promo_listed && e.promo_days > 0, e.sale_price, at,
-                                             product_category_positions()[at]});
+                                             categories[at]});
         }
     }
     return counted == 0 ? 1.0 : ratio_sum / counted;
