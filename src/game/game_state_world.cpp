@@ -1,11 +1,15 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "content/catalog.h"
 #include "core/bounds.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 
@@ -134,11 +138,20 @@ void add_term(std::vector<std::pair<std::string, double>>& sums, std::string_vie
     sums.emplace_back(std::string(key), 0.0 + value);
 }
 
+// Whether two researched lists are the same, read on every lookup of an effect.
+bool same_ids(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!same_id(a[i], b[i])) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const GameState::TechEffects& GameState::tech_effects() const {
     TechEffects& cache = tech_effects_;
-    if (cache.valid && cache.researched == researched) return cache;
+    if (cache.valid && same_ids(cache.researched, researched)) return cache;
     cache.valid = true;
     cache.researched = researched;
     cache.sums.clear();
@@ -164,14 +177,14 @@ const GameState::TechEffects& GameState::tech_effects() const {
 
 double GameState::TechEffects::effect(std::string_view key, double fallback) const {
     for (const auto& [name, sum] : sums) {
-        if (name == key) return sum;
+        if (same_id(name, key)) return sum;
     }
     return fallback;
 }
 
 double GameState::TechEffects::category_bonus(std::string_view category_id) const {
     for (const auto& [category, sum] : category_demand) {
-        if (category == category_id) return sum;
+        if (same_id(category, category_id)) return sum;
     }
     return 0.0;
 }

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/bounds.h"
 #include "core/econ.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
@@ -33,6 +36,57 @@ constexpr int CUSTOMERS_PER_BRANCH = 12;
 // best management keeps some loss, and bad technology choices cannot make it unbounded.
 constexpr double LOSS_MULT_MIN = 0.05;
 constexpr double LOSS_MULT_MAX = 1.5;
+
+// A text copied only where it differs: most days the stored line already holds it.
+void assign_text(std::string& to, const std::string& from) {
+    if (!same_id(to, from)) to = from;
+}
+
+// Copies today's report over the stored one. The product lines are copied field by field into
+// yesterday's lines, which mostly name the same products, so their texts rarely change.
+void store_report(std::optional<DayReport>& stored, DayReport& today) {
+    if (!stored) {
+        stored = today;
+        return;
+    }
+    std::vector<ProductLine> lines = std::move(stored->per_product);
+    std::vector<ProductLine> today_lines = std::move(today.per_product);
+    today.per_product.clear();
+    // The extra fields are most days an empty object on both sides, kept without a new one.
+    nlohmann::json kept_extra = std::move(stored->extra);
+    nlohmann::json today_extra = std::move(today.extra);
+    *stored = today;
+    today.extra = std::move(today_extra);
+    const auto empty_object = [](const nlohmann::json& j) { return j.is_object() && j.empty(); };
+    if (empty_object(kept_extra) && empty_object(today.extra)) {
+        stored->extra = std::move(kept_extra);
+    } else {
+        stored->extra = today.extra;
+    }
+    if (lines.size() > today_lines.size()) lines.resize(today_lines.size());
+    lines.reserve(today_lines.size());
+    for (std::size_t i = 0; i < today_lines.size(); ++i) {
+        const ProductLine& from = today_lines[i];
+        if (i == lines.size()) {
+            lines.push_back(from);
+            continue;
+        }
+        ProductLine& to = lines[i];
+        assign_text(to.product_id, from.product_id);
+        assign_text(to.title, from.title);
+        assign_text(to.category, from.category);
+        to.units = from.units;
+        to.demand = from.demand;
+        to.price = from.price;
+        to.revenue = from.revenue;
+        to.cost = from.cost;
+        to.stock_left = from.stock_left;
+        to.promo = from.promo;
+        to.shelf = from.shelf;
+    }
+    stored->per_product = std::move(lines);
+    today.per_product = std::move(today_lines);
+}
 
 }  // namespace
 
@@ -133,7 +187,7 @@ std::optional<DayReport> EconomyManager::simulate_day() {
     r.pressure = market.pressure;
 
     // The stored copy takes the report into the room of yesterday's, and the caller gets it.
-    g.data(CORE).day_report = r;
+    store_report(g.data(CORE).day_report, r);
     _update_stats(r);
 
     g.data(CORE).phase = Phase::REPORT;
@@ -162,6 +216,23 @@ void EconomyManager::_update_stats(const DayReport& r) {
     const auto cap = static_cast<std::size_t>(Econ::MAX_STATS_HISTORY);
     if (history.size() < cap) {
         history.emplace_back();
+    } else if (history.size() == cap) {
+        // A full history: each entry steps one place towards the front, its extra handed on by
+        // a swap, so the oldest entry's room ends up last and takes today's.
+        for (std::size_t i = 0; i + 1 < cap; ++i) {
+            StatsHistoryEntry& to = history[i];
+            StatsHistoryEntry& from = history[i + 1];
+            to.day = from.day;
+            to.revenue = from.revenue;
+            to.profit = from.profit;
+            to.units = from.units;
+            to.customers = from.customers;
+            to.spoilage = from.spoilage;
+            to.extra.swap(from.extra);
+        }
+        StatsHistoryEntry& reused = history.back();
+        if (!reused.extra.is_object() || !reused.extra.empty())
+            reused.extra = nlohmann::json::object();
     } else {
         // A full history: the oldest entry leaves, and its room takes today's.
         std::rotate(history.begin(),

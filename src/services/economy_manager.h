@@ -210,6 +210,9 @@ class EconomyManager {
                           double shelf_bonus, const DayFactors& f) const;
     double _variance(std::string_view product_id, const DayFactors& f) const;
     double _demand_multiplier(const ProductData& product, bool promo, const DayFactors& f) const;
+    // The same for a product whose catalog and category positions are known.
+    double _demand_multiplier(const ProductData& product, std::size_t at, std::size_t category,
+                              bool promo, const DayFactors& f) const;
     double _daily_demand(const ProductData& product, bool promo, const DayFactors& f) const;
 
     // What the market move and the sales read of each shelved product, resolved once a day
@@ -220,8 +223,9 @@ class EconomyManager {
         int shelf = 0;
         bool promo = false;
         double price = 0.0;
-        // The product's catalog position.
+        // The product's catalog position and its category's.
         std::size_t position = 0;
+        std::size_t category = 0;
     };
     // Per catalog product, what the maps hold for it today.
     struct ProductDay {
@@ -250,6 +254,12 @@ class EconomyManager {
     // Per catalog product, its place in the stock map when last found there.
     std::vector<std::size_t> stock_hints_;
     ProductPositions slot_places_;
+    // Each shelf's tier as last read: its id and the catalog entry (nullptr while unknown).
+    mutable std::vector<std::pair<std::string, const ShelfData*>> shelf_tiers_;
+    // The categories' multipliers for the season named, by category position.
+    mutable bool season_mults_known_ = false;
+    mutable std::string season_mults_for_;
+    mutable std::array<double, DayFactors::MAX_CATEGORIES> season_mults_{};
     int day_started_for_ = -1;
     Connection new_game_connection_;
     Connection loaded_connection_;

@@ -197,6 +197,16 @@ const std::vector<uint64_t>& product_id_hashes() {
     return hashes;
 }
 
+// Each catalog product's category position, by catalog position.
+const std::vector<std::size_t>& product_category_positions() {
+    static const std::vector<std::size_t> positions = [] {
+        std::vector<std::size_t> out;
+        for (const ProductData& p : Catalog::products()) out.push_back(Catalog::category_index(p));
+        return out;
+    }();
+    return positions;
+}
+
 }  // namespace
 
 double EconomyManager::_variance(std::string_view product_id, const DayFactors& f) const {
@@ -255,18 +265,37 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
     f.categories = std::min(categories.size(), DayFactors::MAX_CATEGORIES);
     std::array<double, DayFactors::MAX_CATEGORIES> shelf_bonus;
     shelf_bonus.fill(1.0);
-    for (const ShelfState& shelf : g.data().shelves) {
-        const ShelfData* tier = Catalog::shelf(shelf.tier.empty() ? DEFAULT_TIER : shelf.tier);
+    const std::vector<ShelfState>& shelves = g.data().shelves;
+    if (shelf_tiers_.size() < shelves.size()) shelf_tiers_.resize(shelves.size());
+    for (std::size_t at = 0; at < shelves.size(); ++at) {
+        const std::string_view tier_id =
+            shelves[at].tier.empty() ? DEFAULT_TIER : std::string_view(shelves[at].tier);
+        // The tier a shelf had the last time is checked, and looked up again only if it changed.
+        auto& [known_id, known_tier] = shelf_tiers_[at];
+        if (!known_tier || !same_id(known_id, tier_id)) {
+            known_id.assign(tier_id);
+            known_tier = Catalog::shelf(tier_id);
+        }
+        const ShelfData* tier = known_tier;
         if (!tier || !(tier->bonus_pct > 0.0)) continue;
-        const bool all = tier->category_bonus == ALL_CATEGORIES;
+        const bool all = same_id(tier->category_bonus, ALL_CATEGORIES);
         for (std::size_t c = 0; c < f.categories; ++c) {
-            if (all || tier->category_bonus == categories[c].id) shelf_bonus[c] += tier->bonus_pct;
+            if (all || same_id(tier->category_bonus, categories[c].id))
+                shelf_bonus[c] += tier->bonus_pct;
+        }
+    }
+    // The categories' season multipliers, looked up again only when the season turns.
+    if (!season_mults_known_ || !same_id(season_mults_for_, f.season_id)) {
+        season_mults_known_ = true;
+        season_mults_for_.assign(f.season_id);
+        for (std::size_t c = 0; c < f.categories; ++c) {
+            const auto season = categories[c].seasons.find(f.season_id);
+            season_mults_[c] = season == categories[c].seasons.end() ? 1.0 : season->second;
         }
     }
     for (std::size_t c = 0; c < f.categories; ++c) {
         const CategoryEntry& category = categories[c];
-        const auto season = category.seasons.find(f.season_id);
-        const double season_mult = season == category.seasons.end() ? 1.0 : season->second;
+        const double season_mult = season_mults_[c];
         const double tech_bonus = effects.category_bonus(category.id);
         for (const bool promo : {false, true}) {
             f.category_terms[c][promo ? 1 : 0] = _category_term(
@@ -278,11 +307,18 @@ EconomyManager::DayFactors EconomyManager::_day_factors(std::optional<double> pr
 
 double EconomyManager::_demand_multiplier(const ProductData& product, bool promo,
                                           const DayFactors& f) const {
-    const std::size_t c = Catalog::category_index(product);
+    const std::size_t at = Catalog::product_index(product);
+    const std::vector<std::size_t>& categories = product_category_positions();
+    return _demand_multiplier(
+        product, at, at < categories.size() ? categories[at] : Catalog::categories().size(), promo,
+        f);
+}
+
+double EconomyManager::_demand_multiplier(const ProductData& product, std::size_t at, std::size_t c,
+                                          bool promo, const DayFactors& f) const {
     const double term = c < f.categories ? f.category_terms[c][promo ? 1 : 0]
                                          : _category_term(product.category, promo,
                                                           _shelf_bonus(product.category), f);
-    const std::size_t at = Catalog::product_index(product);
     const std::vector<uint64_t>& hashes = product_id_hashes();
     if (at >= hashes.size()) return term * _variance(product.id, f);
     return term * variance_after(hashes[at],
@@ -333,6 +369,7 @@ double EconomyManager::_resolve_shelves() {
     }
 
     shelf_lines_.clear();
+    const std::vector<std::size_t>& categories = product_category_positions();
     double ratio_sum = 0.0;
     int counted = 0;
     place = 0;
@@ -357,7 +394,8 @@ double EconomyManager::_resolve_shelves() {
             if (e.listed) continue;
             e.listed = true;
             shelf_lines_.push_back(ShelfLine{&product, static_cast<int>(shelf),
-                                             e.promo_listed && e.promo_days > 0, e.sale_price, at});
+                                             e.promo_listed && e.promo_days > 0, e.sale_price, at,
+                                             categories[at]});
         }
     }
     return counted == 0 ? 1.0 : ratio_sum / counted;
@@ -388,7 +426,9 @@ SalesResult EconomyManager::_simulate_sales(double pressure) {
     result.per_product.reserve(shelf_lines_.size());
     for (const ShelfLine& shelved : shelf_lines_) {
         const ProductData& product = *shelved.product;
-        const double demand = _daily_demand(product, shelved.promo, factors);
+        const double demand = std::max(
+            0.0, product.base_units * _demand_multiplier(product, shelved.position,
+                                                         shelved.category, shelved.promo, factors));
         std::vector<StockBatch>* batches = _stock_of(shelved);
         int64_t units = 0;
         if (batches) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "core/bounds.h"
 #include "core/econ.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
@@ -142,15 +144,26 @@ StockLoss InventoryManager::expire_stock(const CoreKey&) {
     // The ids of what spoils first: a listener of the change may touch the stock while we
     // walk it. Most days nothing spoils, and the list stays empty.
     due_ids_.clear();
-    for (const auto& [id, batches] : g.data(CORE).stock) {
-        if (std::any_of(batches.begin(), batches.end(), due)) due_ids_.push_back(id);
+    due_places_.clear();
+    auto& stock = g.data(CORE).stock;
+    for (auto it = stock.begin(); it != stock.end(); ++it) {
+        if (!std::any_of(it->second.begin(), it->second.end(), due)) continue;
+        due_ids_.push_back(it->first);
+        due_places_.push_back(static_cast<std::size_t>(it - stock.begin()));
     }
 
     StockLoss loss;
+    loss.items.reserve(due_ids_.size());
     double total_value = 0.0;
     for (std::size_t i = 0; i < due_ids_.size(); ++i) {
         const std::string& id = due_ids_[i];
-        std::vector<StockBatch>* stored = g.data(CORE).stock.find(id);
+        // Found at its place unless a listener of an earlier write-off moved the stock.
+        const std::size_t place = due_places_[i];
+        std::vector<StockBatch>* stored =
+            place < stock.size() &&
+                    same_id((stock.begin() + static_cast<std::ptrdiff_t>(place))->first, id)
+                ? &(stock.begin() + static_cast<std::ptrdiff_t>(place))->second
+                : stock.find(id);
         if (!stored || std::none_of(stored->begin(), stored->end(), due)) continue;
         std::vector<StockBatch>& batches = *stored;
         sort_batches(batches);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -99,6 +100,8 @@ class InventoryManager {
     Services& services_;
     // expire_stock's list of the products with something due, kept for its capacity.
     std::vector<std::string> due_ids_;
+    // Where each of due_ids_ stood in the stock when met.
+    std::vector<std::size_t> due_places_;
 };
 
 }  // namespace dvl

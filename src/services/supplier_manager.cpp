@@ -10,6 +10,7 @@
 #include "content/catalog.h"
 #include "core/bounds.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "platform/log.h"
@@ -336,8 +337,14 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
     const auto is_due = [today](const SupplierOrder& o) {
         return o.status == TRANSIT && o.arrives_day <= today;
     };
-    if (std::none_of(orders.begin(), orders.end(), is_due)) return result;
+    const auto due_count = std::count_if(orders.begin(), orders.end(), is_due);
+    if (due_count == 0) return result;
+    result.delivered.reserve(static_cast<std::size_t>(due_count));
     delays_.assign(orders.size(), Outcome{});
+    // Most orders of a day come from the same supplier or two: the last one found is kept.
+    std::string last_supplier_id;
+    const SupplierData* last_supplier = nullptr;
+    bool supplier_known = false;
     double total_value = 0.0;
 
     // Read once for every item: nothing the goods' arrival sets off changes a technology.
@@ -361,7 +368,12 @@ DeliveryResult SupplierManager::process_deliveries(const CoreKey&) {
             item.qty = qty;
             item.product = Catalog::product(product_id);
         }
-        const SupplierData* s = Catalog::supplier(supplier_id);
+        if (!supplier_known || !same_id(last_supplier_id, supplier_id)) {
+            last_supplier_id = supplier_id;
+            last_supplier = Catalog::supplier(supplier_id);
+            supplier_known = true;
+        }
+        const SupplierData* s = last_supplier;
         const double reliability = s ? s->reliability : UNKNOWN_RELIABILITY;
 
         // The event draw comes first and, when it already spoils the day, the supplier's own

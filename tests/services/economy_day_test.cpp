@@ -7,6 +7,7 @@
 #include "core/round.h"
 #include "economy_test_support.h"
 #include "game/core_access.h"
+#include "services/inventory_manager.h"
 
 namespace dvl::test {
 namespace {
@@ -233,6 +234,70 @@ TEST(EconomyDay, HistoryKeepsTheLastThirtyDays) {
     EXPECT_EQ(s.history.back().day, 31);
     EXPECT_EQ(s.days_played, 31);
     EXPECT_NEAR(s.total_profit, profit, 0.006);
+}
+
+// A full history steps forward with each entry's own extra fields; the new day starts empty.
+TEST(EconomyDay, FullHistoryKeepsEachEntrysExtraWithIt) {
+    EconomyGame t;
+    t.only_shelf({});
+    std::vector<StatsHistoryEntry>& history = t.g().data(CORE).stats.history;
+    history.resize(30);
+    for (int i = 0; i < 30; ++i) {
+        history[i].day = -30 + i;
+        history[i].extra = i % 2 ? nlohmann::json{{"mark", i}} : nlohmann::json::array();
+    }
+    ASSERT_TRUE(t.eco().simulate_day());
+    ASSERT_EQ(history.size(), 30u);
+    for (int i = 0; i < 29; ++i) {
+        EXPECT_EQ(history[i].day, -29 + i);
+        const nlohmann::json moved =
+            (i + 1) % 2 ? nlohmann::json{{"mark", i + 1}} : nlohmann::json::array();
+        EXPECT_EQ(history[i].extra, moved);
+    }
+    EXPECT_EQ(history.back().day, 1);
+    EXPECT_EQ(history.back().extra, nlohmann::json::object());
+}
+
+// The stored report is the returned one whatever yesterday's stored report held.
+TEST(EconomyDay, StoredReportIsTheReturnedOneOverAnyEarlierReport) {
+    struct Case {
+        const char* name;
+        std::size_t lines;
+        nlohmann::json extra;
+    };
+    const std::vector<Case> cases = {{"none stored", 0, nlohmann::json()},
+                                     {"fewer lines", 1, nlohmann::json::object()},
+                                     {"more lines", 12, nlohmann::json{{"note", 1}}},
+                                     {"extra not an object", 3, nlohmann::json::array()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EconomyGame t;
+        t.only_shelf({"milk", "bread", "apples"});
+        for (const char* id : {"milk", "bread", "apples"})
+            t.game->inventory().add_batch(CORE, id, 30, 1.0, 5);
+        if (c.extra.is_null()) {
+            t.g().data(CORE).day_report.reset();
+        } else {
+            DayReport old;
+            old.day = -1;
+            old.extra = c.extra;
+            for (std::size_t i = 0; i < c.lines; ++i) {
+                ProductLine& line = old.per_product.emplace_back();
+                line.product_id = "old_" + std::to_string(i);
+                line.title = "Старая строка отчёта номер " + std::to_string(i);
+                line.category = i % 2 ? "bread" : "dairy_and_more";
+                line.units = 99;
+                line.promo = true;
+            }
+            t.g().data(CORE).day_report = old;
+        }
+        const auto report = t.eco().simulate_day();
+        ASSERT_TRUE(report);
+        ASSERT_EQ(report->per_product.size(), 3u);
+        ASSERT_TRUE(t.g().data(CORE).day_report);
+        EXPECT_EQ(*t.g().data(CORE).day_report, *report);
+        EXPECT_EQ(report->extra, nlohmann::json::object());
+    }
 }
 
 TEST(EconomyDay, CurrentReportLastsUntilTheNextSimulationOrANewGame) {
