@@ -157,6 +157,8 @@ class GameState : private GameData {
     // --- Stock (read only; the inventory service keeps the batches) ---
 
     int stock_count(std::string_view product_id) const;
+    // The units of one product's batches, as stock_count counts them.
+    static int units_in(const std::vector<StockBatch>& batches);
     double stock_value(std::string_view product_id) const;
     int total_stock_units() const;
     double total_stock_value() const;

@@ -318,9 +318,12 @@ double GameState::shelf_capacity_score() const {
 
 int GameState::stock_count(std::string_view product_id) const {
     const auto* batches = stock.find(product_id);
-    if (!batches) return 0;
+    return batches ? units_in(*batches) : 0;
+}
+
+int GameState::units_in(const std::vector<StockBatch>& batches) {
     int64_t units = 0;
-    for (const StockBatch& b : *batches) units += b.qty;
+    for (const StockBatch& b : batches) units += b.qty;
     return saturate(units);
 }
 

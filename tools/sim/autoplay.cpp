@@ -15,6 +15,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
@@ -94,20 +95,30 @@ class Strategy {
         std::size_t index = 0;
     };
     static const Known& known(std::vector<Known>& memo, std::size_t place, const std::string& id) {
+        if (place < memo.size()) {
+            const Known& k = memo[place];
+            if (k.seen && k.id.size() == id.size() &&
+                std::char_traits<char>::compare(k.id.data(), id.data(), id.size()) == 0) {
+                return k;
+            }
+        }
+        return learn(memo, place, id);
+    }
+    [[gnu::noinline]] static const Known& learn(std::vector<Known>& memo, std::size_t place,
+                                                const std::string& id) {
         if (memo.size() <= place) memo.resize(place + 1);
         Known& k = memo[place];
-        if (!k.seen || k.id != id) {
-            k.seen = true;
-            k.id = id;
-            k.product = Catalog::product(id);
-            k.index = k.product ? Catalog::product_index(*k.product) : Catalog::products().size();
-        }
+        k.seen = true;
+        k.id = id;
+        k.product = Catalog::product(id);
+        k.index = k.product ? Catalog::product_index(*k.product) : Catalog::products().size();
         return k;
     }
 
     // The catalog products on the shelves, slot by slot, read in place; slots of ids the
     // catalog lacks are left out.
     const std::vector<Shelved>& shelved_products() {
+        shelves_changed_ = false;
         shelved_.clear();
         std::size_t place = 0;
         for (const ShelfState& shelf : s_.data().shelves) {
@@ -157,6 +168,7 @@ class Strategy {
                 const std::vector<const ProductData*>& open = *listed;
                 for (const ProductData* p : open) {
                     if (std::find(placed->begin(), placed->end(), p->id) != placed->end()) continue;
+                    shelves_changed_ = true;
                     if (s_.assign_product(i, slot, p->id).ok) {
                         placed->push_back(p->id);
                         break;
@@ -175,6 +187,23 @@ class Strategy {
             for (const auto& [id, qty] : o.items)
                 pending_[known(order_memo_, place++, id).index] += qty;
         }
+    }
+
+    // stock_count of the k-th shelved product, with its entry in the stock found from the
+    // place it had the morning before.
+    int stock_units(std::size_t k, const std::string& id) {
+        const auto& stock = s_.data().stock;
+        if (stock_place_.size() <= k) stock_place_.resize(k + 1, 0);
+        std::size_t& at = stock_place_[k];
+        if (at >= stock.size() ||
+            !same_id((stock.begin() + static_cast<std::ptrdiff_t>(at))->first, id)) {
+            const auto it = std::find_if(stock.begin(), stock.end(), [&](const auto& entry) {
+                return same_id(entry.first, id);
+            });
+            if (it == stock.end()) return 0;
+            at = static_cast<std::size_t>(it - stock.begin());
+        }
+        return GameState::units_in((stock.begin() + static_cast<std::ptrdiff_t>(at))->second);
     }
 
     // Yesterday's demand from the report when the product sold then; the forecast otherwise.
@@ -213,10 +242,13 @@ class Strategy {
         std::size_t used = 0;
         find_report_lines();
         count_pending();
-        for (const Shelved& item : shelved_products()) {
+        // The prices' walk of the shelves still holds unless a product was placed since.
+        if (shelves_changed_) shelved_products();
+        for (std::size_t k = 0; k < shelved_.size(); ++k) {
+            const Shelved& item = shelved_[k];
             const ProductData& p = *item.product;
             const double demand = std::max(1.0, expected_demand(item));
-            const int have = s_.stock_count(*item.id) + pending_[item.index];
+            const int have = stock_units(k, *item.id) + pending_[item.index];
             if (have >= demand * REORDER_BELOW_DAYS) continue;
             // Never more than sells before it spoils.
             const double days = std::min(STOCK_TARGET_DAYS, std::max(1.0, p.shelf_life - 1.0));
@@ -372,8 +404,12 @@ class Strategy {
     std::vector<Known> report_memo_;
     std::vector<Known> order_memo_;
     std::vector<Shelved> shelved_;
+    // Whether a slot may have changed since shelved_ was read.
+    bool shelves_changed_ = true;
     std::vector<int> first_line_;
     std::vector<int> pending_;
+    // Each shelved product's place in the stock, by its place in shelved_.
+    std::vector<std::size_t> stock_place_;
     std::vector<Group> groups_;
 };
 
