@@ -121,6 +121,8 @@ class GameState : private GameData {
     // An empty supplier means the best contracted one.
     double get_buy_price(std::string_view product_id, std::string_view supplier_id = "") const;
     std::string best_supplier_for(std::string_view product_id) const;
+    // The same for a catalog product; the view lasts while the contracts stay as they are.
+    std::string_view best_supplier_id_for(const ProductData& product) const;
     SupplierPrice best_supplier_for_order(std::string_view product_id, int quantity) const;
     int get_shelf_life(std::string_view product_id, double supplier_quality = 1.0) const;
     // The same for a catalog product, with the technologies' shelf_life_mult already read.
@@ -155,6 +157,8 @@ class GameState : private GameData {
     // --- Stock (read only; the inventory service keeps the batches) ---
 
     int stock_count(std::string_view product_id) const;
+    // The units of one product's batches, as stock_count counts them.
+    static int units_in(const std::vector<StockBatch>& batches);
     double stock_value(std::string_view product_id) const;
     int total_stock_units() const;
     double total_stock_value() const;

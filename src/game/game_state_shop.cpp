@@ -97,20 +97,24 @@ double GameState::get_buy_price(std::string_view product_id, std::string_view su
 std::string GameState::best_supplier_for(std::string_view product_id) const {
     const ProductData* p = Catalog::product(product_id);
     if (!p) return std::string(FALLBACK_SUPPLIER);
-    std::string best;
+    return std::string(best_supplier_id_for(*p));
+}
+
+std::string_view GameState::best_supplier_id_for(const ProductData& p) const {
+    const std::string* best = nullptr;
     double best_price = 0.0;
     // Contracts in signing order, so that the earlier one wins a tie.
     for (const auto& [supplier_id, signed_up] : supplier_contracts) {
         if (!signed_up) continue;
         const SupplierData* s = Catalog::supplier(supplier_id);
-        if (!s || !s->sells_category(p->category)) continue;
-        const double price = supplier_buy_price(product_id, supplier_id);
-        if (best.empty() || price < best_price) {
-            best = supplier_id;
+        if (!s || !s->sells_category(p.category)) continue;
+        const double price = supplier_buy_price(p, s);
+        if (!best || price < best_price) {
+            best = &supplier_id;
             best_price = price;
         }
     }
-    return best.empty() ? std::string(FALLBACK_SUPPLIER) : best;
+    return best ? std::string_view(*best) : FALLBACK_SUPPLIER;
 }
 
 SupplierPrice GameState::best_supplier_for_order(std::string_view product_id, int quantity) const {
@@ -314,9 +318,12 @@ double GameState::shelf_capacity_score() const {
 
 int GameState::stock_count(std::string_view product_id) const {
     const auto* batches = stock.find(product_id);
-    if (!batches) return 0;
+    return batches ? units_in(*batches) : 0;
+}
+
+int GameState::units_in(const std::vector<StockBatch>& batches) {
     int64_t units = 0;
-    for (const StockBatch& b : *batches) units += b.qty;
+    for (const StockBatch& b : batches) units += b.qty;
     return saturate(units);
 }
 

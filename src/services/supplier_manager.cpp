@@ -198,66 +198,109 @@ OrderQuote SupplierManager::_quote(std::string_view supplier_id, const OrderLine
     double subtotal = 0.0;
     for (const auto& [product_id, qty] : lines)
         subtotal += gs.supplier_buy_price(*Catalog::product(product_id), s) * qty;
+    _price(*s, subtotal, explain, q);
+    return q;
+}
+
+void SupplierManager::_price(const SupplierData& s, double subtotal, bool explain,
+                             OrderQuote& q) const {
+    const GameState& gs = *services_.state;
     q.subtotal = round_to(subtotal, 2);
-    q.discount = s->bulk_threshold > 0.0 && q.subtotal >= s->bulk_threshold
-                     ? round_to(q.subtotal * s->bulk_discount, 2)
+    q.discount = s.bulk_threshold > 0.0 && q.subtotal >= s.bulk_threshold
+                     ? round_to(q.subtotal * s.bulk_discount, 2)
                      : 0.0;
     q.total = round_to(q.subtotal - q.discount, 2);
 
-    if (q.total < s->min_order) {
+    if (q.total < s.min_order) {
         if (explain) {
-            q.reason = fmt::format("Минимальный заказ «{}» — {}, сейчас {}", s->title,
-                                   Econ::format_money(s->min_order), Econ::format_money(q.total));
+            q.reason = fmt::format("Минимальный заказ «{}» — {}, сейчас {}", s.title,
+                                   Econ::format_money(s.min_order), Econ::format_money(q.total));
         }
-        return q;
+        return;
     }
     if (!gs.can_afford(q.total)) {
         if (explain)
             q.reason = fmt::format("Не хватает {}", Econ::format_money(q.total - gs.data().money));
-        return q;
+        return;
     }
     q.ok = true;
+}
+
+OrderQuote SupplierManager::quote_lines(const SupplierData& s,
+                                        std::span<const CheckedLine> lines) const {
+    const GameState& gs = *services_.state;
+    OrderQuote q;
+    q.delivery_days = std::max(1, s.delivery_days);
+    q.min_order = s.min_order;
+    if (lines.empty()) return q;
+    for (const CheckedLine& line : lines) {
+        if (!_can_supply(s, *line.product) || !gs.is_product_unlocked(*line.product)) return q;
+    }
+    if (!is_contracted(s.id)) return q;
+    double subtotal = 0.0;
+    for (const CheckedLine& line : lines)
+        subtotal += gs.supplier_buy_price(*line.product, &s) * line.qty;
+    _price(s, subtotal, false, q);
     return q;
 }
 
 ActionResult SupplierManager::place_order(std::string_view supplier_id, const OrderLines& items) {
-    GameState& gs = *services_.state;
     // The reason of a refusal is worded only when there is one.
     OrderQuote q = _quote(supplier_id, items, false);
     if (!q.ok) q = _quote(supplier_id, items, true);
     if (!q.ok) return order_refusal(q.reason.empty() ? "Заказ недоступен" : q.reason);
-    if (!gs.spend(CORE, q.total, "order")) return order_refusal("Недостаточно денег");
+    SupplierOrder placed;
+    if (!_record(Catalog::supplier(supplier_id), supplier_id, normalize_items(items), q, &placed))
+        return order_refusal("Недостаточно денег");
+    ActionResult result =
+        ActionResult::success(fmt::format("Заказ оформлен, приедет {}-го дня", placed.arrives_day));
+    result.order = std::move(placed);
+    result.total = q.total;
+    return result;
+}
 
-    const SupplierData* s = Catalog::supplier(supplier_id);
+bool SupplierManager::place_quoted(const SupplierData& supplier, std::span<const CheckedLine> lines,
+                                   const OrderQuote& q) {
+    OrderedMap<std::string, int> items;
+    for (const CheckedLine& line : lines) items[line.product->id] = line.qty;
+    return _record(&supplier, supplier.id, std::move(items), q, nullptr);
+}
+
+bool SupplierManager::_record(const SupplierData* s, std::string_view supplier_id,
+                              OrderedMap<std::string, int> items, const OrderQuote& q,
+                              SupplierOrder* copy) {
+    GameState& gs = *services_.state;
+    if (!gs.spend(CORE, q.total, "order")) return false;
+
     SupplierOrder order;
     order.id = gs.data(CORE).next_order_id;
     order.supplier_id = std::string(supplier_id);
-    order.items = normalize_items(items);
+    order.items = std::move(items);
     order.total = q.total;
     order.arrives_day = gs.data(CORE).day + q.delivery_days;
     order.status = std::string(TRANSIT);
     order.quality = s ? s->quality : 1.0;
     order.attempts = 0;
+    // Taken before anyone hears of the order: what listeners do to the list is theirs.
+    const int id = order.id;
+    const int arrives_day = order.arrives_day;
+    if (copy) *copy = order;
     gs.data(CORE).next_order_id = bounded_count(int64_t{gs.data(CORE).next_order_id} + 1);
-    gs.data(CORE).orders.push_back(order);
+    gs.data(CORE).orders.push_back(std::move(order));
     gs.data(CORE).stats.total_orders = bounded_count(int64_t{gs.data(CORE).stats.total_orders} + 1);
 
     _announce();
     if (gs.notification.has_slots()) {
         gs.notify(CORE,
-                  fmt::format("Заказ у «{}»: {}", supplier_title(supplier_id),
+                  fmt::format("Заказ у «{}»: {}", s ? s->title : std::string(supplier_id),
                               Econ::format_money(q.total)),
                   "info");
     }
     if (_logging()) {
-        _log(fmt::format("order #{} at {} for {}, due on day {}", order.id, supplier_id, q.total,
-                         order.arrives_day));
+        _log(fmt::format("order #{} at {} for {}, due on day {}", id, supplier_id, q.total,
+                         arrives_day));
     }
-    ActionResult result =
-        ActionResult::success(fmt::format("Заказ оформлен, приедет {}-го дня", order.arrives_day));
-    result.order = std::move(order);
-    result.total = q.total;
-    return result;
+    return true;
 }
 
 ActionResult SupplierManager::quick_order(std::string_view product_id, int qty,
@@ -276,7 +319,6 @@ ActionResult SupplierManager::quick_order(std::string_view product_id, int qty,
 }
 
 BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) const {
-    const GameState& gs = *services_.state;
     BestOffer best;
     const ProductData* p = Catalog::product(product_id);
     if (!p) {
@@ -284,19 +326,37 @@ BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) cons
         return best;
     }
     best.reason = "Нет подходящего поставщика";
-    if (!gs.is_product_unlocked(product_id)) return best;
+    double unit = 0.0;
+    double total = 0.0;
+    const SupplierData* s = _best(*p, qty, unit, total);
+    if (!s) return best;
+    return BestOffer{true, "", s->id, s->title, unit, total, std::max(1, s->delivery_days)};
+}
+
+const SupplierData* SupplierManager::best_offer_supplier(const ProductData& product,
+                                                         int qty) const {
+    double unit = 0.0;
+    double total = 0.0;
+    return _best(product, qty, unit, total);
+}
+
+const SupplierData* SupplierManager::_best(const ProductData& p, int qty, double& best_unit,
+                                           double& best_total) const {
+    const GameState& gs = *services_.state;
+    if (!gs.is_product_unlocked(p)) return nullptr;
     // A quote of one line with no units has nothing to order.
-    if (qty <= 0) return best;
+    if (qty <= 0) return nullptr;
     // The catalog's order of get_all never changes.
     static const std::vector<const SupplierData*> suppliers = get_all();
+    const SupplierData* best = nullptr;
     double best_score = 0.0;
     for (const SupplierData* s : suppliers) {
-        if (s->unlock_level > gs.data().level || !is_contracted(s->id) || !_can_supply(*s, *p)) {
+        if (s->unlock_level > gs.data().level || !is_contracted(s->id) || !_can_supply(*s, p)) {
             continue;
         }
         // The quote of the one line, worked as quote() works it once the product is known to
         // be unlocked, sold by a contracted supplier: only its figures count here.
-        const double unit = gs.supplier_buy_price(*p, s);
+        const double unit = gs.supplier_buy_price(p, s);
         const double subtotal = round_to(0.0 + unit * qty, 2);
         const double discount = s->bulk_threshold > 0.0 && subtotal >= s->bulk_threshold
                                     ? round_to(subtotal * s->bulk_discount, 2)
@@ -306,9 +366,11 @@ BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) cons
         // Unreliable suppliers pay for their risk in the score, slow ones for each day of wait.
         const double score =
             total * (1.0 + (1.0 - s->reliability)) + std::max(1, s->delivery_days) * 2.0;
-        if (best.ok && score >= best_score) continue;
+        if (best && score >= best_score) continue;
         best_score = score;
-        best = BestOffer{true, "", s->id, s->title, unit, total, std::max(1, s->delivery_days)};
+        best = s;
+        best_unit = unit;
+        best_total = total;
     }
     return best;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,13 @@ struct CoreKey;
 // What an order asks for: product id and units, in the player's order. The same product may
 // come more than once; entries are merged before anything is priced.
 using OrderLines = std::vector<std::pair<std::string, int>>;
+
+// One line of an order of a catalog product, for a caller that has merged its lines already:
+// every product comes once, with a positive quantity.
+struct CheckedLine {
+    const ProductData* product = nullptr;
+    int qty = 0;
+};
 
 // Whether a contract with a supplier can be signed now, and for how much.
 struct ContractOffer {
@@ -118,6 +126,17 @@ class SupplierManager {
     ActionResult quick_order(std::string_view product_id, int qty,
                              std::string_view supplier_id = "");
     BestOffer best_offer(std::string_view product_id, int qty) const;
+    // The supplier of best_offer for a catalog product, without its texts; null when none.
+    const SupplierData* best_offer_supplier(const ProductData& product, int qty) const;
+
+    // quote() of merged lines, without looking the products up by id and without a worded
+    // refusal.
+    OrderQuote quote_lines(const SupplierData& supplier, std::span<const CheckedLine> lines) const;
+    // place_order() of merged lines whose quote_lines() answer `q` was ok and is still current:
+    // the same payment, order record, notification and log line, without the answer's text.
+    // False when the payment fails.
+    bool place_quoted(const SupplierData& supplier, std::span<const CheckedLine> lines,
+                      const OrderQuote& q);
 
     // Copies of the orders in transit, soonest first.
     std::vector<SupplierOrder> pending_orders() const;
@@ -134,6 +153,15 @@ class SupplierManager {
     // quote, with the reason of a refusal worded only when `explain` asks for it.
     OrderQuote _quote(std::string_view supplier_id, const OrderLines& items, bool explain) const;
     static bool _can_supply(const SupplierData& s, const ProductData& p);
+    // The figures of a quote once every line is known to be orderable, from the sum of the
+    // lines at today's buy prices.
+    void _price(const SupplierData& s, double subtotal, bool explain, OrderQuote& q) const;
+    // The best supplier's figures for one line, as best_offer finds them.
+    const SupplierData* _best(const ProductData& p, int qty, double& unit, double& total) const;
+    // Pays for a quoted order and stores it, as place_order and place_quoted do, with a copy
+    // of the new order in `copy` when asked; false when the payment fails.
+    bool _record(const SupplierData* s, std::string_view supplier_id,
+                 OrderedMap<std::string, int> items, const OrderQuote& q, SupplierOrder* copy);
 
     void _announce();
     // Whether a log line would be kept; the lines are worded only then.

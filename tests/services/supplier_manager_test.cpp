@@ -276,6 +276,54 @@ TEST_F(SupplierManagerTest, PlaceOrderPaysMergesAndAnnounces) {
     EXPECT_EQ(gs.data(CORE).next_order_id, 3);
 }
 
+// The autoplay's path for lines it merged and checked itself must price and store an order
+// exactly as a player's order of the same lines: same figures, same refusals without their
+// texts, same payment, record, signals and toast.
+TEST_F(SupplierManagerTest, CheckedLinesQuoteAndOrderAsPlaceOrderDoes) {
+    struct Case {
+        const char* name;
+        std::function<void(GameState&)> setup;
+        std::string supplier;
+        OrderLines items;
+    };
+    const std::vector<Case> cases = {
+        {"accepted", nullptr, "farm", {{"milk", 50}, {"bread", 20}}},
+        {"bulk discount", nullptr, "farm", {{"milk", 400}}},
+        {"below minimum keeps figures", nullptr, "city", {{"milk", 25}}},
+        {"not carried", nullptr, "farm", {{"milk", 50}, {"chips", 5}}},
+        {"locked", nullptr, "farm", {{"cheese", 5}}},
+        {"no contract", nullptr, "network", {{"milk", 1}}},
+        {"cash", [](GameState& g) { g.data(CORE).money = 100.0; }, "farm", {{"milk", 50}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SupplierData* supplier = Catalog::supplier(c.supplier);
+        ASSERT_NE(supplier, nullptr);
+        std::vector<CheckedLine> lines;
+        for (const auto& [id, qty] : c.items) lines.push_back({Catalog::product(id), qty});
+
+        fresh_game();
+        if (c.setup) c.setup(gs);
+        events.clear();
+        const OrderQuote expected = suppliers.quote(c.supplier, c.items, false);
+        const ActionResult placed = suppliers.place_order(c.supplier, c.items);
+        const GameData after_player = gs.data();
+        const std::vector<std::string> player_events = events;
+
+        fresh_game();
+        if (c.setup) c.setup(gs);
+        events.clear();
+        const OrderQuote q = suppliers.quote_lines(*supplier, lines);
+        EXPECT_EQ(json(q), json(expected));
+        if (q.ok) {
+            EXPECT_TRUE(suppliers.place_quoted(*supplier, lines, q));
+        }
+        EXPECT_EQ(q.ok, placed.ok);
+        EXPECT_EQ(gs.data(), after_player);
+        EXPECT_EQ(events, player_events);
+    }
+}
+
 TEST_F(SupplierManagerTest, QuickOrder) {
     const ActionResult best = suppliers.quick_order("milk", 50);
     ASSERT_TRUE(best.ok) << best.message;

@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -12,6 +15,7 @@
 
 #include "content/catalog.h"
 #include "core/round.h"
+#include "core/same_id.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "services/competitor_ai.h"
@@ -73,52 +77,100 @@ class Strategy {
         return s_.data(CORE).money - reserve;
     }
 
-    // Read straight from the shelves: the per-shelf copies of the slot lists cost as much as
-    // the rest of the morning.
-    std::vector<std::string> shelved() const {
-        std::vector<std::string> ids;
-        for (const ShelfState& shelf : s_.data().shelves) {
-            for (const std::string& id : shelf.slots) {
-                if (!id.empty()) ids.push_back(id);
+    // A shelved product as the morning sees it: its slot's id and its catalog record.
+    struct Shelved {
+        const std::string* id = nullptr;
+        const ProductData* product = nullptr;
+        std::size_t index = 0;
+    };
+
+    // The catalog record behind an id, remembered by the place the id was seen at: shelves and
+    // the report's lines keep their products from one morning to the next, so the id is only
+    // compared, not looked up again.
+    struct Known {
+        bool seen = false;
+        std::string id;
+        const ProductData* product = nullptr;
+        // products().size() for an id the catalog lacks.
+        std::size_t index = 0;
+    };
+    static const Known& known(std::vector<Known>& memo, std::size_t place, const std::string& id) {
+        if (place < memo.size()) {
+            const Known& k = memo[place];
+            if (k.seen && k.id.size() == id.size() &&
+                std::char_traits<char>::compare(k.id.data(), id.data(), id.size()) == 0) {
+                return k;
             }
         }
-        return ids;
+        return learn(memo, place, id);
+    }
+    [[gnu::noinline]] static const Known& learn(std::vector<Known>& memo, std::size_t place,
+                                                const std::string& id) {
+        if (memo.size() <= place) memo.resize(place + 1);
+        Known& k = memo[place];
+        k.seen = true;
+        k.id = id;
+        k.product = Catalog::product(id);
+        k.index = k.product ? Catalog::product_index(*k.product) : Catalog::products().size();
+        return k;
     }
 
-    // The same without copying the ids, for a walk that leaves the shelves as they are.
-    std::vector<const std::string*> shelved_in_place() const {
-        std::vector<const std::string*> ids;
+    // The catalog products on the shelves, slot by slot, read in place; slots of ids the
+    // catalog lacks are left out.
+    const std::vector<Shelved>& shelved_products() {
+        shelves_changed_ = false;
+        shelved_.clear();
+        std::size_t place = 0;
         for (const ShelfState& shelf : s_.data().shelves) {
             for (const std::string& id : shelf.slots) {
-                if (!id.empty()) ids.push_back(&id);
+                if (id.empty()) continue;
+                const Known& k = known(slot_memo_, place++, id);
+                if (k.product) shelved_.push_back({&id, k.product, k.index});
             }
         }
-        return ids;
+        return shelved_;
     }
 
     void set_prices() {
-        for (const std::string* shelved_id : shelved_in_place()) {
-            const std::string& id = *shelved_id;
-            const ProductData* p = Catalog::product(id);
-            if (!p) continue;
-            const double target = round_to(p->base_price * (1.0 + s_.data(CORE).inflation), 1);
+        for (const Shelved& item : shelved_products()) {
+            const std::string& id = *item.id;
+            const double target =
+                round_to(item.product->base_price * (1.0 + s_.data(CORE).inflation), 1);
             if (std::fabs(s_.get_price(id) - target) > PRICE_TOLERANCE) s_.set_price(id, target);
         }
     }
 
+    // Whether the slot holds nothing, as shelf_product_at reads it, without copying the id.
+    bool slot_empty(int shelf, int slot) const {
+        const std::vector<std::string>& slots =
+            s_.data().shelves[static_cast<std::size_t>(shelf)].slots;
+        return slot >= static_cast<int>(slots.size()) ||
+               slots[static_cast<std::size_t>(slot)].empty();
+    }
+
     void fill_shelves() {
-        std::vector<std::string> placed = shelved();
-        // Listed only once a slot is found empty: most mornings every slot is taken.
+        // Both listed only once a slot is found empty: most mornings every slot is taken.
+        std::optional<std::vector<std::string>> placed;
         std::optional<std::vector<const ProductData*>> listed;
         for (int i = 0; i < s_.shelf_count(); ++i) {
-            for (int slot = 0; slot < s_.shelf_slot_count(i); ++slot) {
-                if (!s_.shelf_product_at(i, slot).empty()) continue;
+            const int slots = s_.shelf_slot_count(i);
+            for (int slot = 0; slot < slots; ++slot) {
+                if (!slot_empty(i, slot)) continue;
+                if (!placed) {
+                    placed.emplace();
+                    for (const ShelfState& shelf : s_.data().shelves) {
+                        for (const std::string& id : shelf.slots) {
+                            if (!id.empty()) placed->push_back(id);
+                        }
+                    }
+                }
                 if (!listed) listed = s_.unlocked_products();
                 const std::vector<const ProductData*>& open = *listed;
                 for (const ProductData* p : open) {
-                    if (std::find(placed.begin(), placed.end(), p->id) != placed.end()) continue;
+                    if (std::find(placed->begin(), placed->end(), p->id) != placed->end()) continue;
+                    shelves_changed_ = true;
                     if (s_.assign_product(i, slot, p->id).ok) {
-                        placed.push_back(p->id);
+                        placed->push_back(p->id);
                         break;
                     }
                 }
@@ -126,90 +178,130 @@ class Strategy {
         }
     }
 
-    // Units on their way, read from the orders in transit in place.
-    int pending_units(const std::string& id) const {
-        int units = 0;
+    // Units on their way by catalog position, read from the orders in transit in place.
+    void count_pending() {
+        pending_.assign(Catalog::products().size() + 1, 0);
+        std::size_t place = 0;
         for (const SupplierOrder& o : s_.data().orders) {
             if (o.status != SupplierManager::TRANSIT) continue;
-            if (const int* qty = o.items.find(id)) units += *qty;
+            for (const auto& [id, qty] : o.items)
+                pending_[known(order_memo_, place++, id).index] += qty;
         }
-        return units;
+    }
+
+    // stock_count of the k-th shelved product, with its entry in the stock found from the
+    // place it had the morning before.
+    int stock_units(std::size_t k, const std::string& id) {
+        const auto& stock = s_.data().stock;
+        if (stock_place_.size() <= k) stock_place_.resize(k + 1, 0);
+        std::size_t& at = stock_place_[k];
+        if (at >= stock.size() ||
+            !same_id((stock.begin() + static_cast<std::ptrdiff_t>(at))->first, id)) {
+            const auto it = std::find_if(stock.begin(), stock.end(), [&](const auto& entry) {
+                return same_id(entry.first, id);
+            });
+            if (it == stock.end()) return 0;
+            at = static_cast<std::size_t>(it - stock.begin());
+        }
+        return GameState::units_in((stock.begin() + static_cast<std::ptrdiff_t>(at))->second);
     }
 
     // Yesterday's demand from the report when the product sold then; the forecast otherwise.
     // Asking the forecast for every product every morning would cost as much as the day.
-    // `first_line` holds the first report line of each catalog product, or -1.
-    double expected_demand(const ProductData& p, const std::vector<int>& first_line) const {
-        const int line = first_line[Catalog::product_index(p)];
+    double expected_demand(const Shelved& item) const {
+        const int line = first_line_[item.index];
         if (line >= 0) return s_.data(CORE).day_report->per_product[line].demand;
-        return g_.economy().daily_demand(p.id);
+        return g_.economy().daily_demand(item.product->id);
     }
 
     // The first line of each catalog product in yesterday's report, by catalog position.
-    std::vector<int> report_lines() const {
-        std::vector<int> first_line(Catalog::products().size(), -1);
+    void find_report_lines() {
+        first_line_.assign(Catalog::products().size() + 1, -1);
         if (const std::optional<DayReport>& report = s_.data(CORE).day_report) {
             for (std::size_t k = 0; k < report->per_product.size(); ++k) {
-                const ProductData* p = Catalog::product(report->per_product[k].product_id);
-                if (!p) continue;
-                int& first = first_line[Catalog::product_index(*p)];
+                const Known& known_line = known(report_memo_, k, report->per_product[k].product_id);
+                if (!known_line.product) continue;
+                int& first = first_line_[known_line.index];
                 if (first < 0) first = static_cast<int>(k);
             }
         }
-        return first_line;
     }
+
+    // One supplier's lines of the morning's order.
+    struct Group {
+        const SupplierData* supplier = nullptr;
+        std::vector<CheckedLine> lines;
+    };
 
     // Products that run low, grouped by the supplier that serves them best, so each supplier
-    // gets one order a morning and small lines together reach its minimum.
+    // gets one order a morning and small lines together reach its minimum. A product on two
+    // shelves is asked for twice, in one line.
     void reorder() {
         SupplierManager& suppliers = g_.suppliers();
-        std::vector<std::pair<std::string, OrderLines>> groups;
-        const std::vector<int> first_line = report_lines();
-        for (const std::string* shelved_id : shelved_in_place()) {
-            const std::string& id = *shelved_id;
-            const ProductData* p = Catalog::product(id);
-            if (!p) continue;
-            const double demand = std::max(1.0, expected_demand(*p, first_line));
-            const int have = s_.stock_count(id) + pending_units(id);
+        for (Group& group : groups_) group.lines.clear();
+        std::size_t used = 0;
+        find_report_lines();
+        count_pending();
+        // The prices' walk of the shelves still holds unless a product was placed since.
+        if (shelves_changed_) shelved_products();
+        for (std::size_t k = 0; k < shelved_.size(); ++k) {
+            const Shelved& item = shelved_[k];
+            const ProductData& p = *item.product;
+            const double demand = std::max(1.0, expected_demand(item));
+            const int have = stock_units(k, *item.id) + pending_[item.index];
             if (have >= demand * REORDER_BELOW_DAYS) continue;
             // Never more than sells before it spoils.
-            const double days = std::min(STOCK_TARGET_DAYS, std::max(1.0, p->shelf_life - 1.0));
+            const double days = std::min(STOCK_TARGET_DAYS, std::max(1.0, p.shelf_life - 1.0));
             const int qty = static_cast<int>(std::ceil(demand * days)) - have;
             if (qty <= 0) continue;
-            const BestOffer best = suppliers.best_offer(id, qty);
-            const std::string supplier = best.ok ? best.supplier_id : s_.best_supplier_for(id);
-            if (supplier.empty()) continue;
-            auto group = std::find_if(groups.begin(), groups.end(),
-                                      [&](const auto& gr) { return gr.first == supplier; });
-            if (group == groups.end()) {
-                groups.emplace_back(supplier, OrderLines{});
-                group = groups.end() - 1;
+            const SupplierData* supplier = suppliers.best_offer_supplier(p, qty);
+            // Without an offer the cheapest contract is tried; one the catalog lacks sells
+            // nothing.
+            if (!supplier) supplier = Catalog::supplier(s_.best_supplier_id_for(p));
+            if (!supplier) continue;
+            auto group = std::find_if(groups_.begin(), groups_.begin() + used,
+                                      [&](const Group& gr) { return gr.supplier == supplier; });
+            if (group == groups_.begin() + used) {
+                if (used == groups_.size()) groups_.emplace_back();
+                group = groups_.begin() + used++;
+                group->supplier = supplier;
             }
-            group->second.emplace_back(id, qty);
+            auto line = std::find_if(group->lines.begin(), group->lines.end(),
+                                     [&](const CheckedLine& l) { return l.product == &p; });
+            if (line == group->lines.end()) {
+                group->lines.push_back({&p, qty});
+            } else {
+                // An order must not wrap around into a negative count.
+                line->qty = qty > std::numeric_limits<int>::max() - line->qty
+                                ? std::numeric_limits<int>::max()
+                                : line->qty + qty;
+            }
         }
-        for (auto& [supplier, lines] : groups) order_from(supplier, lines);
+        for (std::size_t k = 0; k < used; ++k) order_from(*groups_[k].supplier, groups_[k].lines);
     }
 
-    void order_from(const std::string& supplier, OrderLines lines) {
+    void order_from(const SupplierData& supplier, std::vector<CheckedLine>& lines) {
         SupplierManager& suppliers = g_.suppliers();
-        // Only the figures decide, so refusals are not worded.
-        OrderQuote q = suppliers.quote(supplier, lines, false);
+        OrderQuote q = suppliers.quote_lines(supplier, lines);
         if (!q.ok && q.total > 0.0 && q.total < q.min_order) {
             const int factor =
                 std::min(ORDER_GROWTH_MAX, static_cast<int>(std::ceil(q.min_order / q.total)));
-            for (auto& line : lines) line.second *= factor;
-            q = suppliers.quote(supplier, lines, false);
+            for (CheckedLine& line : lines) line.qty *= factor;
+            q = suppliers.quote_lines(supplier, lines);
         }
+        // The lines were checked and priced just now: the order takes them as they are.
         if (q.ok && q.total <= s_.data(CORE).money - ORDER_RESERVE)
-            suppliers.place_order(supplier, lines);
+            suppliers.place_quoted(supplier, lines, q);
     }
 
     void care_for_staff() {
         StaffManager& staff = g_.staff();
-        for (const EmployeeRecord& e : std::vector<EmployeeRecord>(s_.data(CORE).staff)) {
-            if (e.fatigue > Econ::STAFF_FATIGUE_EFFICIENCY &&
+        // Read in place: a rest changes only the one who rests, and no one joins or leaves.
+        const std::vector<EmployeeRecord>& crew = s_.data(CORE).staff;
+        for (std::size_t k = 0; k < crew.size(); ++k) {
+            if (crew[k].fatigue > Econ::STAFF_FATIGUE_EFFICIENCY &&
                 spare_cash() > StaffManager::REST_COST) {
-                staff.rest(e.id);
+                staff.rest(std::string(crew[k].id));
             }
         }
         if (s_.data(CORE).staff.size() > 1 && recent_profit_.size() == RECENT_DAYS &&
@@ -269,9 +361,12 @@ class Strategy {
 
     void research() {
         if (g_.economy().research_progress().active) return;
+        // The cash is counted once, and the cheap test comes first: most mornings nothing is
+        // affordable. A research that does not start spends nothing.
+        const double budget = spare_cash() * RESEARCH_SHARE;
         for (const TechData& tech : Catalog::techs()) {
+            if (tech.cost > budget) continue;
             if (!s_.is_tech_available(tech.id)) continue;
-            if (tech.cost > spare_cash() * RESEARCH_SHARE) continue;
             if (g_.economy().start_research(tech.id).ok) return;
         }
     }
@@ -304,6 +399,18 @@ class Strategy {
     Game& g_;
     GameState& s_;
     std::vector<double> recent_profit_;
+    // Kept from morning to morning, with their capacity.
+    std::vector<Known> slot_memo_;
+    std::vector<Known> report_memo_;
+    std::vector<Known> order_memo_;
+    std::vector<Shelved> shelved_;
+    // Whether a slot may have changed since shelved_ was read.
+    bool shelves_changed_ = true;
+    std::vector<int> first_line_;
+    std::vector<int> pending_;
+    // Each shelved product's place in the stock, by its place in shelved_.
+    std::vector<std::size_t> stock_place_;
+    std::vector<Group> groups_;
 };
 
 struct DayLine {
@@ -327,25 +434,55 @@ void print_day(std::ostream& out, AutoplayFormat format, const DayLine& d) {
         return;
     }
     // The line as an object of these fields dumps it (keys sorted, numbers as the library
-    // writes them), without building the object.
-    std::string line = "{";
-    const auto field = [&line](std::string_view key, const nlohmann::json& value) {
-        if (line.size() > 1) line += ',';
-        line += '"';
-        line += key;
-        line += "\":";
-        line += value.dump();
+    // writes them: its own shortest form of a double, null for one that is not finite),
+    // without building the object.
+    std::array<char, 512> line;
+    char* at = line.data();
+    const auto key = [&at](std::string_view name) {
+        *at++ = '"';
+        at = std::copy(name.begin(), name.end(), at);
+        *at++ = '"';
+        *at++ = ':';
     };
-    field("day", d.day);
-    field("level", d.level);
-    field("market_share", round_to(d.market_share, 4));
-    field("money", round_to(d.money, 2));
-    field("profit", round_to(d.profit, 2));
-    field("reputation", round_to(d.reputation, 2));
-    field("revenue", round_to(d.revenue, 2));
-    field("spoilage", round_to(d.spoilage, 2));
-    line += "}\n";
-    out << line;
+    const auto whole = [&at](int value) {
+        const fmt::format_int text(value);
+        at = std::copy(text.data(), text.data() + text.size(), at);
+    };
+    const auto number = [&at](double value) {
+        if (!std::isfinite(value)) {
+            at = std::copy_n("null", 4, at);
+            return;
+        }
+        // Room enough: the library's own buffer for one number is 64 characters.
+        at = nlohmann::detail::to_chars(at, at + 64, value);
+    };
+    *at++ = '{';
+    key("day");
+    whole(d.day);
+    *at++ = ',';
+    key("level");
+    whole(d.level);
+    *at++ = ',';
+    key("market_share");
+    number(round_to(d.market_share, 4));
+    *at++ = ',';
+    key("money");
+    number(round_to(d.money, 2));
+    *at++ = ',';
+    key("profit");
+    number(round_to(d.profit, 2));
+    *at++ = ',';
+    key("reputation");
+    number(round_to(d.reputation, 2));
+    *at++ = ',';
+    key("revenue");
+    number(round_to(d.revenue, 2));
+    *at++ = ',';
+    key("spoilage");
+    number(round_to(d.spoilage, 2));
+    *at++ = '}';
+    *at++ = '\n';
+    out.write(line.data(), at - line.data());
 }
 
 }  // namespace
