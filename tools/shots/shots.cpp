@@ -24,6 +24,7 @@
 #include "sim/console.h"
 #include "sim/session.h"
 #include "ui/kit/kit_gallery_screen.h"
+#include "ui/kit/tutorial_overlay.h"
 
 namespace dvl::shots {
 
@@ -158,6 +159,12 @@ int run(const QStringList& args) {
     window.show();
     if (!window.replace_scene(options.scene)) return fail("the scene could not be built");
     settle(*session, 0);
+    // A new game's first visit opens the tutorial over the screen, which would cover every
+    // picture of it; the tutorial has a picture of its own (--overlay tutorial).
+    for (ui::TutorialOverlay* tutorial :
+         window.current_screen()->findChildren<ui::TutorialOverlay*>()) {
+        delete tutorial;
+    }
     if (const ShotOverlay* overlay = find_overlay(options.overlay)) {
         overlay->open(window.current_screen(), session->game());
         settle(*session, overlay->settle_ms);

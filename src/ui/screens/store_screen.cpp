@@ -38,10 +38,7 @@ void StoreScreen::showEvent(QShowEvent* event) {
     if (entered_once_ || event->spontaneous()) return;
     entered_once_ = true;
     if (AdManager* ads = game().ads()) ads->hide_banner();
-    // A window that is never put on a screen is a picture being drawn (the shots tool, the
-    // benchmarks): the screen itself is pictured, and the tutorial has a picture of its own.
-    const bool pictured = window()->testAttribute(Qt::WA_DontShowOnScreen);
-    if (!game().state().data().settings.tutorial_seen && !pictured) {
+    if (!game().state().data().settings.tutorial_seen) {
         QTimer::singleShot(0, this, [this] { show_tutorial(); });
     }
 }
