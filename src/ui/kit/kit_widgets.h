@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPixmap>
@@ -16,6 +17,23 @@ class QLayout;
 class QVBoxLayout;
 
 namespace dvl::ui {
+
+// For a layer that keeps every pointer event for itself (a modal layer, a sheet over the
+// screen): accepts a press, release, double click, move or wheel and answers true, so nothing
+// beneath reacts; any other event is left alone (false).
+inline bool swallow_pointer_event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            event->accept();
+            return true;
+        default:
+            return false;
+    }
+}
 
 // Empties a layout. Its widgets leave the tree at once and are freed after the current event,
 // so a button whose click asked for the new content is not destroyed under its own feet.

@@ -38,17 +38,7 @@ class ModalLayer : public QWidget {
         return false;
     }
     bool event(QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::MouseMove:
-            case QEvent::Wheel:
-                event->accept();
-                return true;
-            default:
-                return QWidget::event(event);
-        }
+        return swallow_pointer_event(event) || QWidget::event(event);
     }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QWidget>
@@ -28,5 +29,27 @@ inline double frame_step(QElapsedTimer& clock) {
     clock.restart();
     return std::clamp(seconds, 0.0, 0.1);
 }
+
+// The frame timer of a drawn view: started when the view is shown, stopped when it is hidden;
+// each tick the view asks for the seconds since the last one.
+class FrameTicker {
+  public:
+    void start(QWidget* owner) {
+        if (timer_.isActive()) return;
+        timer_.start(frame_interval_ms(owner), Qt::PreciseTimer, owner);
+        clock_.start();
+    }
+    void stop() {
+        timer_.stop();
+        clock_.invalidate();
+    }
+    bool running() const { return timer_.isActive(); }
+    bool is(int timer_id) const { return timer_id == timer_.timerId(); }
+    double step() { return frame_step(clock_); }
+
+  private:
+    QBasicTimer timer_;
+    QElapsedTimer clock_;
+};
 
 }  // namespace dvl::ui

@@ -110,14 +110,8 @@ bool ProductCard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ProductCard::event(QEvent* event) {
+    if (swallow_pointer_event(event)) return true;
     switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-            event->accept();
-            return true;
         case QEvent::ParentChange:
             follow_parent();
             // Out of the tree the card no longer listens; put back, it listens again.

@@ -163,20 +163,7 @@ void StoreView::advance(double seconds) {
 }
 
 bool StoreView::animating() const {
-    return frame_timer_ != 0;
-}
-
-void StoreView::start_frames() {
-    if (frame_timer_ != 0) return;
-    frame_timer_ = startTimer(frame_interval_ms(this), Qt::PreciseTimer);
-    frame_clock_.start();
-}
-
-void StoreView::stop_frames() {
-    if (frame_timer_ == 0) return;
-    killTimer(frame_timer_);
-    frame_timer_ = 0;
-    frame_clock_.invalidate();
+    return frames_.running();
 }
 
 void StoreView::resizeEvent(QResizeEvent* event) {
@@ -188,20 +175,20 @@ void StoreView::resizeEvent(QResizeEvent* event) {
 
 void StoreView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    start_frames();
+    frames_.start(this);
 }
 
 void StoreView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    stop_frames();
+    frames_.stop();
 }
 
 void StoreView::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != frame_timer_) {
+    if (!frames_.is(event->timerId())) {
         QWidget::timerEvent(event);
         return;
     }
-    advance(frame_step(frame_clock_));
+    advance(frames_.step());
 }
 
 // --- Taps ---

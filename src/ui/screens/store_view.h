@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+#include "ui/screens/frame_pacing.h"
 
 class QPainter;
 
@@ -111,8 +112,6 @@ class StoreView : public QWidget {
     // True when the release made a tap (which it then handled).
     bool release_at(QPointF pos);
     void tap(QPointF pos);
-    void start_frames();
-    void stop_frames();
 
     // Lays out the cards and slots for the view's size into the areas, and answers a key of
     // everything the still picture shows, so it is drawn again only when that changes.
@@ -140,8 +139,7 @@ class StoreView : public QWidget {
     double time_ = 0.0;
     QPointF press_pos_;
     bool pressed_ = false;
-    int frame_timer_ = 0;
-    QElapsedTimer frame_clock_;
+    FrameTicker frames_;
 
     std::unordered_map<const dvl::ProductData*, ProductLook> product_looks_;
     std::unordered_map<const dvl::ShelfData*, TierLook> tier_looks_;

@@ -119,38 +119,25 @@ void StorefrontArt::advance(double seconds) {
 }
 
 bool StorefrontArt::animating() const {
-    return frame_timer_ != 0;
-}
-
-void StorefrontArt::start_frames() {
-    if (frame_timer_ != 0) return;
-    frame_timer_ = startTimer(frame_interval_ms(this), Qt::PreciseTimer);
-    frame_clock_.start();
-}
-
-void StorefrontArt::stop_frames() {
-    if (frame_timer_ == 0) return;
-    killTimer(frame_timer_);
-    frame_timer_ = 0;
-    frame_clock_.invalidate();
+    return frames_.running();
 }
 
 void StorefrontArt::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    start_frames();
+    frames_.start(this);
 }
 
 void StorefrontArt::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    stop_frames();
+    frames_.stop();
 }
 
 void StorefrontArt::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != frame_timer_) {
+    if (!frames_.is(event->timerId())) {
         QWidget::timerEvent(event);
         return;
     }
-    advance(frame_step(frame_clock_));
+    advance(frames_.step());
 }
 
 int StorefrontArt::name_size(double room, double height) {

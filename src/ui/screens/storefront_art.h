@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
 #include <QWidget>
+
+#include "ui/screens/frame_pacing.h"
 
 namespace dvl::ui {
 
@@ -34,8 +35,6 @@ class StorefrontArt : public QWidget {
     void timerEvent(QTimerEvent* event) override;
 
   private:
-    void start_frames();
-    void stop_frames();
     // The pixel size of the shop's name on the sign: a share of the height, at most `room` wide.
     int name_size(double room, double height);
     // Everything but the pulse is drawn once for the art's size and palette into images; a
@@ -45,8 +44,7 @@ class StorefrontArt : public QWidget {
     void draw_above(QPainter& p);
 
     double pulse_ = 0.0;
-    int frame_timer_ = 0;
-    QElapsedTimer frame_clock_;
+    FrameTicker frames_;
     QSize name_key_;
     int name_px_ = 0;
 
