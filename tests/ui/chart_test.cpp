@@ -159,7 +159,10 @@ class ChartTest : public QObject {
         chart.set_range(0, 1);
         paint(chart);
         QCOMPARE(chart.layouts(), 1);
+        // A new size is a new layout, also for a chart not shown yet.
+        QVERIFY(chart.plot_rect().right() > 300);
         chart.resize(300, 220);
+        QVERIFY(chart.plot_rect().right() < 300);
         paint(chart);
         QCOMPARE(chart.layouts(), 2);
         chart.set_series({{"", UiTheme::color("primary"), {1, 2, 4}, Chart::Kind::LINE}});

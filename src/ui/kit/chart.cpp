@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -163,14 +162,10 @@ void Chart::invalidate() {
     update();
 }
 
-void Chart::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (event->size() != event->oldSize()) dirty_ = true;
-}
-
 void Chart::ensure_layout() const {
-    if (!dirty_) return;
+    if (!dirty_ && laid_out_size_ == size()) return;
     dirty_ = false;
+    laid_out_size_ = size();
     ++layouts_;
     lay_out();
 }

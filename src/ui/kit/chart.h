@@ -88,7 +88,6 @@ class Chart : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     struct Shape {
@@ -115,6 +114,8 @@ class Chart : public QWidget {
     int label_size_ = 11;
 
     mutable bool dirty_ = true;
+    // The size the layout was worked out for: a hidden chart hears of a resize only when shown.
+    mutable QSize laid_out_size_;
     mutable int layouts_ = 0;
     mutable QRectF plot_;
     mutable double zero_y_ = 0.0;
