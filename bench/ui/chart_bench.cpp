@@ -1,7 +1,7 @@
 // One frame of the kit's drawn chart with a month of data: revenue and profit bars (some days
 // at a loss) and a line over them, at a phone page's width. Our goal for a drawn view's frame is
-// under 1 ms. The second case is the frame after new data came, when the layout is worked out
-// anew before the paint.
+// under 1 ms. A repaint puts the chart's picture on the page; the second case is the frame after
+// new data came, when the layout is worked out and the picture drawn anew.
 
 #include <benchmark/benchmark.h>
 
@@ -59,7 +59,7 @@ void BM_ChartFrame(benchmark::State& state) {
         QPainter painter(&image);
         chart->render(&painter);
     }
-    state.counters["layouts"] = chart->layouts();
+    state.counters["pictures"] = chart->pictures();
 }
 BENCHMARK(BM_ChartFrame)->Args({384, 220})->Args({332, 220})->Unit(benchmark::kMicrosecond);
 

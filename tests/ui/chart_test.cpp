@@ -1,5 +1,5 @@
-// The drawn chart: values below zero, labels that never overlap, and a layout worked out once
-// per change of data or size.
+// The drawn chart: values below zero, labels that never overlap, and a layout and picture
+// worked out once per change of data or size.
 
 #include <QImage>
 #include <QPainter>
@@ -154,6 +154,8 @@ class ChartTest : public QObject {
         paint(chart);
         paint(chart);
         QCOMPARE(chart.layouts(), 1);
+        // A repaint puts the picture drawn for the first one on the page.
+        QCOMPARE(chart.pictures(), 1);
         // The same data again is no change.
         chart.set_series(series);
         chart.set_range(0, 1);
@@ -168,6 +170,7 @@ class ChartTest : public QObject {
         chart.set_series({{"", UiTheme::color("primary"), {1, 2, 4}, Chart::Kind::LINE}});
         paint(chart);
         QCOMPARE(chart.layouts(), 3);
+        QCOMPARE(chart.pictures(), 3);
     }
 
     void too_small_to_draw_draws_nothing() {

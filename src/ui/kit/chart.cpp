@@ -1,6 +1,7 @@
 #include "ui/kit/chart.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -165,6 +166,7 @@ void Chart::invalidate() {
 void Chart::ensure_layout() const {
     if (!dirty_ && laid_out_size_ == size()) return;
     dirty_ = false;
+    picture_dirty_ = true;
     laid_out_size_ = size();
     ++layouts_;
     lay_out();
@@ -284,13 +286,28 @@ void Chart::lay_out() const {
             }
         }
     }
-    line_pen_ = QPen(Qt::black, LINE_WIDTH, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 void Chart::paintEvent(QPaintEvent*) {
     ensure_layout();
     if (plot_.isEmpty()) return;
+    const qreal dpr = devicePixelRatioF();
+    if (picture_dirty_ || picture_.devicePixelRatio() != dpr) {
+        QImage image((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter layer(&image);
+        draw(layer);
+        layer.end();
+        picture_ = QPixmap::fromImage(std::move(image));
+        picture_dirty_ = false;
+        ++pictures_;
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+void Chart::draw(QPainter& painter) const {
     for (double y : grid_y_)
         painter.fillRect(QRectF(plot_.left(), std::round(y) - 0.5, plot_.width(), 1.0),
                          grid_color_);
@@ -307,10 +324,11 @@ void Chart::paintEvent(QPaintEvent*) {
         painter.drawRects(shape.bars.data(), static_cast<int>(shape.bars.size()));
     }
     painter.setRenderHint(QPainter::Antialiasing);
+    QPen line(Qt::black, LINE_WIDTH, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     for (const Shape& shape : shapes_) {
         if (shape.points.isEmpty()) continue;
-        line_pen_.setColor(shape.color);
-        painter.setPen(line_pen_);
+        line.setColor(shape.color);
+        painter.setPen(line);
         painter.setBrush(Qt::NoBrush);
         painter.drawPolyline(shape.points);
         painter.fillPath(shape.dots, shape.color);

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QPen>
+#include <QPixmap>
 #include <QPolygonF>
 #include <QRectF>
 #include <QStaticText>
@@ -18,8 +18,9 @@ namespace dvl::ui {
 // line with dots or as bars. Values below zero hang under the zero line. The chart only shows
 // figures: pointer input passes through it to the page.
 //
-// Everything but the painting itself (label layouts, positions, bars, lines) is worked out
-// once per change of data or size, so a repaint draws prepared shapes and texts only. Labels
+// The chart's data is fixed until the caller sets new data, so it is worked out (label layouts,
+// positions, bars, lines) and drawn into a picture once per change of data, size or screen
+// density; a repaint only puts that picture on the page. Labels
 // that would run into each other are thinned out (every second, every third, …; the last one
 // is always kept) rather than drawn over each other.
 class Chart : public QWidget {
@@ -80,8 +81,9 @@ class Chart : public QWidget {
     // The bars of a bar series and the points of a line series (empty for the other kind).
     const std::vector<QRectF>& bars(int series) const;
     const QPolygonF& points(int series) const;
-    // How many times the layout has been worked out.
+    // How many times the layout has been worked out, and the picture drawn.
     int layouts() const { return layouts_; }
+    int pictures() const { return pictures_; }
 
     QSize sizeHint() const override { return {320, 220}; }
     QSize minimumSizeHint() const override { return {MIN_SIZE, MIN_SIZE}; }
@@ -99,6 +101,7 @@ class Chart : public QWidget {
     void invalidate();
     void ensure_layout() const;
     void lay_out() const;
+    void draw(QPainter& painter) const;
     QString format(double value) const;
     QColor series_color(const Series& s) const;
 
@@ -123,7 +126,9 @@ class Chart : public QWidget {
     mutable std::vector<Label> x_labels_;
     mutable std::vector<Label> y_labels_;
     mutable std::vector<Shape> shapes_;
-    mutable QPen line_pen_;
+    mutable QPixmap picture_;
+    mutable bool picture_dirty_ = true;
+    mutable int pictures_ = 0;
 };
 
 }  // namespace dvl::ui
