@@ -60,6 +60,35 @@ class SwitchRowTest : public QObject {
         QCOMPARE(label_color(row->glyph_label()), UiTheme::color("primary"));
     }
 
+    void a_drag_over_rows_scrolls_the_page_and_toggles_nothing() {
+        QWidget page_window;
+        auto* column = new QVBoxLayout(&page_window);
+        column->setContentsMargins(0, 0, 0, 0);
+        TouchScrollContainer* area = UiFactory::scroll();
+        auto* page = new QWidget;
+        QVBoxLayout* rows = UiFactory::vbox(12);
+        page->setLayout(rows);
+        std::vector<SwitchRow*> all;
+        for (int i = 0; i < 12; ++i) {
+            all.push_back(new SwitchRow(QString("Настройка %1").arg(i), "Описание", false));
+            rows->addWidget(all.back());
+        }
+        area->setWidget(page);
+        column->addWidget(area);
+        page_window.resize(360, 400);
+        page_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page_window));
+        end_frame();
+        QSignalSpy spy(all[2], &SwitchRow::toggled);
+        drag(page_window, centre_of(all[2]), QPoint(0, -120));
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+        QCOMPARE(spy.count(), 0);
+        for (SwitchRow* r : all) QVERIFY(!r->is_on());
+        // And a tap after the drag still toggles.
+        tap(page_window, centre_of(all[3]));
+        QVERIFY(all[3]->is_on());
+    }
+
     void the_row_is_named_and_keeps_the_kit_conventions() {
         QCOMPARE(row->accessibleName(), QString("Звук"));
         QCOMPARE(row->accessibleDescription(), QString("Сигналы кассы, поставок и событий."));
