@@ -17,6 +17,7 @@
 #include "services/game.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
+#include "ui/kit/text.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/storefront_art.h"
@@ -25,15 +26,6 @@ namespace dvl::ui {
 
 namespace {
 
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString money(double amount) {
-    return text(Econ::format_money(amount));
-}
-QString signed_money(double amount) {
-    return text(Econ::format_signed(amount));
-}
 // A cost as the card writes it: a true minus sign in front of the amount.
 QString cost(double amount) {
     return QString(QChar(0x2212)) + money(amount);
@@ -187,7 +179,7 @@ ReportText describe_report(const DayReport& r, int current_day) {
     for (const ProductLine* p : sorted) {
         const ProductData* product = Catalog::product(p->product_id);
         if (!product) continue;
-        t.best.push_back(line(text(product->title),
+        t.best.push_back(line(qs(product->title),
                               QString("%1 · %2 шт").arg(money(p->revenue)).arg(p->units),
                               "text_dim"));
     }
@@ -381,7 +373,7 @@ void DayReportFlow::reward_from_report(std::string_view reason_view, KitButton* 
         // The player watched the video: the reward is the game's to grant, screen or none.
         const ActionResult result = game->economy().apply_reward(reason);
         if (!self) return;
-        self->toast(result.message.empty() ? QString("Награда получена") : text(result.message),
+        self->toast(result.message.empty() ? QString("Награда получена") : qs(result.message),
                     "good");
         // Rebuilt only when the card it came from is still up.
         if (!card || card != self->report_) return;

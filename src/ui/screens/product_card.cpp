@@ -15,20 +15,13 @@
 #include "services/supplier_manager.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
+#include "ui/kit/text.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::ui {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString money(double value) {
-    return QString::fromStdString(Econ::format_money(value));
-}
 
 // Until the first refresh the live figures read as a dash.
 constexpr const char* DASH = "—";
