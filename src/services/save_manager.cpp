@@ -231,18 +231,12 @@ void SaveManager::_keep_main(SaveJob& job) {
         files.write(job.dir, BACKUP_FILE, *main_text);
         return;
     }
-    // A main file that does not load is no backup; but it may be all that is left of a game,
-    // so before this save replaces it, it goes aside once, for the player to rescue. An empty
-    // file holds nothing to rescue, and one too large to read is no file the game wrote.
-    if (job.name != SAVE_FILE) return;
+    // A main file that does not load is no backup; but it may be all that is left of a game
+    // (one too large for this version, say), so before this save replaces it, it is moved
+    // aside, for the player to rescue. An empty file holds nothing to rescue.
+    if (job.name != SAVE_FILE || (main_text && main_text->empty())) return;
     if (files.kind(job.dir, SAVE_FILE) != FileStore::Kind::REGULAR) return;
-    if (!main_text) {
-        job.notes.push_back(fmt::format("{}Основной сейв не читается и не сохранён отдельно", TAG));
-        return;
-    }
-    if (main_text->empty()) return;
-    if (files.read(job.dir, UNREADABLE_FILE, MAX_FILE_BYTES) == main_text) return;
-    if (auto error = files.write(job.dir, UNREADABLE_FILE, *main_text)) {
+    if (auto error = files.rename(job.dir, SAVE_FILE, UNREADABLE_FILE)) {
         job.notes.push_back(fmt::format("{}Не удалось отложить нечитаемый сейв: {}", TAG, *error));
     } else {
         job.notes.push_back(fmt::format("{}Нечитаемый сейв отложен: {}", TAG,

@@ -189,53 +189,44 @@ TEST_P(SaveManagerTest, TheBackupIsOnlyEverReplacedByAMainSaveThatLoads) {
     oversized.insert(1, "\"pad\": \"" + std::string(SaveManager::MAX_FILE_BYTES, ' ') + "\",");
     const std::string deep =
         "{\"game\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
-    struct Main {
-        const char* name;
-        std::string text;
-        // Whether the file goes aside before the save replaces it.
-        bool kept;
-    };
-    const std::vector<Main> mains = {
-        {"empty", "", false},
-        {"empty object", "{}", true},
-        {"too large to read", oversized, false},
-        {"too deep", deep, true},
-        {"no game", R"({"x": 1})", true},
-        {"game no record", R"({"game": 5})", true},
-        {"broken", R"({"game": {"day")", true},
+    const std::vector<std::pair<const char*, std::string>> mains = {
+        {"empty", ""},
+        {"empty object", "{}"},
+        {"too large to read", oversized},
+        {"too deep", deep},
+        {"no game", R"({"x": 1})"},
+        {"game no record", R"({"game": 5})"},
+        {"broken", R"({"game": {"day")"},
     };
     const fs::path aside = dir / SaveManager::UNREADABLE_FILE;
-    for (const Main& main : mains) {
-        SCOPED_TRACE(main.name);
-        std::error_code ec;
-        fs::remove(aside, ec);
-        log.warnings.clear();
+    for (const auto& [name, text] : mains) {
         // A backup that does not load either: even that is better than an empty file.
         for (const std::string& backup : {save_text(12), std::string("nope")}) {
+            SCOPED_TRACE(std::string(name) + " beside " + backup.substr(0, 4));
+            std::error_code ec;
+            fs::remove(aside, ec);
+            log.warnings.clear();
             write_file(backup_file(), backup);
-            write_file(main_file(), main.text);
+            write_file(main_file(), text);
             ASSERT_TRUE(save());
             EXPECT_TRUE(read_file(backup_file()) == backup);
-        }
-        EXPECT_EQ(fs::exists(aside), main.kept);
-        if (main.kept) {
-            EXPECT_TRUE(read_file(aside) == main.text);
-            EXPECT_EQ(log.warnings, std::vector<std::string>{"[SaveManager] Нечитаемый сейв "
-                                                             "отложен: " +
-                                                             aside.string()});
-        }
-        if (main.text.size() > SaveManager::MAX_FILE_BYTES) {
-            EXPECT_EQ(log.warnings.size(), 2U);
-            EXPECT_EQ(log.warnings[0],
-                      "[SaveManager] Основной сейв не читается и не сохранён отдельно");
-        }
+            // What may be left of a game goes aside before the save replaces it; an empty
+            // file holds nothing.
+            if (text.empty()) {
+                EXPECT_FALSE(fs::exists(aside));
+                EXPECT_TRUE(log.warnings.empty());
+            } else {
+                EXPECT_TRUE(read_file(aside) == text);
+                EXPECT_EQ(log.warnings,
+                          std::vector<std::string>{"[SaveManager] Нечитаемый сейв отложен: " +
+                                                   aside.string()});
+            }
 
-        // Once the main file is a save again, it is what the next save keeps.
-        const std::string saved_main = read_file(main_file());
-        ASSERT_TRUE(save());
-        EXPECT_EQ(read_file(backup_file()), saved_main);
-        if (main.kept) {
-            EXPECT_TRUE(read_file(aside) == main.text);
+            // Once the main file is a save again, it is what the next save keeps.
+            const std::string saved_main = read_file(main_file());
+            ASSERT_TRUE(save());
+            EXPECT_EQ(read_file(backup_file()), saved_main);
+            EXPECT_EQ(fs::exists(aside), !text.empty());
         }
     }
 }
