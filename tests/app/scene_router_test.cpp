@@ -123,8 +123,10 @@ class SceneRouterTest : public QObject {
         QVERIFY(shown->is_live());
         QCoreApplication::processEvents();
         QCOMPARE(shown->geometry(), window_->rect());
-        QWidget* backdrop = child(shown, "Background");
-        QVERIFY(backdrop && backdrop->isVisible() && backdrop->geometry() == shown->rect());
+        // The backdrop is the window's, behind whatever screen it shows.
+        QWidget* backdrop = window_->backdrop();
+        QVERIFY(backdrop && backdrop->isVisible() && backdrop->geometry() == window_->rect());
+        QVERIFY(!child(shown, "Background"));
         QCOMPARE(child<QLabel>(shown, "HeaderTitle")->text(), title);
         QCOMPARE(child(shown, "BottomNav") != nullptr, tab);
         QCOMPARE(child(shown, "HeaderBack") != nullptr, !tab);

@@ -1,0 +1,52 @@
+#include "ui/kit/motion_gate.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "ui/kit/sheet.h"
+
+namespace dvl::ui {
+
+MotionGate::MotionGate() {
+    // Only a change counts: a window system that never tells (a virtual display without a
+    // window manager) leaves the views moving.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(
+            app, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { set_background(state != Qt::ApplicationActive); });
+    }
+}
+
+MotionGate& MotionGate::instance() {
+    static MotionGate* gate = new MotionGate;
+    return *gate;
+}
+
+void MotionGate::set_reduced_motion(bool on) {
+    if (on == reduced_motion_) return;
+    reduced_motion_ = on;
+    Q_EMIT changed();
+}
+
+void MotionGate::set_background(bool on) {
+    if (on == background_) return;
+    background_ = on;
+    Q_EMIT changed();
+}
+
+void MotionGate::sheets_changed() {
+    if (queued_) return;
+    queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        queued_ = false;
+        Q_EMIT changed();
+    });
+}
+
+bool MotionGate::may_move(const QWidget* view, bool window_inactive) const {
+    return view && view->isVisible() && !reduced_motion_ && !background_ && !window_inactive &&
+           !Sheet::covers_widget(view);
+}
+
+}  // namespace dvl::ui
