@@ -76,8 +76,9 @@ Game& AppWindow::game() {
 }
 
 void AppWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        ui::UiFactory::back_key(this);
+    // A key nothing here takes goes on as usual (on a phone, back on a tab leaves the game).
+    const bool back = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back;
+    if (back && ui::UiFactory::back_key(this)) {
         event->accept();
         return;
     }

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/kit/sheet.h"
 
@@ -45,8 +46,14 @@ void MotionGate::sheets_changed() {
 }
 
 bool MotionGate::may_move(const QWidget* view, bool window_inactive) const {
-    return view && view->isVisible() && !reduced_motion_ && !background_ && !window_inactive &&
-           !Sheet::covers_widget(view);
+    if (!view || !view->isVisible() || reduced_motion_ || background_ || window_inactive)
+        return false;
+    // Another window of ours in front counts as this one being behind it, even where the window
+    // system never said this one was active (a display without a window manager).
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const QWidget* window = view->window();
+    if (focus && window && window->windowHandle() && focus != window->windowHandle()) return false;
+    return !Sheet::covers_widget(view);
 }
 
 }  // namespace dvl::ui

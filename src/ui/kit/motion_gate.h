@@ -17,14 +17,16 @@ class MotionGate : public QObject {
 
     bool reduced_motion() const { return reduced_motion_; }
     void set_reduced_motion(bool on);
-    // The system said the application is no longer in front (and has not said otherwise since).
+    // The system put the application away (suspended or hidden, as a phone does) and has not
+    // brought it back since.
     bool in_background() const { return background_; }
     void set_background(bool on);
     // A sheet was shown or hidden: the views ask again, once, at the end of the frame.
     void sheets_changed();
 
-    // Whether a view shown now may tick: visible, not covered by a sheet, the application in
-    // front, motion not reduced. `window_inactive` is the view's own record of its window.
+    // Whether a view shown now may tick: visible, not covered by a sheet, its window in front
+    // (no other window of ours has the focus), the application not put away, motion not
+    // reduced. `window_inactive` is the view's own record of its window's deactivation.
     bool may_move(const QWidget* view, bool window_inactive) const;
 
   Q_SIGNALS:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QApplication>
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -66,13 +65,11 @@ class FrameTicker : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != owner_) return false;
         switch (event->type()) {
-            case QEvent::Show: {
-                // A window shown anew counts as in front unless another of ours is.
-                const QWidget* active = QApplication::activeWindow();
-                inactive_ = active != nullptr && active != owner_->window();
+            case QEvent::Show:
+                // A window shown anew counts as in front until it hears otherwise.
+                inactive_ = false;
                 sync();
                 break;
-            }
             case QEvent::Hide:
                 sync();
                 break;
