@@ -132,12 +132,18 @@ void BM_IdleStoreHidden(benchmark::State& state) {
 // Another window of ours takes the focus, as when the player works elsewhere.
 void BM_IdleStoreInactive(benchmark::State& state) {
     RealGame g;
+    // The game's window in front first, as a window manager would put it, then another.
+    g.window->activateWindow();
+    (void)QTest::qWaitForWindowActive(g.window.get());
     QWidget other;
     other.resize(200, 200);
     other.show();
     other.activateWindow();
     (void)QTest::qWaitForWindowActive(&other);
     measure(state);
+    // What the window system made of it: a display without a window manager may give the
+    // focus to no window at all.
+    state.counters["other_active"] = other.isActiveWindow() ? 1 : 0;
     state.counters["window_active"] = g.window->isActiveWindow() ? 1 : 0;
     state.counters["view_moving"] = g.store()->store_view()->animating() ? 1 : 0;
 }
