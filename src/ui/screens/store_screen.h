@@ -140,8 +140,8 @@ class StoreScreen : public BaseScreen {
     void _toast_result(bool ok, const std::string& message);
 
     // --- Layers (store_screen_pickers.cpp) ---
-    QWidget* _open_layer(const QString& name, const QString& heading, const QString& line,
-                         QVBoxLayout*& list);
+    QVBoxLayout* _open_layer(QPointer<QWidget>& held, const QString& name, const QString& heading,
+                             const QString& line);
     QWidget* _build_picker_card(const dvl::ProductData& product, int shelf, int slot);
     QWidget* _build_tier_card(const dvl::ShelfData& tier);
     void _close_layer(QPointer<QWidget>& layer);

@@ -113,7 +113,8 @@ void text_right(QPainter& p, double left, double baseline, double width, const Q
 
 }  // namespace
 
-StoreView::StoreView(dvl::Game& game, QWidget* parent) : QWidget(parent), game_(game) {
+StoreView::StoreView(dvl::Game& game, QWidget* parent)
+    : QWidget(parent), game_(game), frames_(this, [this](double seconds) { advance(seconds); }) {
     setMinimumHeight(320);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -168,24 +169,6 @@ void StoreView::resizeEvent(QResizeEvent* event) {
     // The view covers itself whole, so what lies behind it need not be painted every frame;
     // too small to draw, it leaves the page's background showing instead.
     setAttribute(Qt::WA_OpaquePaintEvent, width() >= MIN_DRAW_SIZE && height() >= MIN_DRAW_SIZE);
-}
-
-void StoreView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    frames_.start(this);
-}
-
-void StoreView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    frames_.stop();
-}
-
-void StoreView::timerEvent(QTimerEvent* event) {
-    if (!frames_.is(event->timerId())) {
-        QWidget::timerEvent(event);
-        return;
-    }
-    advance(frames_.step());
 }
 
 // --- Taps ---
