@@ -187,11 +187,14 @@ std::unique_ptr<Theme> build_theme(const QString& mode) {
     t->separator = c("line_soft");
     t->separator_width = 1;
     t->toggle = {c("text"), c("primary"), c("text"), 17};
-    t->style = new KitStyle(*t);
+    t->style = std::make_unique<KitStyle>(*t);
     return t;
 }
 
 }  // namespace
+
+Theme::Theme() = default;
+Theme::~Theme() = default;
 
 const ButtonLook& Theme::button(const QString& variant) const {
     auto it = buttons.constFind(variant);

@@ -84,8 +84,13 @@ struct Theme {
     QColor separator;
     int separator_width = 1;
     ToggleLook toggle;
-    // Paints what the kit does not draw itself (scroll bars); owned by the theme.
-    QStyle* style = nullptr;
+    // Paints what the kit does not draw itself (scroll bars).
+    std::unique_ptr<QStyle> style;
+
+    Theme();
+    ~Theme();
+    Theme(const Theme&) = delete;
+    Theme& operator=(const Theme&) = delete;
 
     // "Button" (the plain button) for a name it does not know.
     const ButtonLook& button(const QString& variant) const;
