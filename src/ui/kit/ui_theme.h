@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -124,7 +125,10 @@ class UiTheme {
     static QColor with_alpha(const QColor& value, double alpha);
     static QColor lightened(const QColor& c, double amount);
     static QColor darkened(const QColor& c, double amount);
-    // The regular or bold font at the default size, with the family fallback chain.
+    // The families of the kit's text in the order Qt looks a glyph up in them: those of the
+    // chain the kit asks for that are installed, found once.
+    static const QStringList& font_families();
+    // The regular or bold font at the default size, with the families above.
     static const QFont& font(bool bold = false);
     // `font(bold)` at `pixel_size`, kept once per size and weight.
     static const QFont& font(int pixel_size, bool bold);
