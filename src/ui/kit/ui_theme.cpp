@@ -290,17 +290,18 @@ QColor UiTheme::darkened(const QColor& c, double a) {
 }
 
 const QStringList& UiTheme::font_families() {
-    // Roboto for the letters and figures; after it the fonts that carry the glyphs it lacks:
-    // arrows (← →) in Noto Sans Symbols, the shapes and stars of the tabs and chips (◉ ▤ ✦ ➤ …)
-    // in Noto Sans Symbols2, ≡ in DejaVu Sans and the wide plus (＋) in Droid Sans Fallback.
-    // Qt looks a missing glyph up family by family for every size and weight, asking
-    // fontconfig for each family in turn, and after the list for fontconfig's whole fallback
-    // list; so the list names only families that are installed, resolved once, and ends with
-    // the one that holds the rarest glyph, so the lookup never goes past it.
+    // Roboto for the letters and figures (Segoe UI or Arial where it is missing); after it the
+    // fonts that carry the glyphs it lacks: the shapes and stars of the tabs and chips (◉ ▤ ✦ ➤
+    // …) in Noto Sans Symbols2, the arrows (← →) in Noto Sans Symbols, ≡ in DejaVu Sans and the
+    // wide plus (＋) in Droid Sans Fallback. Qt looks a missing glyph up family by family, for
+    // every size and weight anew, asking fontconfig about each family in turn and after the list
+    // about fontconfig's whole fallback list. So the list holds only the installed families,
+    // found once, and ends with the one that holds the rarest glyph, so the lookup never goes
+    // past it.
     static const QStringList families = [] {
-        const QStringList wanted{"Roboto",      "Noto Sans",          "Segoe UI",
-                                 "Arial",       "Noto Sans Symbols2", "Noto Sans Symbols",
-                                 "DejaVu Sans", "Droid Sans Fallback"};
+        const QStringList wanted{
+            "Roboto",      "Segoe UI",           "Arial", "Noto Sans Symbols2", "Noto Sans Symbols",
+            "DejaVu Sans", "Droid Sans Fallback"};
         const QStringList installed = QFontDatabase::families();
         QStringList found;
         for (const QString& family : wanted) {
