@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
@@ -19,7 +18,7 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QString>
-#include <functional>
+#include <QWidget>
 #include <utility>
 
 #include "app/app_window.h"
