@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the release build with the
-# interface, then the core again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# interface, then the core and then the interface again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,7 @@ ctest --preset release -j "$jobs"
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+cmake --preset ui-asan
+cmake --build --preset ui-asan -j "$jobs"
+ctest --preset ui-asan -j "$jobs"

@@ -1,29 +1,25 @@
-// One screen switch at phone size: build a long page, lay it out and paint it into an image.
-// The kit's page and a page of as many plain QLabels and QPushButtons run in the same program,
-// so the cost of the look reads as a ratio. Our goal for any screen is under 4 ms.
+// One screen switch at phone size: a long page opened in the application's window, shown, laid
+// out and the whole window painted. The kit's page and a page of as many plain QLabels and
+// QPushButtons run in the same program, so the cost of the look reads as a ratio. Our goal for
+// any screen is under 4 ms.
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <memory>
 
+#include "bench/ui/shown_window.h"
 #include "game/game_state.h"
 #include "services/game.h"
 #include "ui/kit/base_screen.h"
 #include "ui/kit/ui_factory.h"
 
 using namespace dvl::ui;
+using dvl::bench::ShownWindow;
 
 namespace {
-
-constexpr int PHONE_W = 412;
-constexpr int PHONE_H = 915;
 
 // A tab screen as the later screens will be: a header, cards of text, figures, a bar, a chip and
 // two buttons each, and the bottom bar.
@@ -82,113 +78,90 @@ Counts count_widgets(QWidget* root) {
     return c;
 }
 
-struct Fixture {
-    dvl::Game game;
-    QWidget host;
-    QImage image{PHONE_W, PHONE_H, QImage::Format_ARGB32_Premultiplied};
+constexpr const char* KIT_PAGE = "bench/kit";
+constexpr const char* PLAIN_PAGE = "bench/plain";
 
-    Fixture() {
-        host.resize(PHONE_W, PHONE_H);
-        auto* column = new QVBoxLayout(&host);
-        column->setContentsMargins(0, 0, 0, 0);
-        // Visible to Qt (so pages are shown and laid out) but never flushed to a screen, so each
-        // run paints once, into the image.
-        host.setAttribute(Qt::WA_DontShowOnScreen);
-        host.show();
-        QCoreApplication::processEvents();
-    }
-
-    // Adds the page to the window, lets Qt lay it out as the event loop would, and paints it
-    // once into the image (the window's own repaint is left queued, so it is not counted twice).
-    void show_and_paint(QWidget* page) {
-        host.layout()->addWidget(page);
-        page->show();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QPainter painter(&image);
-        host.render(&painter);
-    }
-
-    // The rest of the event's work (the emptied window's repaint, deferred calls, widgets
-    // freed later), so that nothing piles up from one run to the next.
-    static void settle() {
-        QCoreApplication::sendPostedEvents();
-        // Outside an event loop Qt frees what was handed to deleteLater only when asked.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
-
-Fixture* g_fixture = nullptr;
-
-Fixture& fixture() {
-    return *g_fixture;
+// The game's screens plus the kit page of `cards` cards; `salt`, when given, is read at every
+// build, so each build can have texts of its own.
+dvl::app::SceneRegistry kit_registry(int cards, const QString* salt = nullptr) {
+    dvl::app::SceneRegistry registry = dvl::app::SceneRegistry::standard();
+    registry.add(
+        KIT_PAGE,
+        [cards, salt](dvl::Game& game, const QString&) -> QWidget* {
+            return new LongScreen(game, cards, salt ? *salt : QString());
+        },
+        "a long kit page");
+    return registry;
 }
 
 void BM_KitScreen(benchmark::State& state) {
-    Fixture& f = fixture();
+    dvl::Game game;
+    ShownWindow shown(game, kit_registry(static_cast<int>(state.range(0))));
     int widgets = 0;
     for (auto _ : state) {
-        auto* screen = new LongScreen(f.game, static_cast<int>(state.range(0)));
-        f.show_and_paint(screen);
-        widgets = static_cast<int>(screen->findChildren<QWidget*>().size());
-        delete screen;
-        f.settle();
+        if (!shown.open(state, KIT_PAGE)) break;
+        widgets = static_cast<int>(shown.screen()->findChildren<QWidget*>().size());
+        shown.clear(state);
     }
     state.counters["widgets"] = widgets;
 }
 // The same screen with texts the kit has never measured: the cost of a first build.
 void BM_KitScreenNewTexts(benchmark::State& state) {
-    Fixture& f = fixture();
+    dvl::Game game;
+    QString salt;
+    ShownWindow shown(game, kit_registry(static_cast<int>(state.range(0)), &salt));
     int run = 0;
     for (auto _ : state) {
-        auto* screen =
-            new LongScreen(f.game, static_cast<int>(state.range(0)), QString(" #%1").arg(++run));
-        f.show_and_paint(screen);
-        delete screen;
-        f.settle();
+        salt = QString(" #%1").arg(++run);
+        if (!shown.open(state, KIT_PAGE)) break;
+        shown.clear(state);
     }
 }
 
 // What a tab screen does on every change of the game: empty its page and build it again in
 // place (the shell stays), lay it out and paint the window.
 void BM_KitRebuild(benchmark::State& state) {
-    Fixture& f = fixture();
-    auto* screen = new LongScreen(f.game, static_cast<int>(state.range(0)));
-    f.show_and_paint(screen);
-    f.settle();
+    dvl::Game game;
+    ShownWindow shown(game, kit_registry(static_cast<int>(state.range(0))));
+    if (!shown.open(state, KIT_PAGE)) return;
+    auto* screen = static_cast<BaseScreen*>(shown.screen());
     for (auto _ : state) {
         screen->rebuild();
-        // The rest of the event: the layout, the window's repaint, the old page freed.
-        f.settle();
+        if (!shown.settle_and_paint(state)) break;
     }
-    delete screen;
-    f.settle();
 }
 
 // A typical tab screen holds 4 to 8 cards; 24 is a long list.
 BENCHMARK(BM_KitScreen)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 
 void BM_PlainPage(benchmark::State& state) {
-    Fixture& f = fixture();
+    dvl::Game game;
     Counts counts;
     {
-        auto* screen = new LongScreen(f.game, static_cast<int>(state.range(0)));
-        screen->enter();
-        counts = count_widgets(screen);
-        delete screen;
+        LongScreen screen(game, static_cast<int>(state.range(0)));
+        screen.enter();
+        counts = count_widgets(&screen);
     }
+    dvl::app::SceneRegistry registry = dvl::app::SceneRegistry::standard();
+    registry.add(
+        PLAIN_PAGE,
+        [counts](dvl::Game&, const QString&) -> QWidget* {
+            auto* page = new QScrollArea;
+            page->setWidgetResizable(true);
+            auto* inner = new QWidget;
+            auto* column = new QVBoxLayout(inner);
+            for (int i = 0; i < counts.labels; ++i)
+                column->addWidget(new QLabel(QString("Строка текста %1").arg(i)));
+            for (int i = 0; i < counts.buttons; ++i)
+                column->addWidget(new QPushButton(QString("Кнопка %1").arg(i)));
+            page->setWidget(inner);
+            return page;
+        },
+        "plain Qt widgets");
+    ShownWindow shown(game, std::move(registry));
     for (auto _ : state) {
-        auto* page = new QScrollArea;
-        page->setWidgetResizable(true);
-        auto* inner = new QWidget;
-        auto* column = new QVBoxLayout(inner);
-        for (int i = 0; i < counts.labels; ++i)
-            column->addWidget(new QLabel(QString("Строка текста %1").arg(i)));
-        for (int i = 0; i < counts.buttons; ++i)
-            column->addWidget(new QPushButton(QString("Кнопка %1").arg(i)));
-        page->setWidget(inner);
-        f.show_and_paint(page);
-        delete page;
-        f.settle();
+        if (!shown.open(state, PLAIN_PAGE)) break;
+        shown.clear(state);
     }
     state.counters["widgets"] = counts.labels + counts.buttons;
 }
@@ -199,14 +172,5 @@ BENCHMARK(BM_PlainPage)->Arg(4)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    // The widgets must go before the application does.
-    auto fixture_owner = std::make_unique<Fixture>();
-    g_fixture = fixture_owner.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture = nullptr;
-    return 0;
+    return dvl::bench::run_benchmarks(argc, argv);
 }

@@ -1,34 +1,38 @@
-// The store screen at phone size: building it, laying it out and painting it into an image, and
-// a refresh after a player's action, for a new game and for a store grown over months of play.
-// Our goals: under 4 ms for the screen, under 2 ms for a refresh.
+// The store screen at phone size, opened in the application's window: building it, showing it
+// and painting the whole window; a refresh after a player's action; a switch to another tab and
+// back; one frame of its drawn plan. For a new game and for a store grown over years of play.
+// Our goals: under 4 ms for the screen, under 2 ms for a refresh, under 3 ms for a tab switch,
+// under 1 ms for a frame of the plan.
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QVBoxLayout>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "bench/ui/shown_window.h"
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
 #include "sim/autoplay.h"
+#include "ui/kit/ui_factory.h"
 #include "ui/screens/store_screen.h"
+#include "ui/screens/store_view.h"
 
 using namespace dvl::ui;
+using dvl::bench::ShownWindow;
 
 namespace {
 
-constexpr int PHONE_W = 412;
-constexpr int PHONE_H = 915;
 // The late store is four years of the console's autoplay from a new game of this seed (every
 // product, most technologies, a full team, branches), as the day benchmarks use.
 constexpr int64_t AUTOPLAY_SEED = 20240611;
 constexpr int LATE_GAME_DAYS = 4 * 365;
+constexpr const char* STORE = "scenes/store";
+// A tab the player goes to from the store and back.
+constexpr const char* OTHER_TAB = "scenes/suppliers";
+constexpr double FRAME = 1.0 / 60.0;
 
 struct StoreGame {
     dvl::Game game;
@@ -51,43 +55,7 @@ StoreGame& store_game(bool late) {
     return fresh;
 }
 
-// A window of phone size, visible to Qt but never put on a screen.
-struct Host {
-    QWidget window;
-    QImage image{PHONE_W, PHONE_H, QImage::Format_ARGB32_Premultiplied};
-    Host() {
-        window.resize(PHONE_W, PHONE_H);
-        auto* column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        window.show();
-        QCoreApplication::processEvents();
-    }
-    // Lays out what is pending and paints the window once into the image.
-    void layout_and_paint() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QPainter painter(&image);
-        window.render(&painter);
-    }
-    static void settle() {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-};
-
-void BM_StoreScreen(benchmark::State& state) {
-    dvl::Game& game = store_game(state.range(0) != 0).game;
-    Host host;
-    int widgets = 0;
-    for (auto _ : state) {
-        auto* screen = new StoreScreen(game, "scenes/store");
-        host.window.layout()->addWidget(screen);
-        screen->show();
-        host.layout_and_paint();
-        widgets = static_cast<int>(screen->findChildren<QWidget*>().size());
-        delete screen;
-        host.settle();
-    }
+void count_store(benchmark::State& state, dvl::Game& game, int widgets) {
     state.counters["widgets"] = widgets;
     state.counters["shelves"] = game.state().shelf_count();
     state.counters["day"] = game.state().data().day;
@@ -96,18 +64,27 @@ void BM_StoreScreen(benchmark::State& state) {
     state.counters["branches"] = game.state().data().branches.size();
 }
 
-// What the player's action costs on screen: the change, the one refresh it queues, the layout
-// and the paint. Arg 1: a price change (the heads-up panel and the forecast move, the blocks
-// stay); arg 2: a product moved between two slots (the shelf list is built again).
+void BM_StoreScreen(benchmark::State& state) {
+    dvl::Game& game = store_game(state.range(0) != 0).game;
+    ShownWindow shown(game);
+    int widgets = 0;
+    for (auto _ : state) {
+        if (!shown.open(state, STORE)) break;
+        widgets = static_cast<int>(shown.screen()->findChildren<QWidget*>().size());
+        shown.clear(state);
+    }
+    count_store(state, game, widgets);
+}
+
+// What the player's action costs on screen: the change, the refresh it queues, the layout and
+// the paint. Action 0: nothing changed (the cost of the event loop's round and the paint);
+// 1: a price change (the heads-up panel and the forecast move, the blocks stay); 2: a product
+// moved between two slots (the shelf list is built again).
 void BM_StoreRefresh(benchmark::State& state) {
     dvl::Game& game = store_game(state.range(0) != 0).game;
     dvl::GameState& gs = game.state();
-    Host host;
-    auto* screen = new StoreScreen(game, "scenes/store");
-    host.window.layout()->addWidget(screen);
-    screen->show();
-    host.layout_and_paint();
-    host.settle();
+    ShownWindow shown(game);
+    if (!shown.open(state, STORE)) return;
     const std::string product = gs.shelf_product_at(0, 0);
     const double price = gs.get_price(product);
     // An empty slot to move the product to and back; a full store gives one up.
@@ -128,28 +105,69 @@ void BM_StoreRefresh(benchmark::State& state) {
         (void)gs.remove_from_slot(0, 1);
         empty_shelf = 0;
         empty_slot = 1;
+        shown.settle_and_paint(state);
     }
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
         if (still) {
         } else if (move) {
-            // As the picker does it: the move, then the screen's own refresh.
-            if (flip)
-                (void)gs.assign_product(empty_shelf, empty_slot, product);
-            else
-                (void)gs.assign_product(0, 0, product);
-            screen->refresh();
+            (void)gs.assign_product(flip ? empty_shelf : 0, flip ? empty_slot : 0, product);
         } else {
             gs.set_price(product, flip ? price + 0.5 : price);
         }
-        QCoreApplication::processEvents();
-        host.layout_and_paint();
-        host.settle();
+        if (!shown.settle_and_paint(state)) break;
     }
+    if (flip && move) (void)gs.assign_product(0, 0, product);
     gs.set_price(product, price);
-    delete screen;
-    host.settle();
+}
+
+// A tap on another tab of the bottom bar, through the router as the bar's button does it, and
+// the way back to the store; each direction is timed on its own.
+void BM_TabSwitch(benchmark::State& state) {
+    dvl::Game& game = store_game(state.range(0) != 0).game;
+    const bool to_store = state.range(1) != 0;
+    ShownWindow shown(game);
+    if (!shown.open(state, STORE)) return;
+    for (auto _ : state) {
+        if (to_store) {
+            state.PauseTiming();
+            UiFactory::navigate(OTHER_TAB);
+            const bool ok = shown.settle_and_paint(state);
+            state.ResumeTiming();
+            if (!ok) break;
+            UiFactory::navigate(STORE);
+            if (!shown.settle_and_paint(state)) break;
+        } else {
+            UiFactory::navigate(OTHER_TAB);
+            if (!shown.settle_and_paint(state)) break;
+            state.PauseTiming();
+            UiFactory::navigate(STORE);
+            const bool ok = shown.settle_and_paint(state);
+            state.ResumeTiming();
+            if (!ok) break;
+        }
+    }
+}
+
+// One frame of the store's drawn plan inside the shown screen: a step of its time, then the
+// repaint of the plan's area of the window (with the page under it), as its frame timer does.
+void BM_StoreViewInScreen(benchmark::State& state) {
+    dvl::Game& game = store_game(state.range(0) != 0).game;
+    ShownWindow shown(game);
+    if (!shown.open(state, STORE)) return;
+    auto* screen = static_cast<StoreScreen*>(shown.screen());
+    StoreView* view = screen->store_view();
+    if (view == nullptr || !view->isVisible() || view->visibleRegion().isEmpty()) {
+        state.SkipWithError("the store's plan is not in view");
+        return;
+    }
+    const QRect area = view->visibleRegion().boundingRect();
+    for (auto _ : state) {
+        view->advance(FRAME);
+        shown.paint(view, area);
+    }
+    state.counters["height"] = area.height();
 }
 
 BENCHMARK(BM_StoreScreen)->ArgName("late")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -162,23 +180,25 @@ BENCHMARK(BM_StoreRefresh)
     ->Args({1, 1})
     ->Args({1, 2})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabSwitch)
+    ->ArgNames({"late", "to_store"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+// Only the late store has shelves, so only it shows the plan.
+BENCHMARK(BM_StoreViewInScreen)->ArgName("late")->Arg(1)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-namespace {
 // The screen's own part of a refresh: reading the game and updating the labels, no layout or
 // paint. Arg: the late-game store.
 void BM_StoreRefreshOnly(benchmark::State& state) {
     dvl::Game& game = store_game(state.range(0) != 0).game;
-    Host host;
-    auto* screen = new StoreScreen(game, "scenes/store");
-    host.window.layout()->addWidget(screen);
-    screen->show();
-    host.layout_and_paint();
-    host.settle();
+    ShownWindow shown(game);
+    if (!shown.open(state, STORE)) return;
+    auto* screen = static_cast<StoreScreen*>(shown.screen());
     for (auto _ : state) screen->refresh();
-    delete screen;
-    host.settle();
 }
 BENCHMARK(BM_StoreRefreshOnly)->ArgName("late")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -1,50 +1,6 @@
 // dvorlavka: the game on Qt Widgets, in a window of phone size.
-#include <QApplication>
-#include <QGuiApplication>
-#include <QRect>
-#include <QScreen>
-#include <algorithm>
-
-#include "app/app_window.h"
-#include "app/game_start.h"
-#include "app/qt_platform.h"
-#include "app/scene_registry.h"
-#include "services/game.h"
-
-namespace {
-
-// A phone's screen in logical pixels; the window opens at this size and may be resized.
-constexpr int PHONE_WIDTH = 412;
-constexpr int PHONE_HEIGHT = 915;
-
-}  // namespace
+#include "app/game_app.h"
 
 int main(int argc, char** argv) {
-    // Phones scale by fractions (2.625 and the like); keep them rather than rounding.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    QApplication app(argc, argv);
-    // These name the data directory, so they come before anything asks for it.
-    QApplication::setOrganizationName("Dvorlavka");
-    QApplication::setApplicationName("dvorlavka");
-    QApplication::setApplicationDisplayName("Дворлавка");
-
-    // The game and its services exist before the first screen: the save service reads the
-    // interface settings as it starts, so the first screen already has the player's theme.
-    dvl::app::QtPlatform device;
-    dvl::Game game(device.platform());
-    // Until the main menu offers a choice, the game goes on where the player left it.
-    dvl::app::resume_saved_game(game);
-
-    dvl::app::AppWindow window(game, dvl::app::SceneRegistry::standard());
-    QSize size(PHONE_WIDTH, PHONE_HEIGHT);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // On a laptop lower than a phone the window keeps to the screen.
-        const QRect room = screen->availableGeometry();
-        size = size.boundedTo(room.size().shrunkBy({0, 40, 0, 0}));
-    }
-    window.resize(size);
-    window.replace_scene(dvl::app::START_SCENE);
-    window.show();
-    return QApplication::exec();
+    return dvl::app::run_game(argc, argv);
 }

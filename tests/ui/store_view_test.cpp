@@ -580,9 +580,10 @@ class StoreViewTest : public QObject, protected KitGame {
         QCOMPARE(slots.at(0).at(2).toString(), QString("bread"));
     }
 
-    // Last: the touchscreen it registers stays for the rest of the program.
     void a_touch_and_the_mouse_events_made_from_it_tap_once() {
-        QPointingDevice* finger = QTest::createTouchDevice();
+        // Qt keeps a registered device until it is deleted, which unregisters it.
+        const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+        QPointingDevice* finger = device.get();
         load_store(json::array({shelf("basic", {"milk"})}));
         StoreView* view = shown_view();
         QVERIFY(view);

@@ -27,6 +27,8 @@ class TouchInputTest : public QObject, protected KitGame {
 
   private Q_SLOTS:
     void initTestCase() { finger = QTest::createTouchDevice(); }
+    // Qt keeps a registered device until it is deleted, which unregisters it.
+    void cleanupTestCase() { delete finger; }
     void init() {
         start();
         router->scenes["scenes/stats"] = [](dvl::Game& g, const QString& p) {

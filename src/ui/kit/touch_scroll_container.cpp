@@ -130,7 +130,7 @@ TouchScrollContainer::TouchScrollContainer(QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 0, 0));
     setPalette(pal);
-    QStyle* style = UiTheme::make().style;
+    QStyle* style = UiTheme::make().style.get();
     verticalScrollBar()->setStyle(style);
     horizontalScrollBar()->setStyle(style);
     TouchScrollFilter::instance();

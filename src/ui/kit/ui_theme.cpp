@@ -1,5 +1,7 @@
 #include "ui/kit/ui_theme.h"
 
+#include <QFontDatabase>
+#include <QStringList>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -184,11 +186,14 @@ std::unique_ptr<Theme> build_theme(const QString& mode) {
     t->separator = c("line_soft");
     t->separator_width = 1;
     t->toggle = {c("text"), c("primary"), c("text"), 17};
-    t->style = new KitStyle(*t);
+    t->style = std::make_unique<KitStyle>(*t);
     return t;
 }
 
 }  // namespace
+
+Theme::Theme() = default;
+Theme::~Theme() = default;
 
 const ButtonLook& Theme::button(const QString& variant) const {
     auto it = buttons.constFind(variant);
@@ -307,15 +312,37 @@ QColor UiTheme::darkened(const QColor& c, double a) {
     return QColor::fromRgbF(down(c.redF()), down(c.greenF()), down(c.blueF()), c.alphaF());
 }
 
+const QStringList& UiTheme::font_families() {
+    // Roboto for the letters and figures (Segoe UI or Arial where it is missing); after it the
+    // fonts that carry the glyphs it lacks: the shapes and stars of the tabs and chips (◉ ▤ ✦ ➤
+    // …) in Noto Sans Symbols2, the arrows (← →) in Noto Sans Symbols, ≡ in DejaVu Sans and the
+    // wide plus (＋) in Droid Sans Fallback. Qt looks a missing glyph up family by family, for
+    // every size and weight anew, asking fontconfig about each family in turn and after the list
+    // about fontconfig's whole fallback list. So the list holds only the installed families,
+    // found once, and ends with the one that holds the rarest glyph, so the lookup never goes
+    // past it.
+    static const QStringList families = [] {
+        const QStringList wanted{
+            "Roboto",      "Segoe UI",           "Arial", "Noto Sans Symbols2", "Noto Sans Symbols",
+            "DejaVu Sans", "Droid Sans Fallback"};
+        const QStringList installed = QFontDatabase::families();
+        QStringList found;
+        for (const QString& family : wanted) {
+            if (installed.contains(family)) found << family;
+        }
+        // Without any of them Qt's default family serves, as it would for an unknown name.
+        if (found.isEmpty()) found << wanted.first();
+        return found;
+    }();
+    return families;
+}
+
 const QFont& UiTheme::font(bool bold) {
     static std::map<bool, QFont> cache;
     auto it = cache.find(bold);
     if (it != cache.end()) return it->second;
     QFont f;
-    // The listed families first; the symbol fonts and DejaVu carry the glyphs Roboto lacks
-    // (◉ ▤ ✦ ◈ ▥ ≡ …), and fontconfig finds any other font with the glyph after them.
-    f.setFamilies({"Roboto", "Noto Sans", "Segoe UI", "Arial", "sans-serif", "Noto Sans Symbols2",
-                   "Noto Sans Symbols", "DejaVu Sans"});
+    f.setFamilies(font_families());
     f.setStyleHint(QFont::SansSerif);
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
     f.setPixelSize(18);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -84,8 +85,13 @@ struct Theme {
     QColor separator;
     int separator_width = 1;
     ToggleLook toggle;
-    // Paints what the kit does not draw itself (scroll bars); owned by the theme.
-    QStyle* style = nullptr;
+    // Paints what the kit does not draw itself (scroll bars).
+    std::unique_ptr<QStyle> style;
+
+    Theme();
+    ~Theme();
+    Theme(const Theme&) = delete;
+    Theme& operator=(const Theme&) = delete;
 
     // "Button" (the plain button) for a name it does not know.
     const ButtonLook& button(const QString& variant) const;
@@ -123,7 +129,10 @@ class UiTheme {
     static QColor with_alpha(const QColor& value, double alpha);
     static QColor lightened(const QColor& c, double amount);
     static QColor darkened(const QColor& c, double amount);
-    // The regular or bold font at the default size, with the family fallback chain.
+    // The families of the kit's text in the order Qt looks a glyph up in them: those of the
+    // chain the kit asks for that are installed, found once.
+    static const QStringList& font_families();
+    // The regular or bold font at the default size, with the families above.
     static const QFont& font(bool bold = false);
     // `font(bold)` at `pixel_size`, kept once per size and weight.
     static const QFont& font(int pixel_size, bool bold);
