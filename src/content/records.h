@@ -153,15 +153,15 @@ struct CompetitorEntry {
 
 constexpr auto record_fields(std::type_identity<CompetitorEntry>) {
     using C = CompetitorEntry;
-    return std::tuple{field("id", &C::id),
+    return std::tuple{field("id", &C::id, ID_TEXT),
                       field("title", &C::title),
                       field("icon", &C::icon),
                       field("color", &C::color),
-                      field("strategy", &C::strategy),
+                      field("strategy", &C::strategy, ID_TEXT),
                       field("strategy_title", &C::strategy_title),
                       field("share", &C::share),
                       field("aggression", &C::aggression),
-                      field("description", &C::description),
+                      field("description", &C::description, LONG_TEXT),
                       field("last_action", &C::last_action)};
 }
 
@@ -185,16 +185,16 @@ struct EventEntry {
 
 constexpr auto record_fields(std::type_identity<EventEntry>) {
     using E = EventEntry;
-    return std::tuple{field("id", &E::id),
+    return std::tuple{field("id", &E::id, ID_TEXT),
                       field("title", &E::title),
                       field("icon", &E::icon),
-                      field("kind", &E::kind),
+                      field("kind", &E::kind, ID_TEXT),
                       field("chance", &E::chance),
                       field("danger", &E::danger),
                       field("duration", &E::duration),
                       field("color", &E::color),
-                      field("description", &E::description),
-                      field("reward_hint", &E::reward_hint)};
+                      field("description", &E::description, LONG_TEXT),
+                      field("reward_hint", &E::reward_hint, LONG_TEXT)};
 }
 
 void to_json(nlohmann::json& j, const ProductData& p);

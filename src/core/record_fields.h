@@ -24,8 +24,12 @@ namespace dvl {
 // A rule says what a stored value may become; a value that does not fit the member's type
 // leaves the member as it was, so the record the reader starts from holds the defaults.
 
-// A text.
-struct Text {};
+// A text of at most max_bytes, cut on a character's boundary.
+struct Text {
+    std::size_t max_bytes = NAME_TEXT_MAX;
+};
+inline constexpr Text ID_TEXT{ID_TEXT_MAX};
+inline constexpr Text LONG_TEXT{DESCRIPTION_TEXT_MAX};
 // An integer within min..max.
 struct Int {
     int64_t min = -COUNT_LIMIT;
@@ -38,10 +42,15 @@ struct Real {
 };
 // A boolean, or a number standing for one.
 struct Flag {};
-// A list of records, each read by its own fields; entries that are no records are dropped.
-struct Records {};
-// A list of texts in which position counts: an entry that is no text becomes "".
-struct Texts {};
+// A list of at most max records, each read by its own fields; entries that are no records are
+// dropped.
+struct Records {
+    std::size_t max = std::numeric_limits<std::size_t>::max();
+};
+// A list of at most max ids in which position counts: an entry that is no text becomes "".
+struct Texts {
+    std::size_t max = std::numeric_limits<std::size_t>::max();
+};
 // Product id to units, catalog products only.
 struct Units {};
 // Written only when it holds a value; read when the stored one is an integer.

@@ -32,9 +32,9 @@ struct ProductLine {
 
 constexpr auto record_fields(std::type_identity<ProductLine>) {
     using P = ProductLine;
-    return std::tuple{field("product_id", &P::product_id),
+    return std::tuple{field("product_id", &P::product_id, ID_TEXT),
                       field("title", &P::title),
-                      field("category", &P::category),
+                      field("category", &P::category, ID_TEXT),
                       field("units", &P::units),
                       field("demand", &P::demand),
                       field("price", &P::price),
@@ -59,7 +59,7 @@ struct DeliveryEntry {
 
 constexpr auto record_fields(std::type_identity<DeliveryEntry>) {
     using D = DeliveryEntry;
-    return std::tuple{field("id", &D::id), field("supplier_id", &D::supplier_id),
+    return std::tuple{field("id", &D::id), field("supplier_id", &D::supplier_id, ID_TEXT),
                       field("items", &D::items, Units{}), field("value", &D::value),
                       field("lost_value", &D::lost_value)};
 }
@@ -77,7 +77,7 @@ struct DeliveryFailure {
 
 constexpr auto record_fields(std::type_identity<DeliveryFailure>) {
     using F = DeliveryFailure;
-    return std::tuple{field("id", &F::id), field("supplier_id", &F::supplier_id),
+    return std::tuple{field("id", &F::id), field("supplier_id", &F::supplier_id, ID_TEXT),
                       field("lost_units", &F::lost_units), field("lost_value", &F::lost_value),
                       field("reason", &F::reason)};
 }
@@ -143,10 +143,10 @@ constexpr auto record_fields(std::type_identity<DayReport>) {
                       field("xp", &D::xp),
                       field("leveled_up", &D::leveled_up),
                       field("online_revenue", &D::online_revenue),
-                      field("per_product", &D::per_product),
+                      field("per_product", &D::per_product, Records{PRODUCT_LIST_MAX}),
                       field("delivered", &D::delivered),
                       field("failed", &D::failed),
-                      field("expired", &D::expired),
+                      field("expired", &D::expired, Records{PRODUCT_LIST_MAX}),
                       field("event", &D::event, RecordOrNone{}),
                       field("pressure", &D::pressure)};
 }

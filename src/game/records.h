@@ -37,9 +37,9 @@ constexpr auto record_fields(std::type_identity<ShelfState>) {
     using S = ShelfState;
     // Purchases stop at SHELF_EXTRA_SLOT_MAX extra slots, so no real save holds more; a larger
     // count in a file would only make the slot list that long.
-    return std::tuple{field("tier", &S::tier),
+    return std::tuple{field("tier", &S::tier, ID_TEXT),
                       field("extra_slots", &S::extra_slots, Int{0, Econ::SHELF_EXTRA_SLOT_MAX}),
-                      field("slots", &S::slots, Texts{})};
+                      field("slots", &S::slots, Texts{SHELF_SLOTS_MAX})};
 }
 
 struct StockBatch {
@@ -71,9 +71,9 @@ struct EmployeeRecord {
 
 constexpr auto record_fields(std::type_identity<EmployeeRecord>) {
     using E = EmployeeRecord;
-    return std::tuple{field("id", &E::id),
+    return std::tuple{field("id", &E::id, ID_TEXT),
                       field("name", &E::name),
-                      field("role", &E::role),
+                      field("role", &E::role, ID_TEXT),
                       field("skill", &E::skill, Int{1, Econ::STAFF_MAX_SKILL}),
                       field("salary", &E::salary),
                       field("fatigue", &E::fatigue, Real{0.0, 100.0}),
@@ -163,7 +163,7 @@ struct SettingsRecord {
 
 constexpr auto record_fields(std::type_identity<SettingsRecord>) {
     using S = SettingsRecord;
-    return std::tuple{field("theme", &S::theme), field("sound", &S::sound),
+    return std::tuple{field("theme", &S::theme, ID_TEXT), field("sound", &S::sound),
                       field("haptics", &S::haptics), field("reduced_motion", &S::reduced_motion),
                       field("tutorial_seen", &S::tutorial_seen)};
 }
@@ -208,7 +208,8 @@ struct ResearchProject {
 
 constexpr auto record_fields(std::type_identity<ResearchProject>) {
     using R = ResearchProject;
-    return std::tuple{field("id", &R::id), field("days_left", &R::days_left, Int{.min = 1})};
+    return std::tuple{field("id", &R::id, ID_TEXT),
+                      field("days_left", &R::days_left, Int{.min = 1})};
 }
 
 // Goods lost from stock, per product.
@@ -222,7 +223,7 @@ struct LossItem {
 
 constexpr auto record_fields(std::type_identity<LossItem>) {
     using L = LossItem;
-    return std::tuple{field("product_id", &L::product_id), field("qty", &L::qty),
+    return std::tuple{field("product_id", &L::product_id, ID_TEXT), field("qty", &L::qty),
                       field("value", &L::value)};
 }
 
@@ -245,7 +246,8 @@ constexpr auto record_fields(std::type_identity<ActiveEvent>) {
     return std::tuple_cat(
         record_fields(std::type_identity<EventEntry>{}),
         std::tuple{field("days_left", &E::days_left), field("applied", &E::applied),
-                   field("fine", &E::fine), field("loss_items", &E::loss_items),
+                   field("fine", &E::fine),
+                   field("loss_items", &E::loss_items, Records{PRODUCT_LIST_MAX}),
                    field("loss_value", &E::loss_value), field("repaired", &E::repaired),
                    field("ignored", &E::ignored)});
 }
@@ -261,7 +263,8 @@ struct EventHistoryEntry {
 
 constexpr auto record_fields(std::type_identity<EventHistoryEntry>) {
     using E = EventHistoryEntry;
-    return std::tuple{field("day", &E::day), field("id", &E::id), field("title", &E::title)};
+    return std::tuple{field("day", &E::day), field("id", &E::id, ID_TEXT),
+                      field("title", &E::title)};
 }
 
 struct SupplierOrder {
@@ -280,9 +283,9 @@ struct SupplierOrder {
 
 constexpr auto record_fields(std::type_identity<SupplierOrder>) {
     using O = SupplierOrder;
-    return std::tuple{field("id", &O::id), field("supplier_id", &O::supplier_id),
+    return std::tuple{field("id", &O::id), field("supplier_id", &O::supplier_id, ID_TEXT),
                       field("items", &O::items, Units{}), field("total", &O::total),
-                      field("arrives_day", &O::arrives_day), field("status", &O::status),
+                      field("arrives_day", &O::arrives_day), field("status", &O::status, ID_TEXT),
                       field("quality", &O::quality),
                       // The delivery's attempts start afresh with a loaded game.
                       field("attempts", &O::attempts, Unread{})};

@@ -29,6 +29,8 @@ constexpr double MAX_MARKET_SHARE = 0.95;
 // Chains outside the catalog survive a load, up to this many: the market runs every chain
 // every day, and a file could otherwise name millions.
 constexpr std::size_t MAX_UNKNOWN_CHAINS = 16;
+// The game has five rewarded bonuses; the console may mark others.
+constexpr std::size_t MAX_REWARD_REASONS = 32;
 
 // A save holds no more of a list than play can make of it, so that no file can make the daily
 // work slower than a real game. Play runs at most EVENT_MAX_ACTIVE events at once and keeps the
@@ -135,7 +137,8 @@ void phase(GameData& d, const json* v) {
     d.phase = static_cast<Phase>(std::clamp(int_of(v, 0), 0, 2));
 }
 void store_name(GameData& d, const json* v) {
-    d.store_name = v && v->is_string() ? v->get<std::string>() : std::string(GameData::STORE_NAME);
+    d.store_name = std::string(GameData::STORE_NAME);
+    if (v) read_field(d.store_name, *v, Text{});
 }
 void inflation(GameData& d, const json* v) {
     d.inflation = std::clamp(real_of(v, 0.0), 0.0, Econ::INFLATION_MAX);
@@ -220,6 +223,8 @@ void staff(GameData& d, const json* stored) {
     if (!stored || !stored->is_array()) return;
     d.staff.clear();
     for (const json& r : *stored) {
+        // Hiring stops at STAFF_MAX.
+        if (d.staff.size() >= static_cast<std::size_t>(Econ::STAFF_MAX)) break;
         if (!r.is_object()) continue;
         EmployeeRecord e = read_record(
             EmployeeRecord{"", std::string(DEFAULT_EMPLOYEE_NAME), std::string(Econ::ROLE_SELLER),
@@ -287,6 +292,8 @@ void research_queue(GameData& d, const json* stored) {
         const ResearchProject project = read_record(ResearchProject{"", 1}, r);
         if (!Catalog::tech(project.id) || is_researched(d, project.id)) continue;
         d.research_queue.push_back(project);
+        // Research runs at most RESEARCH_MAX_QUEUE projects at once.
+        if (d.research_queue.size() >= static_cast<std::size_t>(Econ::RESEARCH_MAX_QUEUE)) break;
     }
 }
 
@@ -296,7 +303,7 @@ void competitors(GameData& d, const json* stored) {
     for (auto it = records.begin(); it != records.end(); ++it) {
         if (!it.value().is_object()) continue;
         const CompetitorRecord* known = d.competitors.find(it.key());
-        if (!known && d.competitors.size() >= limit) continue;
+        if (!known && (d.competitors.size() >= limit || it.key().size() > ID_TEXT_MAX)) continue;
         // The stored keys win over the catalog's, so shares, last moves and other state survive.
         CompetitorRecord base = known ? *known : CompetitorRecord{};
         d.competitors.insert_or_assign(it.key(), read_record(std::move(base), it.value()));
@@ -349,7 +356,8 @@ void rewarded_usage(GameData& d, const json* stored) {
     d.rewarded_usage.clear();
     const json& usage = record_or_empty(stored);
     for (auto it = usage.begin(); it != usage.end(); ++it) {
-        if (const auto day = integer(it.value())) d.rewarded_usage[it.key()] = *day;
+        if (d.rewarded_usage.size() >= MAX_REWARD_REASONS) break;
+        if (const auto day = integer(it.value())) d.rewarded_usage[reward_reason(it.key())] = *day;
     }
 }
 

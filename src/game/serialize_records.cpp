@@ -10,26 +10,34 @@ using nlohmann::json;
 
 namespace {
 
-// Unknown values kept in a record are copied, compared and written recursively; a value
-// nested deeper than this is dropped, so that no file can exhaust the stack.
+// A kept value nested deeper than this, of more values than this, or with a longer text is
+// dropped.
 constexpr int KEPT_VALUE_DEPTH = 16;
-
-bool within_depth(const json& value, int limit) {
-    std::vector<std::pair<const json*, int>> pending{{&value, 0}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        if (!node->is_structured()) continue;
-        if (depth >= limit) return false;
-        for (const json& child : *node) pending.emplace_back(&child, depth + 1);
-    }
-    return true;
-}
+constexpr std::size_t KEPT_VALUE_NODES = 256;
 
 }  // namespace
 
 bool keepable(const json& value) {
-    return within_depth(value, KEPT_VALUE_DEPTH);
+    std::vector<std::pair<const json*, int>> pending{{&value, 0}};
+    std::size_t nodes = 0;
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (++nodes > KEPT_VALUE_NODES) return false;
+        if (node->is_string() && node->get_ref<const std::string&>().size() > DESCRIPTION_TEXT_MAX)
+            return false;
+        if (!node->is_structured()) continue;
+        if (depth >= KEPT_VALUE_DEPTH || node->size() > KEPT_VALUE_NODES) return false;
+        if (node->is_object()) {
+            for (auto it = node->begin(); it != node->end(); ++it) {
+                if (it.key().size() > NAME_TEXT_MAX) return false;
+                pending.emplace_back(&it.value(), depth + 1);
+            }
+        } else {
+            for (const json& child : *node) pending.emplace_back(&child, depth + 1);
+        }
+    }
+    return true;
 }
 
 const json& list_or_empty(const json* v) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -24,18 +25,24 @@ const nlohmann::json& record_or_empty(const nlohmann::json* v);
 // Units by product, catalog products only; that also keeps the map as small as the catalog.
 OrderedMap<std::string, int> read_unit_map(const nlohmann::json* v);
 
-// Whether an unknown value is shallow enough to be kept: kept values are copied, compared and
-// written recursively, so that no file can exhaust the stack with one.
+// Whether an unknown value is small enough to be kept: kept values are copied, compared and
+// written recursively, so that no file can exhaust the stack with one, and a later version's
+// keys are a few small values, so that a file cannot make the state larger than a save holds.
 bool keepable(const nlohmann::json& value);
+// Unknown keys kept in one record at most.
+inline constexpr std::size_t KEPT_KEYS_MAX = 32;
 
 template <Described R>
 R read_record(R r, const nlohmann::json& stored);
 
-// The records of a stored list, read one by one; entries that are not records are dropped.
+// The records of a stored list, read one by one up to max of them; entries that are not records
+// are dropped.
 template <class T>
-std::vector<T> read_records(const nlohmann::json* list) {
+std::vector<T> read_records(const nlohmann::json* list,
+                            std::size_t max = std::numeric_limits<std::size_t>::max()) {
     std::vector<T> out;
     for (const nlohmann::json& r : list_or_empty(list)) {
+        if (out.size() >= max) break;
         if (r.is_object()) out.push_back(read_record(T{}, r));
     }
     return out;
@@ -43,8 +50,11 @@ std::vector<T> read_records(const nlohmann::json* list) {
 
 // --- One stored value into one member, by the field's rule ---
 
-inline void read_field(std::string& out, const nlohmann::json& v, Text) {
-    if (v.is_string()) out = v.get<std::string>();
+inline void read_field(std::string& out, const nlohmann::json& v, Text rule) {
+    if (!v.is_string()) return;
+    const std::string& text = v.get_ref<const std::string&>();
+    out.assign(text, 0, std::min(text.size(), rule.max_bytes + 1));
+    cut_text(out, rule.max_bytes);
 }
 inline void read_field(int& out, const nlohmann::json& v, Int rule) {
     if (const auto n = integer(v))
@@ -56,10 +66,12 @@ inline void read_field(double& out, const nlohmann::json& v, Real rule) {
 inline void read_field(bool& out, const nlohmann::json& v, Flag) {
     if (const auto b = flag(v)) out = *b;
 }
-inline void read_field(std::vector<std::string>& out, const nlohmann::json& v, Texts) {
+inline void read_field(std::vector<std::string>& out, const nlohmann::json& v, Texts rule) {
     out.clear();
     for (const nlohmann::json& t : list_or_empty(&v)) {
-        out.push_back(t.is_string() ? t.get<std::string>() : std::string());
+        if (out.size() >= rule.max) break;
+        out.emplace_back();
+        read_field(out.back(), t, ID_TEXT);
     }
 }
 inline void read_field(OrderedMap<std::string, int>& out, const nlohmann::json& v, Units) {
@@ -69,8 +81,8 @@ inline void read_field(std::optional<int>& out, const nlohmann::json& v, Maybe) 
     if (const auto n = integer(v)) out = *n;
 }
 template <class T>
-void read_field(std::vector<T>& out, const nlohmann::json& v, Records) {
-    out = read_records<T>(&v);
+void read_field(std::vector<T>& out, const nlohmann::json& v, Records rule) {
+    out = read_records<T>(&v, rule.max);
 }
 template <class T>
 void read_field(std::optional<T>& out, const nlohmann::json& v, RecordOrNone) {
@@ -112,14 +124,17 @@ void take_unknown(R& r, const std::string& key, const nlohmann::json& value) {
         if (const auto share = value.is_number() ? real(value) : std::nullopt) {
             for_each_field<R>([&](const auto& f) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(f.rule)>, Shares>) {
-                    (r.*f.member)[key] = *share;
+                    auto& shares = r.*f.member;
+                    if (key.size() <= ID_TEXT_MAX && shares.size() < MARKET_CHAINS_MAX)
+                        shares[key] = *share;
                 }
             });
             return;
         }
     }
     if constexpr (KeepsUnknownKeys<R>) {
-        if (keepable(value)) r.extra[key] = value;
+        if (r.extra.size() < KEPT_KEYS_MAX && key.size() <= NAME_TEXT_MAX && keepable(value))
+            r.extra[key] = value;
     }
 }
 

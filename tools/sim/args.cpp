@@ -53,11 +53,13 @@ class RecordReader {
     }
 
   private:
-    void _read(std::string_view key, std::string& out, Text) const {
+    void _read(std::string_view key, std::string& out, Text rule) const {
         if (const ojson* v = _find(key)) {
             if (!v->is_string())
                 throw ArgError(fmt::format("has key '{}' that is not a text", key));
-            out = v->get<std::string>();
+            const std::string& text = v->get_ref<const std::string&>();
+            out.assign(text, 0, std::min(text.size(), rule.max_bytes + 1));
+            cut_text(out, rule.max_bytes);
         }
     }
     void _read(std::string_view key, double& out, Real rule) const {
