@@ -32,17 +32,14 @@ struct ProductLine {
 
 constexpr auto record_fields(std::type_identity<ProductLine>) {
     using P = ProductLine;
-    return std::tuple{field("product_id", &P::product_id, ID_TEXT),
-                      field("title", &P::title),
+    return std::tuple{field("product_id", &P::product_id, ID_TEXT), field("title", &P::title),
                       field("category", &P::category, ID_TEXT),
-                      field("units", &P::units),
-                      field("demand", &P::demand),
-                      field("price", &P::price),
-                      field("revenue", &P::revenue),
-                      field("cost", &P::cost),
-                      field("stock_left", &P::stock_left),
-                      field("promo", &P::promo),
-                      field("shelf", &P::shelf)};
+                      // A product sells and keeps no more than it can have in stock.
+                      field("units", &P::units, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
+                      field("demand", &P::demand), field("price", &P::price),
+                      field("revenue", &P::revenue), field("cost", &P::cost),
+                      field("stock_left", &P::stock_left, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
+                      field("promo", &P::promo), field("shelf", &P::shelf)};
 }
 
 // An order that arrived, whole or in part.

@@ -52,8 +52,10 @@ struct StockBatch {
 
 constexpr auto record_fields(std::type_identity<StockBatch>) {
     using B = StockBatch;
-    return std::tuple{field("qty", &B::qty), field("expires_day", &B::expires_day),
-                      field("unit_cost", &B::unit_cost)};
+    // A product holds no more than MAX_STOCK_PER_PRODUCT units (the loader keeps the sum of its
+    // batches within it too), so no batch holds more.
+    return std::tuple{field("qty", &B::qty, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
+                      field("expires_day", &B::expires_day), field("unit_cost", &B::unit_cost)};
 }
 
 struct EmployeeRecord {
@@ -223,7 +225,9 @@ struct LossItem {
 
 constexpr auto record_fields(std::type_identity<LossItem>) {
     using L = LossItem;
-    return std::tuple{field("product_id", &L::product_id, ID_TEXT), field("qty", &L::qty),
+    // Goods lost are goods that were in stock.
+    return std::tuple{field("product_id", &L::product_id, ID_TEXT),
+                      field("qty", &L::qty, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
                       field("value", &L::value)};
 }
 

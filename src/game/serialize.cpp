@@ -189,11 +189,21 @@ void stock(GameData& d, const json* stored) {
     const json& products = record_or_empty(stored);
     for (auto it = products.begin(); it != products.end(); ++it) {
         if (!Catalog::product(it.key())) continue;
+        // The product's units stay within MAX_STOCK_PER_PRODUCT, as deliveries keep them: the
+        // batches past that are dropped and the one that crosses it keeps what fits. With
+        // stock only of catalog products (PRODUCT_LIST_MAX at most) every sum of units over the
+        // stock, a day's sales or its spoilage is at most 64 * 999 = 63 936, and a product's
+        // batches (of one unit at least) number at most 999: no count of them overflows an int.
         std::vector<StockBatch> batches;
+        int units = 0;
         for (const json& b : list_or_empty(&it.value())) {
+            if (units >= Econ::MAX_STOCK_PER_PRODUCT) break;
             if (!b.is_object()) continue;
-            const StockBatch batch = read_record(StockBatch{0, d.day, 0.0}, b);
-            if (batch.qty > 0) batches.push_back(batch);
+            StockBatch batch = read_record(StockBatch{0, d.day, 0.0}, b);
+            if (batch.qty <= 0) continue;
+            batch.qty = std::min(batch.qty, Econ::MAX_STOCK_PER_PRODUCT - units);
+            units += batch.qty;
+            batches.push_back(batch);
         }
         if (!batches.empty()) d.stock[it.key()] = std::move(batches);
     }
