@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "content/catalog.h"
 #include "core/bounds.h"
+#include "core/json_parse.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
 #include "platform/log.h"
@@ -67,8 +69,11 @@ std::string encode(const json& j) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const json input = json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
-    if (input.is_discarded()) return 0;
+    // Read as the game reads a file: nothing nested deeper than its own files.
+    const dvl::UntrustedJson<json> parsed =
+        dvl::parse_untrusted(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!parsed.value) return 0;
+    const json& input = *parsed.value;
 
     dvl::NullLog log;
     dvl::GameState loaded{fixed_clock()};

@@ -9,12 +9,14 @@
 #include "game/game_state.h"
 #include "services/game.h"
 #include "services/save_manager.h"
+#include "ui/kit/text.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::app {
 
 namespace {
 
+using ui::money;
 using ui::UiFactory;
 
 const QString SOON = QStringLiteral("Этот экран появится в следующей версии игры.");
@@ -65,10 +67,6 @@ std::vector<PlaceholderInfo> make_infos() {
           "Обучение ещё раз", "Реклама и информация для родителей", "Сброс прогресса"},
          "the settings (theme switch only), with a back button and no bottom bar"},
     };
-}
-
-QString money(double value) {
-    return QString::fromStdString(Econ::format_money(value));
 }
 
 // A game counts as started once a day has been played; until then only the settings file is

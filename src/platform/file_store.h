@@ -37,6 +37,12 @@ class FileStore {
     virtual std::optional<std::string> write(const std::filesystem::path& dir,
                                              const std::filesystem::path& name,
                                              std::string_view text) = 0;
+    // Gives a regular file another name in the same directory, in one step: whatever held the
+    // new name (a link included, never followed) is replaced. Anything but a regular file is
+    // left where it is. On failure the reason; both names are then as they were.
+    virtual std::optional<std::string> rename(const std::filesystem::path& dir,
+                                              const std::filesystem::path& name,
+                                              const std::filesystem::path& new_name) = 0;
     // Removes the entry (a link itself, never its target; a directory only when empty). True
     // when nothing is left there.
     virtual bool remove(const std::filesystem::path& dir, const std::filesystem::path& name) = 0;

@@ -175,6 +175,27 @@ class PosixFileStore final : public FileStore {
         return std::nullopt;
     }
 
+    std::optional<std::string> rename(const fs::path& dir, const fs::path& name,
+                                      const fs::path& new_name) override {
+        if (!is_plain_relative_path(new_name) || new_name.parent_path() != name.parent_path()) {
+            return write_failure(EINVAL);
+        }
+        const Fd parent = open_parent(dir, name, false);
+        if (!parent.ok()) return write_failure(errno);
+        const fs::path leaf = name.filename();
+        const fs::path new_leaf = new_name.filename();
+        struct stat st {};
+        if (::fstatat(parent.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return write_failure(errno);
+        }
+        if (!S_ISREG(st.st_mode)) return write_failure(EINVAL);
+        if (::renameat(parent.get(), leaf.c_str(), parent.get(), new_leaf.c_str()) != 0) {
+            return write_failure(errno);
+        }
+        ::fsync(parent.get());
+        return std::nullopt;
+    }
+
     bool remove(const fs::path& dir, const fs::path& name) override {
         const Fd parent = open_parent(dir, name, false);
         if (!parent.ok()) return errno == ENOENT;

@@ -6,6 +6,7 @@
 
 #include "core/bounds.h"
 #include "core/econ.h"
+#include "core/json_parse.h"
 #include "game/core_access.h"
 #include "game/game_fields.h"
 #include "game/game_state.h"
@@ -27,16 +28,13 @@ std::string encode(const json& data) {
     return data.dump(1, '\t', false, json::error_handler_t::replace);
 }
 
-// The JSON object a text holds, or an empty object.
+// The JSON object a text holds, or an empty object; a text nested deeper than any file of
+// the game is as unreadable as broken text.
 json parse_object(const std::optional<std::string>& text) {
     if (!text) return json::object();
-    try {
-        json data = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-        if (data.is_discarded() || !data.is_object()) return json::object();
-        return data;
-    } catch (const std::exception&) {
-        return json::object();
-    }
+    UntrustedJson<json> parsed = parse_untrusted(*text);
+    if (!parsed.value || !parsed.value->is_object()) return json::object();
+    return std::move(*parsed.value);
 }
 
 // A save object is a record whose game is a record too, or a flat game record of the first
@@ -50,6 +48,10 @@ bool is_save(const json& data) {
         flat_game = flat_game || (reader && data.contains(key));
     });
     return flat_game;
+}
+
+std::string settings_failure(const std::string& reason) {
+    return fmt::format("{}Настройки не записаны: {}", TAG, reason);
 }
 
 // Writes a small file only when it does not hold the text already: nothing to flush then.
@@ -130,7 +132,8 @@ json SaveManager::_read_json(std::string_view name) const {
 
 json SaveManager::_read_save(std::string_view name) const {
     json data = _read_json(name);
-    return is_save(data) ? data : json::object();
+    if (!is_save(data)) return json::object();
+    return data;
 }
 
 std::optional<fs::path> SaveManager::_name_in_data_dir(const fs::path& path) const {
@@ -150,11 +153,20 @@ bool SaveManager::save_game(const fs::path& path) {
     return _save(path, false);
 }
 
-bool SaveManager::_refuse_save(const std::string& reason) {
+bool SaveManager::_refuse_save(const std::string& reason, bool autosave) {
     busy_ = false;
     platform_.log.warn(fmt::format("{}{}", TAG, reason));
+    if (autosave) _tell_autosave_failed();
     load_failed.emit(reason);
     return false;
+}
+
+void SaveManager::_tell_autosave_failed() {
+    // The evening's save happens unasked, so only the game can tell the player it did not
+    // happen: once, until a save goes through again.
+    if (autosave_failure_shown_) return;
+    autosave_failure_shown_ = true;
+    state_.notify(CORE, std::string(SAVE_FAILED_TEXT), "bad");
 }
 
 bool SaveManager::_save(const fs::path& path, bool autosave) {
@@ -165,7 +177,8 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
     const std::optional<fs::path> name = _name_in_data_dir(path);
     if (!name) {
         return _refuse_save(
-            fmt::format("Не удалось открыть файл: путь вне папки данных ({})", path.string()));
+            fmt::format("Не удалось открыть файл: путь вне папки данных ({})", path.string()),
+            autosave);
     }
 
     SaveJob job;
@@ -179,14 +192,16 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
         // The file carries the time of this very save, so the menus show when it was made.
         job.text = serialize_text(state_, job.saved_at, job.saved_at);
     } catch (const std::exception& e) {
-        return _refuse_save(fmt::format("Не удалось подготовить сохранение: {}", e.what()));
+        return _refuse_save(fmt::format("Не удалось подготовить сохранение: {}", e.what()),
+                            autosave);
     }
     // A file the reader would refuse is no save: writing it would lose the game on the next
     // load, and the save after that would carry it into the backup as well.
     if (job.text.size() > MAX_FILE_BYTES) {
         return _refuse_save(
             fmt::format("Не удалось подготовить сохранение: {} байт, больше предела в {} байт",
-                        job.text.size(), MAX_FILE_BYTES));
+                        job.text.size(), MAX_FILE_BYTES),
+            autosave);
     }
     job.settings_text = encode(clean_settings(state_.data(CORE).settings));
     if (autosave) {
@@ -206,30 +221,47 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
     return _finish(outcome);
 }
 
+void SaveManager::_keep_main(SaveJob& job) {
+    FileStore& files = platform_.files;
+    const std::optional<std::string> main_text = files.read(job.dir, SAVE_FILE, MAX_FILE_BYTES);
+    // The text this service wrote last is known to be a save; anything else is read first.
+    const bool loads = main_text && ((!last_main_text_.empty() && *main_text == last_main_text_) ||
+                                     is_save(parse_object(main_text)));
+    if (loads) {
+        files.write(job.dir, BACKUP_FILE, *main_text);
+        return;
+    }
+    // A main file that does not load is no backup; but it may be all that is left of a game
+    // (one too large for this version, say), so before this save replaces it, it is moved
+    // aside, for the player to rescue. An empty file holds nothing to rescue.
+    if (job.name != SAVE_FILE || (main_text && main_text->empty())) return;
+    if (files.kind(job.dir, SAVE_FILE) != FileStore::Kind::REGULAR) return;
+    if (auto error = files.rename(job.dir, SAVE_FILE, UNREADABLE_FILE)) {
+        job.notes.push_back(fmt::format("{}Не удалось отложить нечитаемый сейв: {}", TAG, *error));
+    } else {
+        job.notes.push_back(fmt::format("{}Нечитаемый сейв отложен: {}", TAG,
+                                        (job.dir / UNREADABLE_FILE).string()));
+    }
+}
+
 std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
     FileStore& files = platform_.files;
     // The backup holds the main save as it was before this one, and only ever a main save
     // that loads. It is written as the main file is, so a crash leaves either backup whole; a
     // failed refresh only costs the backup a day, never the save.
-    if (!main_unreadable_) {
-        const auto main_text = files.read(job.dir, SAVE_FILE, MAX_FILE_BYTES);
-        // The text this service wrote last is known to be a save; anything else is read first.
-        if (main_text && (*main_text == last_main_text_ || is_save(parse_object(main_text)))) {
-            files.write(job.dir, BACKUP_FILE, *main_text);
-        }
-    }
+    _keep_main(job);
     if (auto error = files.write(job.dir, job.name, job.text)) return error;
-    if (job.name == SAVE_FILE) {
-        main_unreadable_ = false;
-        last_main_text_ = std::move(job.text);
-    }
+    if (job.name == SAVE_FILE) last_main_text_ = std::move(job.text);
     // The settings go with every save; a failure there does not undo the save.
-    write_if_changed(files, job.dir, SETTINGS_FILE, job.settings_text);
+    if (auto error = write_if_changed(files, job.dir, SETTINGS_FILE, job.settings_text)) {
+        job.notes.push_back(settings_failure(*error));
+    }
     return std::nullopt;
 }
 
 void SaveManager::_log_outcome(const SaveOutcome& outcome) {
     const SaveJob& job = outcome.job;
+    for (const std::string& note : job.notes) platform_.log.warn(note);
     if (outcome.error) {
         platform_.log.warn(fmt::format("{}{}", TAG, *outcome.error));
     } else if (Econ::AUTOSAVE_DEBUG_LOG) {
@@ -245,9 +277,11 @@ bool SaveManager::_finish(const SaveOutcome& outcome) {
             autosave_day_ = job.autosave->before;
         }
         _log_outcome(outcome);
+        if (job.autosave) _tell_autosave_failed();
         load_failed.emit(*outcome.error);
         return false;
     }
+    autosave_failure_shown_ = false;
     if (job.game == game_) state_.data(CORE).last_saved_at = job.saved_at;
     saved_successfully.emit();
     _log_outcome(outcome);
@@ -308,10 +342,10 @@ bool SaveManager::load_game() {
         load_failed.emit("Файл сохранения повреждён");
         return false;
     }
-    return load_data(data, from_backup);
+    return load_data(data);
 }
 
-bool SaveManager::load_data(const json& data, bool from_backup) {
+bool SaveManager::load_data(const json& data) {
     flush();
     bool restored = false;
     try {
@@ -325,7 +359,6 @@ bool SaveManager::load_data(const json& data, bool from_backup) {
     }
     // A listener of the load may have saved already.
     _wait_for_writer();
-    main_unreadable_ = from_backup;
     load_ui_settings();
     autosave_day_ = -1;
     loaded_successfully.emit();
@@ -367,8 +400,11 @@ SaveMeta SaveManager::get_save_meta() const {
 bool SaveManager::save_ui_settings() {
     // Every save writes the settings too, on the writer's thread.
     _wait_for_writer();
-    return !write_if_changed(platform_.files, platform_.data_dir, SETTINGS_FILE,
-                             encode(clean_settings(state_.data(CORE).settings)));
+    const std::optional<std::string> error =
+        write_if_changed(platform_.files, platform_.data_dir, SETTINGS_FILE,
+                         encode(clean_settings(state_.data(CORE).settings)));
+    if (error) platform_.log.warn(settings_failure(*error));
+    return !error;
 }
 
 void SaveManager::load_ui_settings() {

@@ -47,9 +47,21 @@ class SaveManager {
     static constexpr std::string_view BACKUP_FILE = "dvorlavka_save.bak.json";
     static constexpr std::string_view SETTINGS_FILE = "dvorlavka_settings.json";
     static constexpr std::string_view TEMP_SUFFIX = FileStore::TEMP_SUFFIX;
-    // Far above any real save; a larger file is not read at all, and a game that would need
-    // a larger one is not saved.
-    static constexpr std::uintmax_t MAX_FILE_BYTES = 64U << 20U;
+    // A main file that does not load, kept here before a save replaces it.
+    static constexpr std::string_view UNREADABLE_FILE = "dvorlavka_save.unreadable.json";
+    // What the player sees when an evening's save did not reach the disk.
+    static constexpr std::string_view SAVE_FAILED_TEXT = "Не удалось сохранить";
+    // The largest file the game reads; a larger one is refused before it is read, and a game
+    // that would need a larger one is not saved. Counted from what a game can hold: the stock
+    // is the bulk, every catalog product (21) with up to MAX_STOCK_PER_PRODUCT (999) batches of
+    // one unit, about 100 bytes each as the save writes them, some 2.1 MB. Every other list is
+    // held to a few dozen records (events, their history, the market and statistics days, the
+    // staff, the branches, the chains, the research), each a few hundred bytes with its texts
+    // at the longest the game makes (under 1 KB); with a hundred shelves and a hundred orders
+    // in transit besides, such a game saves 3.4 MB (the save service's tests build it). A long
+    // real game saves about 400 KB. Eight megabytes leave more than twice that ceiling for
+    // what a newer version adds, and read in a fraction of a second.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 8U << 20U;
 
     // Reads the interface settings into the fresh game and starts listening for the report.
     SaveManager(GameState& state, Platform& platform);
@@ -90,8 +102,8 @@ class SaveManager {
     // The main save, or the backup when the main one is unreadable.
     bool load_game();
     // Loads a save object already read (from a file, or handed in by a tool) exactly as
-    // load_game does after reading; from_backup says the main file could not be read.
-    bool load_data(const nlohmann::json& data, bool from_backup = false);
+    // load_game does after reading.
+    bool load_data(const nlohmann::json& data);
     SaveMeta get_save_meta() const;
     bool save_ui_settings();
     void load_ui_settings();
@@ -118,7 +130,11 @@ class SaveManager {
     // The path as a name inside the data directory; none for a path that leads elsewhere.
     std::optional<std::filesystem::path> _name_in_data_dir(const std::filesystem::path& path) const;
     bool _save(const std::filesystem::path& path, bool autosave);
-    bool _refuse_save(const std::string& reason);
+    bool _refuse_save(const std::string& reason, bool autosave);
+    void _tell_autosave_failed();
+    // Before a save of the main file: the main file becomes the backup when it loads, and is
+    // kept aside when it does not; what the log should learn goes into the job's notes.
+    void _keep_main(SaveJob& job);
     // The disk's part of a save, on the writer's thread (or in the call): the failure reason,
     // none when it was written.
     std::optional<std::string> _write_files(SaveJob& job);
@@ -138,6 +154,9 @@ class SaveManager {
     int autosave_day_ = -1;
     // Only while the text of a save is being made, on the main thread.
     bool busy_ = false;
+    // The player has been told that the evening's save failed; a save that goes through
+    // clears it, so the next failure is told again.
+    bool autosave_failure_shown_ = false;
     // Counts the games of the session, so that a save finished after a new game or a load
     // does not touch the game now running.
     uint64_t game_ = 0;
@@ -145,9 +164,6 @@ class SaveManager {
     // What the writer knows of the files. Its thread alone touches these while it writes; the
     // main thread only after waiting for it.
     //
-    // The last load found the main save unreadable and took the backup: until the main file
-    // is written again, it must not be copied over the one good save.
-    bool main_unreadable_ = false;
     // The text of the main file as this service last wrote it: a main file that still holds
     // it is a whole save and need not be parsed again before it becomes the backup.
     std::string last_main_text_;

@@ -33,6 +33,9 @@ struct SaveJob {
         int before = -1;
     };
     std::optional<Autosave> autosave;
+    // Lines for the log from writing it (a file kept aside, the settings not written), which
+    // the main thread writes with the outcome.
+    std::vector<std::string> notes;
 };
 
 struct SaveOutcome {

@@ -123,8 +123,10 @@ class SceneRouterTest : public QObject {
         QVERIFY(shown->is_live());
         QCoreApplication::processEvents();
         QCOMPARE(shown->geometry(), window_->rect());
-        QWidget* backdrop = child(shown, "Background");
-        QVERIFY(backdrop && backdrop->isVisible() && backdrop->geometry() == shown->rect());
+        // The backdrop is the window's, behind whatever screen it shows.
+        QWidget* backdrop = window_->backdrop();
+        QVERIFY(backdrop && backdrop->isVisible() && backdrop->geometry() == window_->rect());
+        QVERIFY(!child(shown, "Background"));
         QCOMPARE(child<QLabel>(shown, "HeaderTitle")->text(), title);
         QCOMPARE(child(shown, "BottomNav") != nullptr, tab);
         QCOMPARE(child(shown, "HeaderBack") != nullptr, !tab);
@@ -194,6 +196,81 @@ class SceneRouterTest : public QObject {
         click(screen(), "HeaderBack");
         QCOMPARE(window_->current_path(), QString("scenes/suppliers"));
         QCOMPARE(return_scene(), std::string("scenes/settings"));
+    }
+
+    // One shell: a switch of tabs builds neither the backdrop nor the bar again; the bar moves
+    // to the new screen with its active tab changed in place, and waits in the window while a
+    // screen without a bar (the settings) is shown.
+    void a_tab_switch_keeps_the_windows_backdrop_and_bar() {
+        QVERIFY(window_->replace_scene("scenes/suppliers"));
+        QPointer<QWidget> backdrop = window_->backdrop();
+        QPointer<dvl::ui::KitPanel> bar = child<dvl::ui::KitPanel>(screen(), "BottomNav");
+        QVERIFY(backdrop && bar);
+        auto active = [this](const char* tab) {
+            auto* b = child<dvl::ui::KitButton>(screen(), tab);
+            return b && b->look().normal.box.bg.alpha() > 0;
+        };
+        QVERIFY(active("nav_suppliers") && !active("nav_staff"));
+        click(screen(), "nav_staff");
+        QCOMPARE(window_->current_path(), QString("scenes/staff"));
+        QCOMPARE(child<dvl::ui::KitPanel>(screen(), "BottomNav"), bar.data());
+        QCOMPARE(window_->backdrop(), backdrop.data());
+        QVERIFY(active("nav_staff") && !active("nav_suppliers"));
+        click(screen(), "HeaderSettings");
+        QVERIFY(bar && !child(screen(), "BottomNav"));
+        click(screen(), "HeaderBack");
+        QCOMPARE(child<dvl::ui::KitPanel>(screen(), "BottomNav"), bar.data());
+        QVERIFY(bar->isVisible() && active("nav_staff"));
+        // Behind the screen, over the whole window.
+        QCOMPARE(window_->children().indexOf(backdrop), 0);
+        QCOMPARE(backdrop->geometry(), window_->rect());
+    }
+
+    // Escape (and the phone's back key) answers the topmost sheet as its own close or cancel
+    // button would; with no sheet it goes back where the screen has a back button, and on a
+    // tab it does nothing. The day report, answered only through its own buttons, keeps it.
+    void escape_closes_the_top_sheet_then_goes_back() {
+        QVERIFY(window_->replace_scene("scenes/suppliers"));
+        click(screen(), "HeaderSettings");
+        QCOMPARE(window_->current_path(), QString("scenes/settings"));
+        int confirmed = 0;
+        QPointer<dvl::ui::Sheet> lower = UiFactory::overlay(screen());
+        QPointer<dvl::ui::Sheet> top =
+            UiFactory::confirm(screen(), "Сбросить?", "Насовсем.", [&] { ++confirmed; });
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        QVERIFY(!top || !top->isVisible());
+        QVERIFY(lower && lower->isVisible());
+        QCOMPARE(window_->current_path(), QString("scenes/settings"));
+        // A sheet without a way out of its own keeps the key to itself.
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        QVERIFY(lower && lower->isVisible());
+        QCOMPARE(window_->current_path(), QString("scenes/settings"));
+        lower->dismiss();
+        QTest::keyClick(window_.get(), Qt::Key_Back);
+        destroy_discarded();
+        QCOMPARE(window_->current_path(), QString("scenes/suppliers"));
+        QCOMPARE(confirmed, 0);
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        destroy_discarded();
+        QCOMPARE(window_->current_path(), QString("scenes/suppliers"));
+    }
+
+    void escape_closes_the_tutorial_and_leaves_the_report() {
+        QVERIFY(window_->replace_scene(dvl::app::START_SCENE));
+        destroy_discarded();
+        QVERIFY(child(screen(), "TutorialOverlay"));
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        QVERIFY(game_->state().data().settings.tutorial_seen);
+        destroy_discarded();
+        destroy_discarded();
+        QVERIFY(!child(screen(), "TutorialOverlay"));
+        click(screen(), "FooterAction");
+        QPointer<QWidget> report = child(screen(), "DayReport");
+        QVERIFY(report && report->isVisible());
+        QTest::keyClick(window_.get(), Qt::Key_Escape);
+        destroy_discarded();
+        QVERIFY(report && report->isVisible());
+        QCOMPARE(window_->current_path(), QString("scenes/store"));
     }
 
     // A change of the game rebuilds the shown page with the new figures.

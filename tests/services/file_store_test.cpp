@@ -119,6 +119,29 @@ TEST_F(FileStoreTest, RemovingALinkLeavesItsTarget) {
     EXPECT_TRUE(store.remove(dir, "never_there"));
 }
 
+TEST_F(FileStoreTest, ARenameMovesARegularFileOverWhateverHeldTheName) {
+    write_file(outside / "target", "precious");
+    write_file(dir / "save.json", "broken");
+    fs::create_symlink(outside / "target", dir / "aside.json");
+    ASSERT_FALSE(store.rename(dir, "save.json", "aside.json"));
+    EXPECT_EQ(store.kind(dir, "save.json"), Kind::NONE);
+    EXPECT_EQ(store.kind(dir, "aside.json"), Kind::REGULAR);
+    EXPECT_EQ(read_file(dir / "aside.json"), "broken");
+    EXPECT_EQ(read_file(outside / "target"), "precious");
+
+    // Only a regular file moves, and only within its directory.
+    fs::create_symlink(outside / "target", dir / "link");
+    fs::create_directory(dir / "sub");
+    for (const char* name : {"link", "sub", "missing"}) {
+        EXPECT_TRUE(store.rename(dir, name, "moved")) << name;
+    }
+    EXPECT_TRUE(store.rename(dir, "aside.json", "sub/aside.json"));
+    EXPECT_TRUE(store.rename(dir, "aside.json", "../aside.json"));
+    EXPECT_FALSE(fs::exists(dir / "moved"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(read_file(dir / "aside.json"), "broken");
+}
+
 TEST_F(FileStoreTest, OnlyPlainRelativeNamesAreFilesOfTheStore) {
     using namespace std::string_literals;
     for (const std::string& bad :

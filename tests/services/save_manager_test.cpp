@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "content/catalog.h"
+#include "core/bounds.h"
 #include "game/core_access.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
@@ -185,19 +187,121 @@ TEST_P(SaveManagerTest, AGameTooLargeForTheReaderIsNotSavedAndBothFilesStay) {
 TEST_P(SaveManagerTest, TheBackupIsOnlyEverReplacedByAMainSaveThatLoads) {
     std::string oversized = save_text(7);
     oversized.insert(1, "\"pad\": \"" + std::string(SaveManager::MAX_FILE_BYTES, ' ') + "\",");
+    const std::string deep =
+        "{\"game\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     const std::vector<std::pair<const char*, std::string>> mains = {
+        {"empty", ""},
+        {"empty object", "{}"},
         {"too large to read", oversized},
+        {"too deep", deep},
         {"no game", R"({"x": 1})"},
         {"game no record", R"({"game": 5})"},
         {"broken", R"({"game": {"day")"},
     };
+    const fs::path aside = dir / SaveManager::UNREADABLE_FILE;
     for (const auto& [name, text] : mains) {
-        SCOPED_TRACE(name);
-        write_file(backup_file(), save_text(12));
-        write_file(main_file(), text);
-        ASSERT_TRUE(save());
-        EXPECT_TRUE(read_file(backup_file()) == save_text(12));
+        // A backup that does not load either: even that is better than an empty file.
+        for (const std::string& backup : {save_text(12), std::string("nope")}) {
+            SCOPED_TRACE(std::string(name) + " beside " + backup.substr(0, 4));
+            std::error_code ec;
+            fs::remove(aside, ec);
+            log.warnings.clear();
+            write_file(backup_file(), backup);
+            write_file(main_file(), text);
+            ASSERT_TRUE(save());
+            EXPECT_TRUE(read_file(backup_file()) == backup);
+            // What may be left of a game goes aside before the save replaces it; an empty
+            // file holds nothing.
+            if (text.empty()) {
+                EXPECT_FALSE(fs::exists(aside));
+                EXPECT_TRUE(log.warnings.empty());
+            } else {
+                EXPECT_TRUE(read_file(aside) == text);
+                EXPECT_EQ(log.warnings,
+                          std::vector<std::string>{"[SaveManager] Нечитаемый сейв отложен: " +
+                                                   aside.string()});
+            }
+
+            // Once the main file is a save again, it is what the next save keeps.
+            const std::string saved_main = read_file(main_file());
+            ASSERT_TRUE(save());
+            EXPECT_EQ(read_file(backup_file()), saved_main);
+            EXPECT_EQ(fs::exists(aside), !text.empty());
+        }
     }
+}
+
+// The largest game the bounds allow (every list as long as a game can keep it, every text a
+// kilobyte, every number as long as it can be written) still saves well under the limit, so
+// the limit never refuses a game.
+TEST_P(SaveManagerTest, TheLargestGameTheBoundsAllowSavesWellUnderTheLimit) {
+    const std::string text(1024, 'x');
+    const double amount = -123456789.12345679;
+    const int count = static_cast<int>(COUNT_LIMIT);
+    const auto& products = Catalog::products();
+    // Far more than any game buys or has in transit, which money and days hold to a handful.
+    constexpr int SHELVES = 100;
+    constexpr int ORDERS = 100;
+    GameData& g = state.data(CORE);
+    g.store_name = text;
+    for (const ProductData& p : products) {
+        g.stock[p.id].assign(static_cast<std::size_t>(Econ::MAX_STOCK_PER_PRODUCT),
+                             StockBatch{1, count, amount});
+        g.prices[p.id] = amount;
+        g.promos[p.id] = PromoRecord{count, amount};
+    }
+    const ShelfData& widest = Catalog::shelves().back();
+    g.shelves.assign(
+        SHELVES, ShelfState{widest.id, Econ::SHELF_EXTRA_SLOT_MAX,
+                            std::vector<std::string>(
+                                static_cast<std::size_t>(widest.slots + Econ::SHELF_EXTRA_SLOT_MAX),
+                                products.front().id)});
+    g.branches.assign(Econ::BRANCH_MAX_EXTRA, BranchRecord{count, text, count});
+    g.staff.assign(Econ::STAFF_MAX,
+                   EmployeeRecord{text, text, "manager", 5, amount, amount, count, count});
+    SupplierOrder order{count, text, {}, amount, count, text, amount, count};
+    for (const ProductData& p : products) order.items[p.id] = count;
+    g.orders.assign(ORDERS, order);
+    for (const TechData& t : Catalog::techs()) {
+        g.researched.push_back(t.id);
+        g.research_queue.push_back(ResearchProject{t.id, count});
+    }
+    ActiveEvent event;
+    event.id = event.title = event.icon = event.kind = event.color = event.description =
+        event.reward_hint = text;
+    for (const ProductData& p : products) event.loss_items.push_back(LossItem{p.id, count, amount});
+    g.active_events.assign(Econ::EVENT_MAX_ACTIVE, event);
+    g.event_history.assign(Econ::EVENT_HISTORY_MAX, EventHistoryEntry{count, text, text, {}});
+    for (int i = 0; i < 19; ++i) {
+        CompetitorRecord chain;
+        chain.id = text + std::to_string(i);
+        chain.title = chain.icon = chain.color = chain.strategy = chain.strategy_title =
+            chain.description = chain.last_action = text;
+        chain.last_action_day = count;
+        g.competitors.insert_or_assign(chain.id, chain);
+    }
+    MarketSnapshot day{count, amount, {}, json::object()};
+    for (const auto& [id, chain] : g.competitors) day.shares[id] = amount;
+    g.market_history.assign(Econ::MARKET_HISTORY_DAYS, day);
+    g.stats.history.assign(Econ::MAX_STATS_HISTORY,
+                           StatsHistoryEntry{count, amount, amount, count, count, amount, {}});
+    DayReport report;
+    for (const ProductData& p : products) {
+        report.per_product.push_back(ProductLine{p.id, text, text, count, amount, amount, amount,
+                                                 amount, count, true, count});
+        report.expired.push_back(LossItem{p.id, count, amount});
+    }
+    for (int i = 0; i < ORDERS; ++i) {
+        report.delivered.push_back(DeliveryEntry{count, text, order.items, amount, amount});
+        report.failed.push_back(DeliveryFailure{count, text, count, amount, text});
+    }
+    report.event = event;
+    g.day_report = report;
+
+    ASSERT_TRUE(save());
+    const std::uintmax_t size = fs::file_size(main_file());
+    EXPECT_LT(size, SaveManager::MAX_FILE_BYTES / 2) << size;
+    ASSERT_TRUE(saves().load_game());
 }
 
 TEST_P(SaveManagerTest, ASaveThatCannotOpenItsTemporaryFileFailsAndKeepsTheMainSave) {
@@ -327,6 +431,78 @@ TEST_P(SaveManagerTest, TheReportIsSavedAtTheEndOfTheFrameOncePerDay) {
     EXPECT_EQ(saved, 1);
 }
 
+// An evening's save that does not reach the disk is told to the player, once for a run of
+// failed evenings; a save that goes through makes the next failure worth telling again.
+TEST_P(SaveManagerTest, AFailedAutosaveIsToldToThePlayerOncePerRunOfFailures) {
+    const fs::path blocked_dir = dir / "data";
+    // A file where the data directory should be, and a directory where the save should be.
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> blockers = {
+        {"file for the directory",
+         [&](bool on) {
+             std::error_code ec;
+             fs::remove_all(blocked_dir, ec);
+             if (on) write_file(blocked_dir, "not a directory");
+         }},
+        {"directory for the save",
+         [&](bool on) {
+             std::error_code ec;
+             fs::remove_all(blocked_dir, ec);
+             fs::create_directories(blocked_dir);
+             if (on) fs::create_directories(blocked_dir / SaveManager::SAVE_FILE / "inside");
+         }},
+    };
+    platform.data_dir = blocked_dir;
+    saves();
+    std::vector<std::pair<std::string, std::string>> told;
+    const Connection listener = state.notification.connect(
+        [&](const std::string& text, const std::string& tone) { told.emplace_back(text, tone); });
+    int day = 0;
+    const auto evening = [&] {
+        state.data(CORE).day = ++day;
+        state.data(CORE).phase = Phase::REPORT;
+        state.phase_changed.emit(Phase::REPORT);
+        end_frame();
+    };
+    const std::vector<std::pair<std::string, std::string>> once = {{"Не удалось сохранить", "bad"}};
+    for (const auto& [name, block] : blockers) {
+        SCOPED_TRACE(name);
+        told.clear();
+        block(true);
+        for (int i = 0; i < 3; ++i) evening();
+        EXPECT_EQ(told, once);
+        EXPECT_EQ(failures.size(), 3U);
+        // A save the player asked for answers for itself.
+        EXPECT_FALSE(save());
+        EXPECT_EQ(told, once);
+
+        block(false);
+        evening();
+        EXPECT_EQ(told, once);
+        EXPECT_EQ(saves().autosave_day(), day);
+        block(true);
+        evening();
+        EXPECT_EQ(told.size(), 2U);
+        block(false);
+        evening();
+        failures.clear();
+    }
+}
+
+TEST_P(SaveManagerTest, AFailedSettingsWriteIsLogged) {
+    fs::create_directories(settings_file() / "inside");
+    state.data(CORE).settings.theme = "light";
+    EXPECT_FALSE(saves().save_ui_settings());
+    ASSERT_EQ(log.warnings.size(), 1U);
+    EXPECT_EQ(log.warnings[0].rfind("[SaveManager] Настройки не записаны: ", 0), 0U)
+        << log.warnings[0];
+
+    // A save goes through without them, and says so in the log.
+    log.warnings.clear();
+    EXPECT_TRUE(save());
+    ASSERT_EQ(log.warnings.size(), 1U);
+    EXPECT_EQ(log.warnings[0].rfind("[SaveManager] Настройки не записаны: ", 0), 0U);
+}
+
 TEST_P(SaveManagerTest, AnAutosaveDueAfterTheServiceIsGoneDoesNothing) {
     saves();
     state.data(CORE).phase = Phase::REPORT;
@@ -394,6 +570,101 @@ TEST_P(SaveManagerTest, LoadingFallsBackToTheBackupAndReportsWhyItFailed) {
             EXPECT_EQ(read_file(backup_file()), c.backup);
         }
     }
+}
+
+// A value nested a million levels deep, of arrays or of objects.
+std::string deep_value(bool objects) {
+    constexpr std::size_t DEPTH = 1'000'000;
+    std::string text;
+    text.reserve(DEPTH * 6 + 1);
+    for (std::size_t i = 0; i < DEPTH; ++i) text += objects ? R"({"k":)" : "[";
+    text += "0";
+    text.append(DEPTH, objects ? '}' : ']');
+    return text;
+}
+
+// Such a file is refused while it is read, before any tree of it is built, copied or compared:
+// wherever the depth sits, the main file is unreadable, the backup is loaded, and neither file
+// changes.
+TEST_P(SaveManagerTest, ADeeplyNestedFileIsUnreadableWhereverTheDepthSits) {
+    const std::string chain = Catalog::competitors().front().id;
+    const std::vector<std::string> places = {
+        "",
+        "/meta",
+        "/game/day_report",
+        "/game/day_report/per_product/0",
+        "/game/day_report/event/fine_print",
+        "/game/competitors/" + chain + "/plans",
+        "/game/stats/history/0",
+        "/game/stats/history/0/note",
+        "/game/active_events/0",
+        "/game/active_events/0/fine_print",
+        "/game/event_history/0",
+        "/game/market_history/0/" + chain,
+        "/game/orders/0/items",
+        "/game/staff/0",
+        "/game/shelves/0/slots",
+        "/game/stock/bread",
+        "/game/settings",
+        "/game/rewarded_usage",
+    };
+    const std::string backup = save_text(12);
+    for (const bool objects : {false, true}) {
+        const std::string deep = deep_value(objects);
+        for (const std::string& place : places) {
+            SCOPED_TRACE((objects ? "objects at " : "arrays at ") + place);
+            std::string text = deep;
+            if (!place.empty()) {
+                json stored = json::parse(save_text(3));
+                stored[json::json_pointer(place)] = "@deep@";
+                text = stored.dump(1, '\t');
+                text.replace(text.find("\"@deep@\""), 8, deep);
+            }
+            write_file(main_file(), text);
+            write_file(backup_file(), backup);
+            state.new_game(1);
+            log.warnings.clear();
+
+            EXPECT_EQ(saves().get_save_meta().day, 12);
+            ASSERT_TRUE(saves().load_game());
+            EXPECT_EQ(state.data(CORE).day, 12);
+            EXPECT_EQ(log.warnings, std::vector<std::string>{"[SaveManager] Основной сейв не "
+                                                             "читается, пробуем .bak"});
+            EXPECT_TRUE(read_file(main_file()) == text);
+            EXPECT_EQ(read_file(backup_file()), backup);
+
+            // With no good backup beside it, the load fails and still writes nothing.
+            write_file(backup_file(), text);
+            failures.clear();
+            EXPECT_FALSE(saves().load_game());
+            EXPECT_EQ(failures, std::vector<std::string>{"Файл сохранения повреждён"});
+            EXPECT_TRUE(read_file(backup_file()) == text);
+        }
+
+        SCOPED_TRACE(objects ? "settings of objects" : "settings of arrays");
+        const SettingsRecord before = state.data(CORE).settings;
+        for (const std::string& settings : {deep, R"({"theme": "light", "sound": )" + deep + "}"}) {
+            write_file(settings_file(), settings);
+            saves().load_ui_settings();
+            EXPECT_EQ(state.data(CORE).settings, before);
+            EXPECT_TRUE(read_file(settings_file()) == settings);
+        }
+    }
+}
+
+// The deepest a save of this game nests, a value kept under a day of the statistics, goes
+// through the file and back.
+TEST_P(SaveManagerTest, TheDeepestValueASaveKeepsIsReadBack) {
+    json kept = 1;
+    for (int level = 0; level < 16; ++level) kept = json::array({kept});
+    json stored = json::parse(save_text(3));
+    stored["game"]["stats"]["history"] = json::array({{{"day", 2}, {"note", kept}}});
+    write_file(main_file(), stored.dump(1, '\t'));
+    ASSERT_TRUE(saves().load_game());
+    ASSERT_EQ(state.data(CORE).stats.history.size(), 1U);
+    EXPECT_EQ(state.data(CORE).stats.history[0].extra, (json{{"note", kept}}));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(read_json(main_file())["game"]["stats"]["history"][0]["note"], kept);
 }
 
 TEST_P(SaveManagerTest, AfterLoadingTheBackupTheNextSaveKeepsItAsTheBackup) {

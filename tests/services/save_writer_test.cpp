@@ -62,6 +62,11 @@ class HeldFiles final : public FileStore {
         if (!error) written_.push_back(describe(name, text));
         return error;
     }
+    std::optional<std::string> rename(const fs::path& dir, const fs::path& name,
+                                      const fs::path& new_name) override {
+        note_if_held("rename " + name.string());
+        return posix_file_store().rename(dir, name, new_name);
+    }
     bool remove(const fs::path& dir, const fs::path& name) override {
         note_if_held("remove " + name.string());
         return posix_file_store().remove(dir, name);

@@ -100,7 +100,8 @@ class BaseScreenTest : public QObject, protected KitGame {
         QCOMPARE(left->refreshes, r);
         QVERIFY(!left->is_live());
         delete left;
-        QCOMPARE(game->state().state_changed.slot_count(), std::size_t{1});
+        // Left: the screen shown now, and the kit following the game's settings.
+        QCOMPARE(game->state().state_changed.slot_count(), std::size_t{2});
     }
 
     void rebuild_from_inside_the_build_does_nothing() {

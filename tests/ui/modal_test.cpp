@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/econ.h"
+#include "ui/kit/tutorial_overlay.h"
 #include "ui_test_support.h"
 
 using namespace dvl::ui;
@@ -132,19 +133,48 @@ class ModalTest : public QObject, protected KitGame {
         QVERIFY(toasts().isEmpty());
     }
 
-    void toasts_of_one_frame_share_their_place_and_all_go() {
+    void toasts_of_one_frame_stand_one_under_another_and_all_go() {
         QList<QPointer<KitPanel>> shown;
-        for (const char* text : {"Первый", "Второй", "Третий"})
+        for (const char* text :
+             {"Первый", "Второй, подлиннее: на две строки текста тоста", "Третий"})
             shown.push_back(UiFactory::toast(screen->content()->parentWidget(), text, "info"));
-        for (const auto& t : shown) QCOMPARE(t->pos(), shown.front()->pos());
+        // The oldest at the top, none over another.
+        QCOMPARE(shown[0]->pos(), QPoint(screen->width() / 2 - 150, 64));
+        for (int i = 1; i < shown.size(); ++i) {
+            QCOMPARE(shown[i]->x(), shown[0]->x());
+            QCOMPARE(shown[i]->y(), shown[i - 1]->geometry().bottom() + 1 + UiFactory::TOAST_GAP);
+        }
         QCOMPARE(screen->children().last(), shown.back().data());
-        // Each runs its own life: 2.41 s later all three are gone.
-        for (const auto& t : shown) life_of(t)->setCurrentTime(2409);
-        QCOMPARE(toasts().size(), 3);
-        for (const auto& t : shown) life_of(t)->setCurrentTime(2410);
+        // Each runs its own life; when the first goes, the others move up.
+        life_of(shown[0])->setCurrentTime(2410);
+        QCOMPARE(toasts().size(), 2);
+        QCOMPARE(shown[1]->y(), 64);
+        QCOMPARE(shown[2]->y(), shown[1]->geometry().bottom() + 1 + UiFactory::TOAST_GAP);
+        for (int i = 1; i < shown.size(); ++i) life_of(shown[i])->setCurrentTime(2409);
+        QCOMPARE(toasts().size(), 2);
+        for (int i = 1; i < shown.size(); ++i) life_of(shown[i])->setCurrentTime(2410);
         QVERIFY(toasts().isEmpty());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const auto& t : shown) QVERIFY(t.isNull());
+    }
+
+    void toasts_stay_above_every_sheet() {
+        KitPanel* early = UiFactory::toast(screen, "Раньше листа", "good");
+        Sheet* sheet = UiFactory::overlay(screen);
+        KitPanel* late = UiFactory::toast(sheet, "Над листом", "bad");
+        QVERIFY(early && late);
+        auto* tutorial = new TutorialOverlay(*game, screen);
+        tutorial->open(0);
+        // Drawn last of all the screen's children: over the sheet and the tutorial.
+        const QObjectList& kids = screen->children();
+        QCOMPARE(kids.mid(kids.size() - 2), (QObjectList{early, late}));
+        QVERIFY(kids.indexOf(sheet) < kids.indexOf(early));
+        // And seen there: the toast's own colour, not the dim, in the rendered window.
+        end_frame();
+        life_of(late)->setCurrentTime(1000);
+        const QImage shot = router->window.grab().toImage();
+        QCOMPARE(shot.pixelColor(in_window(late, QPoint(6, late->height() / 2))),
+                 UiFactory::p("surface"));
     }
 
     void no_toast_outside_the_current_screen() {

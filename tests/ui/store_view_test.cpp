@@ -12,6 +12,8 @@
 #include "game/serialize.h"
 #include "services/economy_manager.h"
 #include "services/save_manager.h"
+#include "ui/kit/motion_gate.h"
+#include "ui/kit/tutorial_overlay.h"
 #include "ui/screens/store_view.h"
 #include "ui_test_support.h"
 
@@ -465,6 +467,84 @@ class StoreViewTest : public QObject, protected KitGame {
         host->show();
         QVERIFY(view->animating());
         QTRY_VERIFY(view->time() > stopped);
+    }
+
+    // Frames stop while nobody could see them move, and come back when that is over.
+    void it_pauses_while_covered_reduced_or_in_the_background_data() {
+        QTest::addColumn<QString>("cause");
+        for (const char* cause : {"sheet", "tutorial", "reduced motion", "inactive window",
+                                  "another window in front", "application suspended"})
+            QTest::newRow(cause) << QString(cause);
+    }
+    void it_pauses_while_covered_reduced_or_in_the_background() {
+        QFETCH(QString, cause);
+        StoreView* view = shown_view();
+        QVERIFY(view);
+        QVERIFY(view->animating());
+        QPointer<Sheet> sheet;
+        QPointer<TutorialOverlay> tutorial;
+        auto send = [this](QEvent::Type type) {
+            QEvent event(type);
+            QApplication::sendEvent(host.get(), &event);
+        };
+        if (cause == "sheet") sheet = UiFactory::overlay(host.get());
+        if (cause == "tutorial") {
+            tutorial = new TutorialOverlay(*game, host.get());
+            tutorial->open(0);
+        }
+        if (cause == "reduced motion") set_reduced_motion(true);
+        if (cause == "inactive window") send(QEvent::WindowDeactivate);
+        std::unique_ptr<QWidget> other;
+        if (cause == "another window in front") {
+            other = std::make_unique<QWidget>();
+            other->resize(100, 100);
+            other->show();
+            other->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(other.get()));
+        }
+        if (cause == "application suspended") MotionGate::instance().set_background(true);
+        end_frame();
+        QVERIFY(!view->animating());
+        const double stopped = view->time();
+        QTest::qWait(60);
+        QCOMPARE(view->time(), stopped);
+
+        if (sheet) sheet->dismiss();
+        if (tutorial) tutorial->finish();
+        end_frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (cause == "reduced motion") set_reduced_motion(false);
+        if (cause == "inactive window") send(QEvent::WindowActivate);
+        if (other) {
+            host->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(host.get()));
+        }
+        if (cause == "application suspended") MotionGate::instance().set_background(false);
+        end_frame();
+        QVERIFY(view->animating());
+        QTRY_VERIFY(view->time() > stopped);
+    }
+
+    void a_sheet_holding_the_view_does_not_stop_it() {
+        auto* host_window = new QWidget;
+        host.reset(host_window);
+        host->resize(VIEW_W, VIEW_H + 200);
+        Sheet* sheet = UiFactory::overlay(host.get());
+        auto* view = new StoreView(*game);
+        sheet->column()->addWidget(view);
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+        end_frame();
+        QVERIFY(view->animating());
+        // A second sheet over the first covers it.
+        QPointer<Sheet> over = UiFactory::overlay(host.get());
+        end_frame();
+        QVERIFY(!view->animating());
+        over->dismiss();
+        end_frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        end_frame();
+        QVERIFY(view->animating());
     }
 
     void a_drag_over_the_view_scrolls_the_page_and_taps_nothing() {

@@ -48,8 +48,9 @@ const std::vector<ShotOverlay>& shot_overlays() {
                  }
              }
          }},
-        // Over the store screen; a morning game plays its day first.
-        {"report", "the day report after the first day (over scenes/store)", 0,
+        // Over the store screen; a morning game plays its day first. The card's rows are sized
+        // for their width on a second layout pass, which the wait leaves time for.
+        {"report", "the day report after the first day (over scenes/store)", 100,
          [](QWidget* screen, Game& game) {
              auto* store = qobject_cast<ui::StoreScreen*>(screen);
              if (!store || !store->report_flow()) return;

@@ -155,6 +155,8 @@ int run(const QStringList& args) {
     app::AppWindow window(session->game(), registry);
     // Drawn, never mapped: also on a real display the tool opens no window.
     window.setAttribute(Qt::WA_DontShowOnScreen);
+    // Any size asked for is pictured, also one below the smallest the game's window allows.
+    window.setMinimumSize(0, 0);
     window.resize(options.size);
     window.show();
     if (!window.replace_scene(options.scene)) return fail("the scene could not be built");

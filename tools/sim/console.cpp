@@ -1,5 +1,6 @@
 #include "sim/console.h"
 #include "core/bounds.h"
+#include "core/json_parse.h"
 
 #include <fmt/format.h>
 
@@ -23,34 +24,6 @@ namespace {
 
 // What a load that cannot use the data tells the save service's listeners.
 constexpr std::string_view UNUSABLE_SAVE = "Не удалось разобрать сохранение";
-// No command needs more; deeper input is refused before it is parsed, so neither the parser
-// nor printing the value back in an error message can exhaust the stack.
-constexpr int MAX_NESTING = 64;
-
-// The deepest nesting of arrays and objects in a JSON text, strings skipped.
-int nesting_depth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                in_string = false;
-            }
-        } else if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 std::string join(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -110,19 +83,16 @@ std::optional<std::string> Console::handle(std::string_view line) {
     if (line.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
     json answer;
     try {
-        if (nesting_depth(line) > MAX_NESTING) {
-            throw CallError(fmt::format("bad JSON: nested deeper than {} levels", MAX_NESTING));
-        }
-        ojson command;
-        try {
-            command = ojson::parse(line);
-        } catch (const ojson::exception& e) {
-            // A syntax error or a number too large for a double.
-            // Keep the parser's position and reason, without its internal error number.
-            std::string what = e.what();
+        // A line may carry a whole save; it is held to the depth of the game's own files.
+        UntrustedJson<ojson> parsed = parse_untrusted<ojson>(line);
+        if (!parsed.value) {
+            // A syntax error, a number too large for a double, or nesting too deep. Keep the
+            // parser's position and reason, without its internal error number.
+            std::string what = parsed.error;
             if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
             throw CallError("bad JSON: " + what);
         }
+        const ojson command = std::move(*parsed.value);
         if (!command.is_object()) {
             throw CallError(
                 fmt::format("a command must be a JSON object, got {}", show_value(command)));

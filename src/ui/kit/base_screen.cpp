@@ -10,6 +10,7 @@
 
 #include "game/game_state.h"
 #include "services/game.h"
+#include "ui/kit/screen_shell.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
@@ -66,10 +67,14 @@ void BaseScreen::hideEvent(QHideEvent* event) {
 }
 
 void BaseScreen::build_shell() {
-    Backdrop* backdrop = UiFactory::background();
-    backdrop->setParent(this);
-    backdrop->lower();
-    backdrop->show();
+    // In the game's window the backdrop and the bottom bar are the window's.
+    ScreenShell* shell = dynamic_cast<ScreenShell*>(window());
+    if (!shell) {
+        Backdrop* backdrop = UiFactory::background();
+        backdrop->setParent(this);
+        backdrop->lower();
+        backdrop->show();
+    }
     const QMargins inset = UiFactory::safe_insets(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14 + inset.left(), 8 + inset.top(), 14 + inset.right(),
@@ -79,7 +84,8 @@ void BaseScreen::build_shell() {
     scroll_ = UiFactory::scroll();
     column->addWidget(scroll_, 1);
     const QString nav = get_nav_id();
-    if (!nav.isEmpty()) column->addWidget(UiFactory::bottom_nav(nav));
+    if (!nav.isEmpty())
+        column->addWidget(shell ? shell->lend_bottom_bar(nav) : UiFactory::bottom_nav(nav));
 }
 
 QWidget* BaseScreen::build_header() {

@@ -20,7 +20,8 @@ class KitButton;
 class TouchScrollContainer;
 
 // The base of the tab screens and the settings: the backdrop, the safe-area margins, the header
-// with its buttons, one scrolling page and the bottom bar. Changes signalled by the game within
+// with its buttons, one scrolling page and the bottom bar (in the game's window the backdrop
+// and the bar are the window's own, see ScreenShell). Changes signalled by the game within
 // one event are merged into one refresh after it; every notification becomes a toast.
 //
 // A subclass overrides the virtuals below and fills the page in build_content. The shell is

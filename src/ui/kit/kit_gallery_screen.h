@@ -6,7 +6,8 @@ namespace dvl::ui {
 
 // One of every piece of the kit on a long page, to look at in both themes: every button variant
 // and state, icon buttons with the game's glyphs, panels, chips, figures, bars, label variants,
-// toggles, a field and an empty state.
+// toggles, a field and an empty state; then the pieces the tab screens are built from: a stepper
+// with its quote card, two charts, a segmented filter, switch rows and sections.
 class KitGalleryScreen : public BaseScreen {
     Q_OBJECT
   public:

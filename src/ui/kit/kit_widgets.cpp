@@ -56,6 +56,10 @@ KitButton::KitButton(const QString& text, const ButtonLook& look, QWidget* paren
 
 void KitButton::set_look(const ButtonLook& look) {
     look_ = &look;
+    // The margins come with the look, and so does the size the text asks for.
+    hint_valid_ = false;
+    glyphs_width_ = -1;
+    updateGeometry();
     update();
 }
 

@@ -9,6 +9,7 @@
 #include "game/game_state.h"
 #include "services/game.h"
 #include "services/save_manager.h"
+#include "ui/kit/sheet.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::ui {
@@ -61,7 +62,10 @@ void TutorialOverlay::open(int start_page) {
     if (parentWidget()) setGeometry(parentWidget()->rect());
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->deleteLater();
-    layer_ = UiFactory::overlay(this);
+    Sheet* sheet = UiFactory::overlay(this);
+    // Escape is the card's own close button.
+    sheet->set_escape([this] { finish(); });
+    layer_ = sheet;
     KitPanel* card = UiFactory::panel("dialog");
     card->setObjectName("TutorialCard");
     card->setMinimumWidth(334);
@@ -72,6 +76,7 @@ void TutorialOverlay::open(int start_page) {
     build_page();
     raise();
     show();
+    UiFactory::raise_toasts(this);
 }
 
 void TutorialOverlay::build_page() {

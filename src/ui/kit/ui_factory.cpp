@@ -3,8 +3,12 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <string>
+#include <vector>
 
 #include "content/catalog.h"
+#include "game/game_state.h"
+#include "services/game.h"
+#include "ui/kit/motion_gate.h"
 #include "ui/kit/touch_scroll_container.h"
 
 namespace dvl::ui {
@@ -12,6 +16,18 @@ namespace dvl::ui {
 namespace {
 
 SceneRouter* g_router = nullptr;
+
+// What of the game's settings the kit keeps for itself: the theme's mode and reduced motion,
+// pushed in whenever the game says it changed, so a colour lookup never asks the game.
+void push_settings(const SettingsRecord& settings) {
+    UiTheme::set_mode(QString::fromStdString(settings.theme));
+    MotionGate::instance().set_reduced_motion(settings.reduced_motion);
+}
+
+std::vector<Connection>& settings_watch() {
+    static std::vector<Connection> watch;
+    return watch;
+}
 
 bool given(const QColor& c) {
     return c.isValid() && c.alpha() > 0;
@@ -30,6 +46,17 @@ void FlowGrid::add(QWidget* widget) {
 
 void UiFactory::set_router(SceneRouter* router) {
     g_router = router;
+    settings_watch().clear();
+    if (!router) {
+        push_settings(SettingsRecord{});
+        return;
+    }
+    GameState& state = router->game().state();
+    auto follow = [&state] { push_settings(state.data().settings); };
+    settings_watch().push_back(state.state_changed.connect(follow));
+    settings_watch().push_back(state.game_loaded.connect(follow));
+    settings_watch().push_back(state.new_game_started.connect(follow));
+    follow();
 }
 SceneRouter* UiFactory::router() {
     return g_router;
@@ -131,13 +158,17 @@ KitLineEdit* UiFactory::line_edit(const QString& text, const QString& placeholde
 
 // --- Containers ---
 
+QString UiFactory::panel_variant(const QString& variant) {
+    if (variant == "soft") return "SoftPanel";
+    if (variant == "dialog") return "DialogPanel";
+    if (variant == "hud") return "HudPanel";
+    if (variant == "nav") return "NavPanel";
+    if (variant == "flat") return "FlatPanel";
+    return "CardPanel";
+}
+
 KitPanel* UiFactory::panel(const QString& variant) {
-    QString name = "CardPanel";
-    if (variant == "soft") name = "SoftPanel";
-    if (variant == "dialog") name = "DialogPanel";
-    if (variant == "hud") name = "HudPanel";
-    if (variant == "nav") name = "NavPanel";
-    if (variant == "flat") name = "FlatPanel";
+    const QString name = panel_variant(variant);
     auto* panel = new KitPanel(UiTheme::make().panel(name));
     panel->set_variant(name);
     return panel;

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/scene_router.h"
+#include "ui/kit/sheet.h"
 #include "ui/kit/ui_theme.h"
 
 class QWidget;
@@ -91,6 +92,8 @@ class UiFactory {
     static KitLineEdit* line_edit(const QString& text = {}, const QString& placeholder = {});
 
     // --- Containers ---
+    // Maps "soft", "dialog", "hud", "nav", "flat"; anything else is "CardPanel".
+    static QString panel_variant(const QString& variant);
     static KitPanel* panel(const QString& variant = "card");
     static QVBoxLayout* vbox(int separation = 10);
     static QHBoxLayout* hbox(int separation = 10);
@@ -118,6 +121,8 @@ class UiFactory {
     // --- Screen furniture ---
     static Backdrop* background();
     static KitPanel* bottom_nav(const QString& active_id);
+    // Marks `active_id` as the active tab of a bar made by bottom_nav, in place.
+    static void set_active_tab(KitPanel* bar, const QString& active_id);
     // Left, top, right, bottom insets of the display's cut-outs in the control's pixels.
     static QMargins safe_insets(const QWidget* control);
     // The same worked out from the window size, the safe area and the viewport size.
@@ -133,16 +138,26 @@ class UiFactory {
     // False when nothing opened (empty or unknown path, the same screen, no router).
     static bool navigate(const QString& scene_path);
     static bool go_back(const QString& fallback = STORE_SCENE);
+    // Escape or the phone's back key in `window`: the topmost sheet answers it as its own close
+    // or cancel button would (a sheet without one ignores it); with no sheet open, a screen
+    // with a back button goes back. False when nothing took the key.
+    static bool back_key(const QWidget* window);
 
     // --- Modal layer, confirmation, toast ---
-    static QWidget* overlay(QWidget* parent);
-    static QWidget* confirm(QWidget* parent, const QString& title_text, const QString& body_text,
-                            std::function<void()> on_confirm,
-                            const QString& confirm_text = "Подтвердить", bool danger = false,
-                            const QString& cancel_text = "Отмена");
+    // A sheet over `parent` (named "ModalLayer"), shown and raised; the caller fills it.
+    static Sheet* overlay(QWidget* parent);
+    static Sheet* confirm(QWidget* parent, const QString& title_text, const QString& body_text,
+                          std::function<void()> on_confirm,
+                          const QString& confirm_text = "Подтвердить", bool danger = false,
+                          const QString& cancel_text = "Отмена");
     // Nullptr when `parent` is not in the current screen's tree.
     static KitPanel* toast(QWidget* parent, const QString& text, const QString& tone = "info");
+    // Puts the current screen's toasts back on top, when `within` is part of that screen: a
+    // sheet shown after a toast must not bury it.
+    static void raise_toasts(QWidget* within);
     static constexpr int TOAST_FADE_IN_MS = 160;
+    // Between toasts standing one under another.
+    static constexpr int TOAST_GAP = 8;
     static constexpr int TOAST_FADE_OUT_MS = 250;
 };
 

@@ -1,61 +1,19 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPauseAnimation>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
-#include <memory>
+#include <algorithm>
 
 #include "core/econ.h"
+#include "ui/kit/sheet.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::ui {
 
 namespace {
-
-// A full-size layer over its parent that dims what lies beneath and keeps every pointer event
-// for itself, so nothing under it reacts. Tapping it closes nothing.
-class ModalLayer : public QWidget {
-  public:
-    explicit ModalLayer(QWidget* parent) : QWidget(parent), dim_(UiTheme::color("overlay")) {
-        setObjectName("ModalLayer");
-        // Touches are left to become mouse events: a layer that took them would keep a finger
-        // from pressing the buttons of its own dialog.
-        setAttribute(Qt::WA_NoMousePropagation);
-        QVBoxLayout* column = UiFactory::vbox(0);
-        column->setContentsMargins(16, 16, 16, 16);
-        setLayout(column);
-        parent->installEventFilter(this);
-        setGeometry(parent->rect());
-    }
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->rect());
-        return false;
-    }
-    bool event(QEvent* event) override {
-        return swallow_pointer_event(event) || QWidget::event(event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), dim_);
-    }
-
-  private:
-    QColor dim_;
-};
-
-// Takes the layer out of the tree at once and frees it after the current event.
-void remove_layer(QWidget* layer) {
-    if (!layer) return;
-    layer->hide();
-    layer->setParent(nullptr);
-    layer->deleteLater();
-}
 
 // Keeps the close button in the top-right corner of the layer as it resizes.
 class CornerKeeper : public QObject {
@@ -79,20 +37,47 @@ class CornerKeeper : public QObject {
     QWidget* button_;
 };
 
+constexpr int TOAST_TOP = 64;
+constexpr int TOAST_WIDTH = 300;
+constexpr int TOAST_MIN_HEIGHT = 52;
+
+// The toasts still shown on `root`, oldest first.
+QList<KitPanel*> live_toasts(QWidget* root) {
+    QList<KitPanel*> found;
+    for (QObject* child : root->children()) {
+        auto* box = qobject_cast<KitPanel*>(child);
+        if (box && box->objectName() == QLatin1String("Toast")) found.push_back(box);
+    }
+    std::sort(found.begin(), found.end(), [](KitPanel* a, KitPanel* b) {
+        return a->property("toast_order").toULongLong() < b->property("toast_order").toULongLong();
+    });
+    return found;
+}
+
+// Toasts raised together stand one under another, the oldest at the top; when one goes, those
+// below it move up.
+void stack_toasts(QWidget* root) {
+    int top = TOAST_TOP;
+    for (KitPanel* box : live_toasts(root)) {
+        box->move(root->width() / 2 - TOAST_WIDTH / 2, top);
+        top += box->height() + UiFactory::TOAST_GAP;
+    }
+}
+
 }  // namespace
 
-QWidget* UiFactory::overlay(QWidget* parent) {
+Sheet* UiFactory::overlay(QWidget* parent) {
     if (!parent) return nullptr;
-    auto* layer = new ModalLayer(parent);
+    auto* layer = new Sheet(parent);
     layer->raise();
     layer->show();
     return layer;
 }
 
-QWidget* UiFactory::confirm(QWidget* parent, const QString& title_text, const QString& body_text,
-                            std::function<void()> on_confirm, const QString& confirm_text,
-                            bool danger, const QString& cancel_text) {
-    QWidget* layer = overlay(parent);
+Sheet* UiFactory::confirm(QWidget* parent, const QString& title_text, const QString& body_text,
+                          std::function<void()> on_confirm, const QString& confirm_text,
+                          bool danger, const QString& cancel_text) {
+    Sheet* layer = overlay(parent);
     if (!layer) return nullptr;
     KitPanel* dialog = panel("dialog");
     dialog->setObjectName("ConfirmDialog");
@@ -113,7 +98,7 @@ QWidget* UiFactory::confirm(QWidget* parent, const QString& title_text, const QS
         row->addWidget(b, 1);
     }
     dialog->body()->addLayout(row);
-    static_cast<QVBoxLayout*>(layer->layout())->addWidget(dialog, 0, Qt::AlignCenter);
+    layer->add_dialog(dialog, Qt::AlignCenter);
 
     KitButton* close = icon_button("×", 48, "icon");
     close->setObjectName("ConfirmClose");
@@ -122,18 +107,13 @@ QWidget* UiFactory::confirm(QWidget* parent, const QString& title_text, const QS
     close->show();
 
     // One answer per dialog, however fast the taps come.
-    auto answered = std::make_shared<bool>(false);
-    auto dismiss = [layer, answered] {
-        if (*answered) return;
-        *answered = true;
-        remove_layer(layer);
-    };
-    QObject::connect(cancel, &QPushButton::clicked, layer, dismiss);
-    QObject::connect(close, &QPushButton::clicked, layer, dismiss);
-    QObject::connect(ok, &QPushButton::clicked, layer, [layer, answered, on_confirm] {
-        if (*answered) return;
-        *answered = true;
-        remove_layer(layer);
+    QObject::connect(cancel, &QPushButton::clicked, layer, &Sheet::dismiss);
+    QObject::connect(close, &QPushButton::clicked, layer, &Sheet::dismiss);
+    // Escape answers as the cancel button does, never as the confirming one.
+    layer->set_escape([layer] { layer->dismiss(); });
+    QObject::connect(ok, &QPushButton::clicked, layer, [layer, on_confirm] {
+        if (layer->dismissed()) return;
+        layer->dismiss();
         if (on_confirm) on_confirm();
     });
     return layer;
@@ -150,9 +130,11 @@ KitPanel* UiFactory::toast(QWidget* parent, const QString& text, const QString& 
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     QLabel* message = label(text, 15, UiTheme::tone_color(tone), Qt::AlignCenter, true);
     box->body()->addWidget(message);
-    const int width = 300;
-    const int height = std::max(52, box->layout()->totalHeightForWidth(width));
-    box->setGeometry(root->width() / 2 - width / 2, 64, width, height);
+    const int height = std::max(TOAST_MIN_HEIGHT, box->layout()->totalHeightForWidth(TOAST_WIDTH));
+    box->resize(TOAST_WIDTH, height);
+    static quint64 made = 0;
+    box->setProperty("toast_order", ++made);
+    stack_toasts(root);
 
     auto* effect = new QGraphicsOpacityEffect(box);
     effect->setOpacity(0.0);
@@ -170,12 +152,23 @@ KitPanel* UiFactory::toast(QWidget* parent, const QString& text, const QString& 
     fade_out->setStartValue(1.0);
     fade_out->setEndValue(0.0);
     life->addAnimation(fade_out);
-    QObject::connect(life, &QAbstractAnimation::finished, box, [box] { remove_layer(box); });
+    QPointer<QWidget> stage(root);
+    QObject::connect(life, &QAbstractAnimation::finished, box, [box, stage] {
+        remove_layer(box);
+        if (stage) stack_toasts(stage);
+    });
 
-    box->raise();
+    raise_toasts(root);
     box->show();
     life->start();
     return box;
+}
+
+void UiFactory::raise_toasts(QWidget* within) {
+    SceneRouter* r = router();
+    QWidget* root = r ? r->current_screen() : nullptr;
+    if (!within || !root || !(root == within || root->isAncestorOf(within))) return;
+    for (KitPanel* box : live_toasts(root)) box->raise();
 }
 
 }  // namespace dvl::ui

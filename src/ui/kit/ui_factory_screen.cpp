@@ -5,6 +5,8 @@
 
 #include "game/game_state.h"
 #include "services/game.h"
+#include "ui/kit/base_screen.h"
+#include "ui/kit/sheet.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::ui {
@@ -52,6 +54,7 @@ KitPanel* UiFactory::bottom_nav(const QString& active_id) {
     bar->body()->addLayout(row);
     const ButtonLook& plain = UiTheme::make().button("NavButton");
     for (const NavItem& item : NAV_ITEMS) {
+        // Built with its look: a look changed later asks the layout for another pass.
         const bool active = active_id == item.id;
         auto* b = new KitButton(QString(), active ? active_nav_look() : plain);
         b->set_variant("NavButton");
@@ -78,6 +81,34 @@ KitPanel* UiFactory::bottom_nav(const QString& active_id) {
         row->addWidget(b, 1);
     }
     return bar;
+}
+
+void UiFactory::set_active_tab(KitPanel* bar, const QString& active_id) {
+    if (!bar) return;
+    const ButtonLook& plain = UiTheme::make().button("NavButton");
+    for (const NavItem& item : NAV_ITEMS) {
+        auto* b = bar->findChild<KitButton*>(QStringLiteral("nav_") + item.id);
+        if (!b) continue;
+        const bool active = active_id == item.id;
+        const ButtonLook& look = active ? active_nav_look() : plain;
+        if (&b->look() != &look) b->set_look(look);
+        const QColor ink = active ? p("primary") : p("text_muted");
+        for (KitLabel* l : b->findChildren<KitLabel*>()) {
+            if (l->color() != ink) l->set_color(ink);
+        }
+    }
+}
+
+bool UiFactory::back_key(const QWidget* window) {
+    if (Sheet* top = Sheet::top_sheet(window)) {
+        // A sheet answered only through its own buttons keeps the key to itself too.
+        top->escape();
+        return true;
+    }
+    SceneRouter* r = router();
+    auto* screen = r ? qobject_cast<BaseScreen*>(r->current_screen()) : nullptr;
+    if (!screen || screen->window() != window || !screen->has_back_button()) return false;
+    return go_back();
 }
 
 void UiFactory::set_safe_area_source(SafeAreaSource source) {

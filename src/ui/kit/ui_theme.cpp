@@ -5,10 +5,7 @@
 #include <string>
 
 #include "content/catalog.h"
-#include "game/game_state.h"
-#include "services/game.h"
 #include "ui/kit/kit_style.h"
-#include "ui/kit/ui_factory.h"
 
 namespace dvl::ui {
 
@@ -217,10 +214,35 @@ const std::array<const char*, UiTheme::PALETTE_SIZE>& UiTheme::palette_keys() {
     return keys;
 }
 
+namespace {
+
+// The current mode and what it resolves to, set once per change of mode rather than looked up
+// at every colour.
+struct Current {
+    QString mode = UiTheme::DARK;
+    const UiTheme::Palette* palette = nullptr;
+    const Theme* theme = nullptr;
+};
+
+Current& current() {
+    static Current c;
+    return c;
+}
+
+}  // namespace
+
 QString UiTheme::current_mode() {
-    SceneRouter* r = UiFactory::router();
-    if (r && r->game().state().data().settings.theme == "light") return LIGHT;
-    return DARK;
+    return current().mode;
+}
+
+void UiTheme::set_mode(const QString& mode) {
+    const QString m = mode == LIGHT ? LIGHT : DARK;
+    Current& c = current();
+    if (c.mode == m && c.palette) return;
+    c.mode = m;
+    c.palette = &palette(m);
+    // The theme is built on first use: it needs the fonts, so the application must exist.
+    c.theme = nullptr;
 }
 
 QString UiTheme::resolve(const QString& mode) {
@@ -229,6 +251,7 @@ QString UiTheme::resolve(const QString& mode) {
 }
 
 const UiTheme::Palette& UiTheme::palette(const QString& mode) {
+    if (mode.isEmpty() && current().palette) return *current().palette;
     static std::map<QString, Palette> cache;
     const QString m = resolve(mode);
     auto it = cache.find(m);
@@ -314,11 +337,14 @@ const QFont& UiTheme::font(int pixel_size, bool bold) {
 }
 
 const Theme& UiTheme::make(const QString& mode) {
+    Current& c = current();
+    if (mode.isEmpty() && c.theme) return *c.theme;
     static std::map<QString, std::unique_ptr<Theme>> cache;
     const QString m = resolve(mode);
     auto it = cache.find(m);
-    if (it != cache.end()) return *it->second;
-    return *cache.emplace(m, build_theme(m)).first->second;
+    if (it == cache.end()) it = cache.emplace(m, build_theme(m)).first;
+    if (m == c.mode) c.theme = it->second.get();
+    return *it->second;
 }
 
 void UiTheme::apply(QWidget* control) {

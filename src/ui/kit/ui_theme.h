@@ -106,8 +106,12 @@ class UiTheme {
 
     using Palette = QHash<QString, QColor>;
 
-    // "light" when the settings say so, "dark" otherwise (also with no game yet).
+    // The mode the kit draws in now: pushed in by set_mode, "dark" until then.
     static QString current_mode();
+    // Makes "light" the current mode for "light" and "dark" for anything else; the palette and
+    // the theme of that mode become the current ones. The kit calls it whenever the game's
+    // settings may have changed (see UiFactory::set_router).
+    static void set_mode(const QString& mode);
     // That mode for "dark" or "light", the current mode for anything else.
     static const Palette& palette(const QString& mode = {});
     // Opaque magenta for a key the palette lacks, so a missing key shows on screen.

@@ -17,6 +17,8 @@
 #include "services/game.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
+#include "ui/kit/sheet.h"
+#include "ui/kit/text.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/storefront_art.h"
@@ -25,15 +27,6 @@ namespace dvl::ui {
 
 namespace {
 
-QString text(const std::string& s) {
-    return QString::fromStdString(s);
-}
-QString money(double amount) {
-    return text(Econ::format_money(amount));
-}
-QString signed_money(double amount) {
-    return text(Econ::format_signed(amount));
-}
 // A cost as the card writes it: a true minus sign in front of the amount.
 QString cost(double amount) {
     return QString(QChar(0x2212)) + money(amount);
@@ -47,15 +40,6 @@ ReportLine line(const QString& caption, const QString& value, const QString& col
     l.color_key = color_key;
     l.font_size = font_size;
     return l;
-}
-
-// Takes a layer out of the tree at once and frees it after the current event, so a button of
-// the layer that asked for its removal is not destroyed under its own feet.
-void remove_layer(QWidget* layer) {
-    if (!layer) return;
-    layer->hide();
-    layer->setParent(nullptr);
-    layer->deleteLater();
 }
 
 // The rows' scroll area asks for the height of all its rows, so a tall phone shows the whole
@@ -187,7 +171,7 @@ ReportText describe_report(const DayReport& r, int current_day) {
     for (const ProductLine* p : sorted) {
         const ProductData* product = Catalog::product(p->product_id);
         if (!product) continue;
-        t.best.push_back(line(text(product->title),
+        t.best.push_back(line(qs(product->title),
                               QString("%1 · %2 шт").arg(money(p->revenue)).arg(p->units),
                               "text_dim"));
     }
@@ -232,10 +216,9 @@ void DayReportFlow::after_refresh() {
 void DayReportFlow::build_report(const DayReport& report) {
     const ReportText t = describe_report(report, game_.state().data().day);
 
-    QWidget* layer = UiFactory::overlay(screen_);
+    Sheet* layer = UiFactory::overlay(screen_);
     layer->setObjectName("DayReport");
-    layer->layout()->setContentsMargins(REPORT_MARGIN_X, REPORT_MARGIN_Y, REPORT_MARGIN_X,
-                                        REPORT_MARGIN_Y);
+    layer->set_margins(REPORT_MARGIN_X, REPORT_MARGIN_Y, REPORT_MARGIN_X, REPORT_MARGIN_Y);
     KitPanel* dialog = UiFactory::panel("dialog");
     dialog->setObjectName("DayReportCard");
     QVBoxLayout* column = dialog->body();
@@ -340,7 +323,7 @@ void DayReportFlow::build_report(const DayReport& report) {
     column->addWidget(go_on);
     continue_ = go_on;
 
-    static_cast<QVBoxLayout*>(layer->layout())->addWidget(dialog, 0, Qt::AlignVCenter);
+    layer->add_dialog(dialog, Qt::AlignVCenter);
     report_ = layer;
 }
 
@@ -381,7 +364,7 @@ void DayReportFlow::reward_from_report(std::string_view reason_view, KitButton* 
         // The player watched the video: the reward is the game's to grant, screen or none.
         const ActionResult result = game->economy().apply_reward(reason);
         if (!self) return;
-        self->toast(result.message.empty() ? QString("Награда получена") : text(result.message),
+        self->toast(result.message.empty() ? QString("Награда получена") : qs(result.message),
                     "good");
         // Rebuilt only when the card it came from is still up.
         if (!card || card != self->report_) return;
@@ -416,10 +399,10 @@ void DayReportFlow::show_interstitial() {
 
 void DayReportFlow::show_stub_interstitial() {
     if (interstitial_ || !screen_) return;
-    QWidget* layer = UiFactory::overlay(screen_);
+    Sheet* layer = UiFactory::overlay(screen_);
     layer->setObjectName("Interstitial");
-    layer->layout()->setContentsMargins(INTERSTITIAL_MARGIN, INTERSTITIAL_MARGIN,
-                                        INTERSTITIAL_MARGIN, INTERSTITIAL_MARGIN);
+    layer->set_margins(INTERSTITIAL_MARGIN, INTERSTITIAL_MARGIN, INTERSTITIAL_MARGIN,
+                       INTERSTITIAL_MARGIN);
     KitPanel* dialog = UiFactory::panel("dialog");
     dialog->setObjectName("InterstitialCard");
     dialog->setMinimumWidth(INTERSTITIAL_MIN_WIDTH);
@@ -446,11 +429,11 @@ void DayReportFlow::show_stub_interstitial() {
     go_on->setEnabled(false);
     column->addWidget(go_on);
     connect(go_on, &QPushButton::clicked, layer, [this, layer] {
-        remove_layer(layer);
+        layer->dismiss();
         if (interstitial_ == layer) interstitial_ = nullptr;
     });
 
-    static_cast<QVBoxLayout*>(layer->layout())->addWidget(dialog, 0, Qt::AlignCenter);
+    layer->add_dialog(dialog, Qt::AlignCenter);
     interstitial_ = layer;
 
     // Precise, like the advertising service's own stub timer started just before: a coarse

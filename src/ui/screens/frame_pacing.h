@@ -2,10 +2,16 @@
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include "ui/kit/motion_gate.h"
 
 namespace dvl::ui {
 
@@ -30,26 +36,70 @@ inline double frame_step(QElapsedTimer& clock) {
     return std::clamp(seconds, 0.0, 0.1);
 }
 
-// The frame timer of a drawn view: started when the view is shown, stopped when it is hidden;
-// each tick the view asks for the seconds since the last one.
-class FrameTicker {
+// The frame timer of a drawn view. It ticks only while the view may move: shown, not covered
+// by a sheet, its window in front and motion not reduced; it follows the view's own show,
+// hide and activation events and the kit's motion gate. Each tick hands the seconds since the
+// last one to `on_frame`.
+class FrameTicker : public QObject {
   public:
-    void start(QWidget* owner) {
-        if (timer_.isActive()) return;
-        timer_.start(frame_interval_ms(owner), Qt::PreciseTimer, owner);
-        clock_.start();
+    FrameTicker(QWidget* owner, std::function<void(double)> on_frame)
+        : owner_(owner), on_frame_(std::move(on_frame)) {
+        owner->installEventFilter(this);
+        QObject::connect(&MotionGate::instance(), &MotionGate::changed, this, [this] { sync(); });
     }
-    void stop() {
-        timer_.stop();
-        clock_.invalidate();
-    }
+
     bool running() const { return timer_.isActive(); }
-    bool is(int timer_id) const { return timer_id == timer_.timerId(); }
-    double step() { return frame_step(clock_); }
+    // Starts or stops the timer as the view's state now says.
+    void sync() {
+        if (MotionGate::instance().may_move(owner_, inactive_)) {
+            if (timer_.isActive()) return;
+            timer_.start(frame_interval_ms(owner_), Qt::PreciseTimer, this);
+            clock_.start();
+        } else {
+            timer_.stop();
+            clock_.invalidate();
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != owner_) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+                // A window shown anew counts as in front until it hears otherwise.
+                inactive_ = false;
+                sync();
+                break;
+            case QEvent::Hide:
+                sync();
+                break;
+            case QEvent::WindowActivate:
+                inactive_ = false;
+                sync();
+                break;
+            case QEvent::WindowDeactivate:
+                inactive_ = true;
+                sync();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != timer_.timerId()) {
+            QObject::timerEvent(event);
+            return;
+        }
+        on_frame_(frame_step(clock_));
+    }
 
   private:
+    QWidget* owner_;
+    std::function<void(double)> on_frame_;
     QBasicTimer timer_;
     QElapsedTimer clock_;
+    bool inactive_ = false;
 };
 
 }  // namespace dvl::ui

@@ -1,7 +1,6 @@
 #include "ui/screens/product_card.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -15,20 +14,13 @@
 #include "services/supplier_manager.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
+#include "ui/kit/text.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::ui {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString money(double value) {
-    return QString::fromStdString(Econ::format_money(value));
-}
 
 // Until the first refresh the live figures read as a dash.
 constexpr const char* DASH = "—";
@@ -61,11 +53,10 @@ void set_value(KitLabel* label, const QString& text, const QString& color_key) {
 
 }  // namespace
 
-ProductCard::ProductCard(dvl::Game& game, QWidget* parent) : QWidget(parent), game_(game) {
-    setObjectName("ProductCard");
-    // Presses that no control of the card takes stop here and never reach the screen beneath.
-    setAttribute(Qt::WA_NoMousePropagation);
-    follow_parent();
+ProductCard::ProductCard(dvl::Game& game, QWidget* parent)
+    : Sheet(parent, QStringLiteral("ProductCard")), game_(game) {
+    set_freed_by_opener(true);
+    set_escape([this] { dismiss(); });
 }
 
 ProductCard::~ProductCard() = default;
@@ -75,8 +66,6 @@ void ProductCard::open(const QString& product_id, int shelf_index, int slot_inde
     shelf_index_ = shelf_index;
     slot_index_ = slot_index;
     UiTheme::apply(this);
-    dim_ = UiFactory::p("overlay");
-    follow_parent();
     build();
     subscribe();
     raise();
@@ -93,61 +82,27 @@ void ProductCard::subscribe() {
     });
 }
 
-void ProductCard::follow_parent() {
-    QWidget* parent = parentWidget();
-    if (watched_parent_ != parent) {
-        if (watched_parent_) watched_parent_->removeEventFilter(this);
-        watched_parent_ = parent;
-        if (parent) parent->installEventFilter(this);
-    }
-    if (parent) setGeometry(parent->rect());
-}
-
-bool ProductCard::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return false;
-}
-
 bool ProductCard::event(QEvent* event) {
-    if (swallow_pointer_event(event)) return true;
-    switch (event->type()) {
-        case QEvent::ParentChange:
-            follow_parent();
-            // Out of the tree the card no longer listens; put back, it listens again.
-            if (!parentWidget())
-                changed_conn_.disconnect();
-            else if (built_)
-                subscribe();
-            break;
-        default:
-            break;
+    if (event->type() == QEvent::ParentChange) {
+        // Out of the tree the card no longer listens; put back, it listens again.
+        if (!parentWidget())
+            changed_conn_.disconnect();
+        else if (built_)
+            subscribe();
     }
-    return QWidget::event(event);
-}
-
-void ProductCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), dim_);
+    return Sheet::event(event);
 }
 
 void ProductCard::build() {
     built_ = false;
-    if (QLayout* old = layout()) {
-        clear_layout(old);
-        delete old;
-    }
+    clear_layout(Sheet::column());
     const QMargins inset = UiFactory::safe_insets(this);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(16 + inset.left(), 24 + inset.top(), 16 + inset.right(),
-                             24 + inset.bottom());
-    root->setSpacing(0);
+    set_margins(16 + inset.left(), 24 + inset.top(), 16 + inset.right(), 24 + inset.bottom());
 
-    dialog_ = UiFactory::panel("dialog");
-    dialog_->setObjectName("ProductCardDialog");
+    KitPanel* dialog = add_dialog(UiFactory::panel("dialog"), {}, 1);
+    dialog->setObjectName("ProductCardDialog");
     QVBoxLayout* column = UiFactory::vbox(10);
-    dialog_->body()->addLayout(column);
-    root->addWidget(dialog_, 1);
+    dialog->body()->addLayout(column);
 
     const ProductData* product = Catalog::product(product_id_.toStdString());
     if (!product) {
@@ -173,7 +128,7 @@ void ProductCard::build() {
     header->addLayout(titles, 1);
     KitButton* close = UiFactory::icon_button("×", 40, "icon");
     close->setObjectName("CardClose");
-    connect(close, &QPushButton::clicked, this, [this] { Q_EMIT closed(); });
+    connect(close, &QPushButton::clicked, this, &Sheet::dismiss);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
 
@@ -190,7 +145,7 @@ void ProductCard::build() {
     KitButton* done = UiFactory::button("Готово", "secondary", 52, 17);
     done->setObjectName("CardDone");
     done->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(done, &QPushButton::clicked, this, [this] { Q_EMIT closed(); });
+    connect(done, &QPushButton::clicked, this, &Sheet::dismiss);
     column->addWidget(done);
 
     built_ = true;
@@ -207,7 +162,7 @@ void ProductCard::build_missing(QVBoxLayout* column) {
     header->addWidget(heading, 1);
     KitButton* close = UiFactory::icon_button("×", 40, "icon");
     close->setObjectName("CardClose");
-    connect(close, &QPushButton::clicked, this, [this] { Q_EMIT closed(); });
+    connect(close, &QPushButton::clicked, this, &Sheet::dismiss);
     header->addWidget(close);
     column->addLayout(header);
     column->addWidget(UiFactory::muted("Этого товара больше нет в ассортименте.", 13));
@@ -215,10 +170,10 @@ void ProductCard::build_missing(QVBoxLayout* column) {
     KitButton* done = UiFactory::button("Готово", "secondary", 52, 17);
     done->setObjectName("CardDone");
     done->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(done, &QPushButton::clicked, this, [this] { Q_EMIT closed(); });
+    connect(done, &QPushButton::clicked, this, &Sheet::dismiss);
     column->addWidget(done);
-    dialog_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    static_cast<QVBoxLayout*>(layout())->setAlignment(dialog_, Qt::AlignVCenter);
+    dialog()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    Sheet::column()->setAlignment(dialog(), Qt::AlignVCenter);
 }
 
 QWidget* ProductCard::build_body() {
@@ -425,7 +380,7 @@ void ProductCard::ask_remove() {
         [self, shelf, slot] {
             if (!self) return;
             self->game_.state().remove_from_slot(shelf, slot);
-            Q_EMIT self->closed();
+            self->dismiss();
         },
         "Убрать", true, "Отмена");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/signal.h"
+#include "ui/kit/sheet.h"
 
 class QVBoxLayout;
 
@@ -24,9 +25,9 @@ class KitPanel;
 // half-rouble steps, a promotion, a quick order from the best supplier and taking it off the
 // shelf. Never frees itself: whoever opened it deletes it after `closed`.
 //
-// The card covers its whole parent (and follows its resizes), dims it and keeps every pointer
-// event for itself, so nothing beneath can be touched while it is open.
-class ProductCard : public QWidget {
+// The card is a sheet: it covers its whole parent (and follows its resizes), dims it and keeps
+// every pointer event for itself, so nothing beneath can be touched while it is open.
+class ProductCard : public Sheet {
     Q_OBJECT
 
   public:
@@ -57,20 +58,14 @@ class ProductCard : public QWidget {
     // Opened for a slot, so the product can be taken off the shelf from here.
     bool has_slot() const { return shelf_index_ >= 0 && slot_index_ >= 0; }
 
-  Q_SIGNALS:
-    void closed();
-
   protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
   private:
     void build();
     void build_missing(QVBoxLayout* column);
     QWidget* build_body();
     void subscribe();
-    void follow_parent();
     void step_price(double step);
     void step_quantity(int step);
     void start_promo();
@@ -85,10 +80,7 @@ class ProductCard : public QWidget {
     int order_quantity_ = START_QUANTITY;
     bool built_ = false;
     Connection changed_conn_;
-    QColor dim_;
-    QPointer<QWidget> watched_parent_;
 
-    QPointer<KitPanel> dialog_;
     QPointer<KitLabel> price_value_;
     QPointer<KitLabel> margin_value_;
     QPointer<KitLabel> stock_value_;

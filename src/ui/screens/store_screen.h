@@ -135,13 +135,13 @@ class StoreScreen : public BaseScreen {
     void _on_hint_action(int rule);
     void _open_branch();
     void _buy_extra_slot(int shelf);
-    void _run_rewarded(const QString& reason, std::function<void()> on_success);
-    void _apply_reward(const QString& reason, const QString& fallback_message);
+    // The advert, then the reward's message (or `fallback_message`) as good news.
+    void _run_rewarded(const QString& reason, const QString& fallback_message);
     void _toast_result(bool ok, const std::string& message);
 
     // --- Layers (store_screen_pickers.cpp) ---
-    QWidget* _open_layer(const QString& name, const QString& heading, const QString& line,
-                         QVBoxLayout*& list);
+    QVBoxLayout* _open_layer(QPointer<QWidget>& held, const QString& name, const QString& heading,
+                             const QString& line);
     QWidget* _build_picker_card(const dvl::ProductData& product, int shelf, int slot);
     QWidget* _build_tier_card(const dvl::ShelfData& tier);
     void _close_layer(QPointer<QWidget>& layer);

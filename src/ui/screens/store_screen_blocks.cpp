@@ -7,9 +7,9 @@
 #include "content/catalog.h"
 #include "core/econ.h"
 #include "game/game_state.h"
-#include "services/ad_manager.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
+#include "ui/kit/rewarded.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/day_report.h"
 #include "ui/screens/store_screen.h"
@@ -177,9 +177,7 @@ QWidget* StoreScreen::_build_event_card(int index) {
         if (!state.reward_used_today(Econ::REWARD_CANCEL_INSPECTION)) {
             KitButton* b = row_button("▶ Отменить проверку", "accent");
             connect(b, &QPushButton::clicked, this, [this] {
-                _run_rewarded(qs(Econ::REWARD_CANCEL_INSPECTION), [this] {
-                    _apply_reward(qs(Econ::REWARD_CANCEL_INSPECTION), "Проверка отменена");
-                });
+                _run_rewarded(qs(Econ::REWARD_CANCEL_INSPECTION), "Проверка отменена");
             });
             actions->addWidget(b, 1);
         } else {
@@ -198,11 +196,8 @@ QWidget* StoreScreen::_build_event_card(int index) {
         actions->addWidget(b, 1);
     } else if (e.kind == "delivery_delay") {
         KitButton* b = row_button("▶ Ускорить поставку", "accent");
-        connect(b, &QPushButton::clicked, this, [this] {
-            _run_rewarded(qs(Econ::REWARD_FAST_DELIVERY), [this] {
-                _apply_reward(qs(Econ::REWARD_FAST_DELIVERY), "Поставка ускорена");
-            });
-        });
+        connect(b, &QPushButton::clicked, this,
+                [this] { _run_rewarded(qs(Econ::REWARD_FAST_DELIVERY), "Поставка ускорена"); });
         actions->addWidget(b, 1);
     } else if (!e.reward_hint.empty()) {
         actions->addWidget(UiFactory::label(qs(e.reward_hint), 12, UiFactory::p("text_muted"),
@@ -216,37 +211,16 @@ QWidget* StoreScreen::_build_event_card(int index) {
     return card;
 }
 
-void StoreScreen::_run_rewarded(const QString& reason, std::function<void()> on_success) {
-    AdManager* ads = game().ads();
-    if (!ads) {
-        UiFactory::toast(this, "Реклама временно недоступна", "bad");
-        return;
-    }
-    if (ads->is_rewarded_busy()) {
-        UiFactory::toast(this, "Реклама уже открыта", "info");
-        return;
-    }
-    // An advert that fails at once answers through the callback as well as through the result;
-    // the player hears about it once.
-    auto answered = std::make_shared<bool>(false);
-    QPointer<StoreScreen> self(this);
-    const bool started = ads->show_rewarded(
-        reason.toStdString(), [self, answered, on_success = std::move(on_success)](bool ok) {
-            *answered = true;
-            if (!self) return;
-            if (ok)
-                on_success();
-            else
-                UiFactory::toast(self, "Реклама недоступна. Попробуйте позже.", "bad");
-        });
-    if (!started && !*answered) UiFactory::toast(this, "Реклама временно недоступна", "bad");
-}
-
-void StoreScreen::_apply_reward(const QString& reason, const QString& fallback_message) {
-    const ActionResult r = game().economy().apply_reward(reason.toStdString());
-    // The player watched the advert: the answer is good news whatever it says.
-    UiFactory::toast(this, r.message.empty() ? fallback_message : qs(r.message), "good");
-    refresh();
+void StoreScreen::_run_rewarded(const QString& reason, const QString& fallback_message) {
+    run_rewarded(this, game(), reason.toStdString(),
+                 [this, fallback_message](const RewardedOutcome& outcome) {
+                     if (outcome.end != RewardedOutcome::End::GRANTED) return;
+                     const ActionResult& r = outcome.grant;
+                     // The player watched the advert: the answer is good news whatever it says.
+                     UiFactory::toast(this, r.message.empty() ? fallback_message : qs(r.message),
+                                      "good");
+                     refresh();
+                 });
 }
 
 // --- Shelves ---

@@ -8,7 +8,7 @@
 #include "core/econ.h"
 #include "game/game_state.h"
 #include "services/game.h"
-#include "ui/kit/touch_scroll_container.h"
+#include "ui/kit/sheet.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/product_card.h"
 #include "ui/screens/store_screen.h"
@@ -19,50 +19,23 @@ namespace dvl::ui {
 using store_text::money;
 using store_text::qs;
 
-// A modal layer holding a dialog: a title with its close button, one muted line and a
-// scrolling list filling the rest. `list` is where the caller puts the list's cards.
-QWidget* StoreScreen::_open_layer(const QString& name, const QString& heading, const QString& line,
-                                  QVBoxLayout*& list) {
-    QWidget* layer = UiFactory::overlay(this);
+// A sheet holding the usual dialog: a title with its close button, one muted line and a
+// scrolling list filling the rest, held in `held` until it closes. Answers the list's column
+// for the caller's cards.
+QVBoxLayout* StoreScreen::_open_layer(QPointer<QWidget>& held, const QString& name,
+                                      const QString& heading, const QString& line) {
+    Sheet* layer = UiFactory::overlay(this);
     layer->setObjectName(name);
-    auto* layer_column = static_cast<QVBoxLayout*>(layer->layout());
-    layer_column->setContentsMargins(14, 24, 14, 24);
-    KitPanel* dialog = UiFactory::panel("dialog");
-    QVBoxLayout* column = dialog->body();
-    column->setSpacing(10);
-
-    QHBoxLayout* top = UiFactory::hbox(8);
-    KitLabel* title = UiFactory::title(heading, 22);
-    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    top->addWidget(title, 1);
-    KitButton* close = UiFactory::icon_button("×", 48, "icon");
-    close->setObjectName("LayerClose");
-    QPointer<QWidget> guard(layer);
-    connect(close, &QPushButton::clicked, this, [this, guard] {
-        if (guard && guard == picker_) _close_layer(picker_);
-        if (guard && guard == shelf_shop_) _close_layer(shelf_shop_);
+    layer->set_margins(14, 24, 14, 24);
+    held = layer;
+    connect(layer, &Sheet::closed, this, [&held, layer] {
+        if (held == layer) held = nullptr;
     });
-    top->addWidget(close);
-    column->addLayout(top);
-    column->addWidget(UiFactory::muted(line, 13));
-
-    TouchScrollContainer* scroll = UiFactory::scroll();
-    auto* page = new QWidget;
-    page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    list = UiFactory::vbox(8);
-    page->setLayout(list);
-    scroll->setWidget(page);
-    column->addWidget(scroll, 1);
-    layer_column->addWidget(dialog, 1);
-    return layer;
+    return layer->add_list_dialog(heading, line);
 }
 
 void StoreScreen::_close_layer(QPointer<QWidget>& layer) {
-    if (QWidget* w = layer.data()) {
-        w->hide();
-        w->setParent(nullptr);
-        w->deleteLater();
-    }
+    if (auto* sheet = qobject_cast<Sheet*>(layer.data())) sheet->dismiss();
     layer = nullptr;
 }
 
@@ -70,12 +43,11 @@ void StoreScreen::_close_layer(QPointer<QWidget>& layer) {
 
 void StoreScreen::open_picker(int shelf, int slot) {
     if (picker_) return;
-    QVBoxLayout* list = nullptr;
-    picker_ = _open_layer("ProductPicker", "Что поставить?",
-                          QString("Полка %1, место %2. Товар можно переместить с другой полки.")
-                              .arg(shelf + 1)
-                              .arg(slot + 1),
-                          list);
+    QVBoxLayout* list =
+        _open_layer(picker_, "ProductPicker", "Что поставить?",
+                    QString("Полка %1, место %2. Товар можно переместить с другой полки.")
+                        .arg(shelf + 1)
+                        .arg(slot + 1));
     const std::vector<const ProductData*> products = game().state().unlocked_products();
     for (std::string_view category : Catalog::CATEGORY_ORDER) {
         bool header = false;
@@ -144,9 +116,8 @@ QWidget* StoreScreen::_build_picker_card(const dvl::ProductData& product, int sh
 
 void StoreScreen::open_shelf_shop() {
     if (shelf_shop_) return;
-    QVBoxLayout* list = nullptr;
-    shelf_shop_ = _open_layer("ShelfShop", "Новая полка",
-                              "Больше полок — шире ассортимент. Полки покупаются навсегда.", list);
+    QVBoxLayout* list = _open_layer(shelf_shop_, "ShelfShop", "Новая полка",
+                                    "Больше полок — шире ассортимент. Полки покупаются навсегда.");
     for (const ShelfData& tier : Catalog::shelves()) list->addWidget(_build_tier_card(tier));
     list->addStretch(1);
 }

@@ -3,20 +3,13 @@
 // Small text helpers shared by the store screen's files.
 
 #include <QString>
-#include <string>
-#include <string_view>
 
-#include "core/econ.h"
+#include "ui/kit/text.h"
 
 namespace dvl::ui::store_text {
 
-inline QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-inline QString money(double value) {
-    return qs(Econ::format_money(value));
-}
+using ui::money;
+using ui::qs;
 
 // The same figure without the currency sign.
 inline QString amount(double value) {

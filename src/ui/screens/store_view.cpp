@@ -15,6 +15,7 @@
 #include "content/catalog.h"
 #include "game/game_state.h"
 #include "services/game.h"
+#include "ui/kit/text.h"
 #include "ui/kit/ui_theme.h"
 #include "ui/screens/frame_pacing.h"
 
@@ -28,10 +29,6 @@ constexpr double CARD_MAX_H = 150.0;
 constexpr double SLOT_GAP = 4.0;
 constexpr double SLOT_MAX_H = 54.0;
 constexpr int LABEL_LETTERS = 4;
-
-QString from_utf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 QColor alpha(QColor c, double a) {
     c.setAlphaF(static_cast<float>(a));
@@ -116,7 +113,8 @@ void text_right(QPainter& p, double left, double baseline, double width, const Q
 
 }  // namespace
 
-StoreView::StoreView(dvl::Game& game, QWidget* parent) : QWidget(parent), game_(game) {
+StoreView::StoreView(dvl::Game& game, QWidget* parent)
+    : QWidget(parent), game_(game), frames_(this, [this](double seconds) { advance(seconds); }) {
     setMinimumHeight(320);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -134,10 +132,10 @@ QSize StoreView::sizeHint() const {
 }
 
 QString StoreView::slot_label(const dvl::ProductData& product) {
-    const QString label = from_utf8(product.short_label);
+    const QString label = qs(product.short_label);
     // Letters, not bytes or UTF-16 units: the labels are Cyrillic.
     if (label.toUcs4().size() <= LABEL_LETTERS) return label;
-    const QList<uint> title = from_utf8(product.title).toUcs4();
+    const QList<uint> title = qs(product.title).toUcs4();
     const auto* begin = reinterpret_cast<const char32_t*>(title.constData());
     return QString::fromUcs4(begin, std::min<qsizetype>(title.size(), LABEL_LETTERS));
 }
@@ -171,24 +169,6 @@ void StoreView::resizeEvent(QResizeEvent* event) {
     // The view covers itself whole, so what lies behind it need not be painted every frame;
     // too small to draw, it leaves the page's background showing instead.
     setAttribute(Qt::WA_OpaquePaintEvent, width() >= MIN_DRAW_SIZE && height() >= MIN_DRAW_SIZE);
-}
-
-void StoreView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    frames_.start(this);
-}
-
-void StoreView::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    frames_.stop();
-}
-
-void StoreView::timerEvent(QTimerEvent* event) {
-    if (!frames_.is(event->timerId())) {
-        QWidget::timerEvent(event);
-        return;
-    }
-    advance(frames_.step());
 }
 
 // --- Taps ---
@@ -271,9 +251,8 @@ const StoreView::ProductLook* StoreView::product_look(const std::string& product
     auto it = product_looks_.find(product);
     if (it == product_looks_.end()) {
         it = product_looks_
-                 .emplace(product,
-                          ProductLook{from_utf8(product->id), slot_label(*product),
-                                      UiTheme::category_color(from_utf8(product->category))})
+                 .emplace(product, ProductLook{qs(product->id), slot_label(*product),
+                                               UiTheme::category_color(qs(product->category))})
                  .first;
     }
     return &it->second;
@@ -284,8 +263,8 @@ const StoreView::TierLook& StoreView::tier_look(const std::string& tier) {
     if (!shelf) return unknown_tier_;
     auto it = tier_looks_.find(shelf);
     if (it == tier_looks_.end()) {
-        const QColor color(from_utf8(shelf->color));
-        it = tier_looks_.emplace(shelf, TierLook{from_utf8(shelf->title), color}).first;
+        const QColor color(qs(shelf->color));
+        it = tier_looks_.emplace(shelf, TierLook{qs(shelf->title), color}).first;
     }
     return it->second;
 }
@@ -366,7 +345,7 @@ uint64_t StoreView::lay_out() {
                                              ? shelf.slots[static_cast<std::size_t>(s)]
                                              : EMPTY;
             const ProductLook* look = product.empty() ? nullptr : product_look(product);
-            QString id = look ? look->id : product.empty() ? QString() : from_utf8(product);
+            QString id = look ? look->id : product.empty() ? QString() : qs(product);
             slot_areas_.push_back(SlotArea{
                 i, s, QRectF(inner.left() + s * (slot_w + SLOT_GAP), inner.top(), slot_w, slot_h),
                 std::move(id)});

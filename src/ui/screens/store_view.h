@@ -60,7 +60,8 @@ class StoreView : public QWidget {
     double time() const { return time_; }
     // One frame's step: time moves on, flashes fade; then the view asks to be redrawn.
     void advance(double seconds);
-    // Whether the frame timer runs (only while the view is shown).
+    // Whether the frame timer runs: only while the view is shown, uncovered, its window in
+    // front and motion not reduced.
     bool animating() const;
     // The flashes still fading where the player tapped.
     int flash_count() const { return static_cast<int>(flashes_.size()); }
@@ -83,12 +84,9 @@ class StoreView : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
   private:
     struct Flash {

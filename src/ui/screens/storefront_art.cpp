@@ -105,7 +105,8 @@ int whole(double v) {
 
 }  // namespace
 
-StorefrontArt::StorefrontArt(QWidget* parent) : QWidget(parent) {
+StorefrontArt::StorefrontArt(QWidget* parent)
+    : QWidget(parent), frames_(this, [this](double seconds) { advance(seconds); }) {
     setMinimumHeight(MIN_HEIGHT);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -120,24 +121,6 @@ void StorefrontArt::advance(double seconds) {
 
 bool StorefrontArt::animating() const {
     return frames_.running();
-}
-
-void StorefrontArt::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    frames_.start(this);
-}
-
-void StorefrontArt::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    frames_.stop();
-}
-
-void StorefrontArt::timerEvent(QTimerEvent* event) {
-    if (!frames_.is(event->timerId())) {
-        QWidget::timerEvent(event);
-        return;
-    }
-    advance(frames_.step());
 }
 
 int StorefrontArt::name_size(double room, double height) {

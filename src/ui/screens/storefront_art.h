@@ -30,9 +30,6 @@ class StorefrontArt : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
   private:
     // The pixel size of the shop's name on the sign: a share of the height, at most `room` wide.
