@@ -60,7 +60,7 @@ struct RecordOrNone {};
 // Id to number, written as one key of the record per id; read from the keys the record does
 // not name otherwise that hold numbers.
 struct Shares {};
-// Written for the player to see, never read back: play starts it afresh.
+// Written, never read back: a loaded game starts it afresh.
 struct Unread {};
 
 template <class Owner, class T, class Rule>
