@@ -204,30 +204,4 @@ void to_json(nlohmann::json& j, const CategoryEntry& c) {
          {"seasons", c.seasons}, {"description", c.description}};
 }
 
-void to_json(nlohmann::json& j, const CompetitorEntry& c) {
-    j = {{"id", c.id},
-         {"title", c.title},
-         {"icon", c.icon},
-         {"color", c.color},
-         {"strategy", c.strategy},
-         {"strategy_title", c.strategy_title},
-         {"share", c.share},
-         {"aggression", c.aggression},
-         {"description", c.description},
-         {"last_action", c.last_action}};
-}
-
-void to_json(nlohmann::json& j, const EventEntry& e) {
-    j = {{"id", e.id},
-         {"title", e.title},
-         {"icon", e.icon},
-         {"kind", e.kind},
-         {"chance", e.chance},
-         {"danger", e.danger},
-         {"duration", e.duration},
-         {"color", e.color},
-         {"description", e.description},
-         {"reward_hint", e.reward_hint}};
-}
-
 }  // namespace dvl

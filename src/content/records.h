@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/econ.h"
+#include "core/record_fields.h"
 
 namespace dvl {
 
 // The fixed content records of the catalog. Field names are the save file's keys; every
-// record writes itself to JSON under those names.
+// record writes itself to JSON under those names. The competitor and event entries go into the
+// save inside the game's own records, and list their fields for its reader and writers.
 
 struct ProductData {
     std::string id;
@@ -149,6 +151,20 @@ struct CompetitorEntry {
     bool operator==(const CompetitorEntry&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<CompetitorEntry>) {
+    using C = CompetitorEntry;
+    return std::tuple{field("id", &C::id, ID_TEXT),
+                      field("title", &C::title),
+                      field("icon", &C::icon),
+                      field("color", &C::color),
+                      field("strategy", &C::strategy, ID_TEXT),
+                      field("strategy_title", &C::strategy_title),
+                      field("share", &C::share),
+                      field("aggression", &C::aggression),
+                      field("description", &C::description, LONG_TEXT),
+                      field("last_action", &C::last_action)};
+}
+
 struct EventEntry {
     std::string id;
     std::string title;
@@ -167,13 +183,25 @@ struct EventEntry {
     bool operator==(const EventEntry&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<EventEntry>) {
+    using E = EventEntry;
+    return std::tuple{field("id", &E::id, ID_TEXT),
+                      field("title", &E::title),
+                      field("icon", &E::icon),
+                      field("kind", &E::kind, ID_TEXT),
+                      field("chance", &E::chance),
+                      field("danger", &E::danger),
+                      field("duration", &E::duration),
+                      field("color", &E::color),
+                      field("description", &E::description, LONG_TEXT),
+                      field("reward_hint", &E::reward_hint, LONG_TEXT)};
+}
+
 void to_json(nlohmann::json& j, const ProductData& p);
 void to_json(nlohmann::json& j, const ShelfData& s);
 void to_json(nlohmann::json& j, const SupplierData& s);
 void to_json(nlohmann::json& j, const EmployeeData& e);
 void to_json(nlohmann::json& j, const TechData& t);
 void to_json(nlohmann::json& j, const CategoryEntry& c);
-void to_json(nlohmann::json& j, const CompetitorEntry& c);
-void to_json(nlohmann::json& j, const EventEntry& e);
 
 }  // namespace dvl

@@ -30,6 +30,18 @@ struct ProductLine {
     bool operator==(const ProductLine&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<ProductLine>) {
+    using P = ProductLine;
+    return std::tuple{field("product_id", &P::product_id, ID_TEXT), field("title", &P::title),
+                      field("category", &P::category, ID_TEXT),
+                      // A product sells and keeps no more than it can have in stock.
+                      field("units", &P::units, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
+                      field("demand", &P::demand), field("price", &P::price),
+                      field("revenue", &P::revenue), field("cost", &P::cost),
+                      field("stock_left", &P::stock_left, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
+                      field("promo", &P::promo), field("shelf", &P::shelf)};
+}
+
 // An order that arrived, whole or in part.
 struct DeliveryEntry {
     int id = 0;
@@ -42,6 +54,13 @@ struct DeliveryEntry {
     bool operator==(const DeliveryEntry&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<DeliveryEntry>) {
+    using D = DeliveryEntry;
+    return std::tuple{field("id", &D::id), field("supplier_id", &D::supplier_id, ID_TEXT),
+                      field("items", &D::items, Units{}), field("value", &D::value),
+                      field("lost_value", &D::lost_value)};
+}
+
 // An order that came only in part after its last delay.
 struct DeliveryFailure {
     int id = 0;
@@ -52,6 +71,13 @@ struct DeliveryFailure {
 
     bool operator==(const DeliveryFailure&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<DeliveryFailure>) {
+    using F = DeliveryFailure;
+    return std::tuple{field("id", &F::id), field("supplier_id", &F::supplier_id, ID_TEXT),
+                      field("lost_units", &F::lost_units), field("lost_value", &F::lost_value),
+                      field("reason", &F::reason)};
+}
 
 struct DayReport {
     int day = 0;
@@ -89,9 +115,37 @@ struct DayReport {
     bool operator==(const DayReport&) const = default;
 };
 
-void to_json(nlohmann::json& j, const ProductLine& p);
-void to_json(nlohmann::json& j, const DeliveryEntry& d);
-void to_json(nlohmann::json& j, const DeliveryFailure& f);
-void to_json(nlohmann::json& j, const DayReport& r);
+constexpr auto record_fields(std::type_identity<DayReport>) {
+    using D = DayReport;
+    return std::tuple{field("day", &D::day),
+                      field("revenue", &D::revenue),
+                      field("cogs", &D::cogs),
+                      field("opex", &D::opex),
+                      field("rent", &D::rent),
+                      field("utilities", &D::utilities),
+                      field("salaries", &D::salaries),
+                      field("tax", &D::tax),
+                      field("spoilage", &D::spoilage),
+                      field("spoilage_units", &D::spoilage_units),
+                      field("event_loss", &D::event_loss),
+                      field("branch_revenue", &D::branch_revenue),
+                      field("branch_opex", &D::branch_opex),
+                      field("branches", &D::branches),
+                      field("profit", &D::profit),
+                      field("cash_flow", &D::cash_flow),
+                      field("units_sold", &D::units_sold),
+                      field("customers", &D::customers),
+                      field("avg_check", &D::avg_check),
+                      field("rep_delta", &D::rep_delta),
+                      field("xp", &D::xp),
+                      field("leveled_up", &D::leveled_up),
+                      field("online_revenue", &D::online_revenue),
+                      field("per_product", &D::per_product, Records{PRODUCT_LIST_MAX}),
+                      field("delivered", &D::delivered),
+                      field("failed", &D::failed),
+                      field("expired", &D::expired, Records{PRODUCT_LIST_MAX}),
+                      field("event", &D::event, RecordOrNone{}),
+                      field("pressure", &D::pressure)};
+}
 
 }  // namespace dvl

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/records.h"
+#include "core/bounds.h"
 #include "core/econ.h"
 #include "core/rng.h"
 #include "game/day_report.h"
@@ -29,6 +30,13 @@ struct IdLess {
         return a.size() < b.size();
     }
 };
+
+// A rewarded bonus's reason as the usage map keeps it: an id, never longer than ID_TEXT_MAX.
+inline std::string reward_reason(std::string_view reason) {
+    std::string kept(reason.substr(0, ID_TEXT_MAX + 1));
+    cut_text(kept, ID_TEXT_MAX);
+    return kept;
+}
 
 // Every fact of a running game, as plain copyable data. The interface reads it only as const;
 // changes go through the operations of GameState and the services.

@@ -213,7 +213,7 @@ bool GameState::reward_used_today(std::string_view reason) const {
 }
 
 void GameState::mark_reward_used(const CoreKey&, std::string_view reason) {
-    rewarded_usage.insert_or_assign(std::string(reason), day);
+    rewarded_usage.insert_or_assign(reward_reason(reason), day);
     state_changed.emit();
 }
 

@@ -4,11 +4,13 @@
 #include <deque>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "core/record_fields.h"
 #include "game/ordered_map.h"
 
 namespace dvl {
@@ -138,6 +140,40 @@ void write_json(JsonText& out, const std::map<std::string, V, Less>& map) {
     Members members(out);
     for (const auto& [key, value] : map) members.add(key, value);
     members.write();
+}
+
+// --- The game's records, by their lists of fields ---
+
+template <class T, class Rule>
+void add_field(Members& m, std::string_view key, const T& value, Rule) {
+    m.add(key, value);
+}
+template <class T>
+void add_field(Members& m, std::string_view key, const std::optional<T>& value, Maybe) {
+    if (value) m.add(key, *value);
+}
+template <class Less>
+void add_field(Members& m, std::string_view, const std::map<std::string, double, Less>& map,
+               Shares) {
+    for (const auto& [id, share] : map) m.add(id, share);
+}
+
+template <Described R>
+void write_json(JsonText& out, const R& r) {
+    Members members(out);
+    if constexpr (KeepsUnknownKeys<R>) members.add_all(r.extra);
+    for_each_field<R>([&](const auto& f) { add_field(members, f.key, r.*f.member, f.rule); });
+    members.write();
+}
+
+// A record that may be missing is written as {} then.
+template <Described R>
+void write_json(JsonText& out, const std::optional<R>& r) {
+    if (r) {
+        write_json(out, *r);
+    } else {
+        Members(out).write();
+    }
 }
 
 }  // namespace dvl

@@ -10,13 +10,15 @@
 
 #include "content/records.h"
 #include "core/econ.h"
+#include "core/record_fields.h"
 #include "game/ordered_map.h"
 
 namespace dvl {
 
-// The mutable records of a running game. Field names are the save file's keys, and every
-// record writes itself to JSON under them. Records that a save restores whole keep the keys
-// this version does not know in `extra`; their own fields win over it when written.
+// The mutable records of a running game. Field names are the save file's keys; each record
+// lists its fields once, after its declaration (core/record_fields.h), and is written, read and
+// compared by that list. Records that a save restores whole keep the keys this version does not
+// know in `extra`; their own fields win over it when written.
 
 // The day loop's phase, stored as its number.
 enum class Phase : int { MORNING = 0, REPORT = 1, BANKRUPT = 2 };
@@ -31,6 +33,15 @@ struct ShelfState {
     bool operator==(const ShelfState&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<ShelfState>) {
+    using S = ShelfState;
+    // Purchases stop at SHELF_EXTRA_SLOT_MAX extra slots, so no real save holds more; a larger
+    // count in a file would only make the slot list that long.
+    return std::tuple{field("tier", &S::tier, ID_TEXT),
+                      field("extra_slots", &S::extra_slots, Int{0, Econ::SHELF_EXTRA_SLOT_MAX}),
+                      field("slots", &S::slots, Texts{SHELF_SLOTS_MAX})};
+}
+
 struct StockBatch {
     int qty = 0;
     int expires_day = 0;
@@ -38,6 +49,14 @@ struct StockBatch {
 
     bool operator==(const StockBatch&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<StockBatch>) {
+    using B = StockBatch;
+    // A product holds no more than MAX_STOCK_PER_PRODUCT units (the loader keeps the sum of its
+    // batches within it too), so no batch holds more.
+    return std::tuple{field("qty", &B::qty, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
+                      field("expires_day", &B::expires_day), field("unit_cost", &B::unit_cost)};
+}
 
 struct EmployeeRecord {
     std::string id;
@@ -52,6 +71,18 @@ struct EmployeeRecord {
     bool operator==(const EmployeeRecord&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<EmployeeRecord>) {
+    using E = EmployeeRecord;
+    return std::tuple{field("id", &E::id, ID_TEXT),
+                      field("name", &E::name),
+                      field("role", &E::role, ID_TEXT),
+                      field("skill", &E::skill, Int{1, Econ::STAFF_MAX_SKILL}),
+                      field("salary", &E::salary),
+                      field("fatigue", &E::fatigue, Real{0.0, 100.0}),
+                      field("days_worked", &E::days_worked, Int{.min = 0}),
+                      field("hired_day", &E::hired_day, Int{.min = 1})};
+}
+
 struct MarketSnapshot {
     int day = 0;
     double player = 0.0;
@@ -61,6 +92,12 @@ struct MarketSnapshot {
 
     bool operator==(const MarketSnapshot&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<MarketSnapshot>) {
+    using M = MarketSnapshot;
+    return std::tuple{field("", &M::shares, Shares{}), field("day", &M::day),
+                      field("player", &M::player)};
+}
 
 struct StatsHistoryEntry {
     int day = 0;
@@ -73,6 +110,16 @@ struct StatsHistoryEntry {
 
     bool operator==(const StatsHistoryEntry&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<StatsHistoryEntry>) {
+    using H = StatsHistoryEntry;
+    return std::tuple{field("day", &H::day),
+                      field("revenue", &H::revenue),
+                      field("profit", &H::profit),
+                      field("units", &H::units),
+                      field("customers", &H::customers),
+                      field("spoilage", &H::spoilage)};
+}
 
 struct StatsTotals {
     std::vector<StatsHistoryEntry> history;
@@ -91,6 +138,21 @@ struct StatsTotals {
     bool operator==(const StatsTotals&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<StatsTotals>) {
+    using S = StatsTotals;
+    return std::tuple{field("history", &S::history),
+                      field("total_revenue", &S::total_revenue),
+                      field("total_profit", &S::total_profit),
+                      field("total_units", &S::total_units),
+                      field("total_customers", &S::total_customers),
+                      field("total_spoilage", &S::total_spoilage),
+                      field("total_orders", &S::total_orders),
+                      field("days_played", &S::days_played),
+                      field("best_day_profit", &S::best_day_profit),
+                      field("best_day", &S::best_day),
+                      field("ads_watched", &S::ads_watched)};
+}
+
 struct SettingsRecord {
     std::string theme = "dark";
     bool sound = true;
@@ -100,6 +162,13 @@ struct SettingsRecord {
 
     bool operator==(const SettingsRecord&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<SettingsRecord>) {
+    using S = SettingsRecord;
+    return std::tuple{field("theme", &S::theme, ID_TEXT), field("sound", &S::sound),
+                      field("haptics", &S::haptics), field("reduced_motion", &S::reduced_motion),
+                      field("tutorial_seen", &S::tutorial_seen)};
+}
 
 // The five settings with their defaults, the theme only "dark" or "light".
 SettingsRecord clean_settings(SettingsRecord settings);
@@ -114,6 +183,10 @@ struct PromoRecord {
     bool operator==(const PromoRecord&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<PromoRecord>) {
+    return std::tuple{field("days", &PromoRecord::days), field("discount", &PromoRecord::discount)};
+}
+
 struct BranchRecord {
     int id = 1;
     std::string name;
@@ -122,12 +195,24 @@ struct BranchRecord {
     bool operator==(const BranchRecord&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<BranchRecord>) {
+    using B = BranchRecord;
+    return std::tuple{field("id", &B::id, Int{.min = 1}), field("name", &B::name),
+                      field("opened_day", &B::opened_day, Int{.min = 1})};
+}
+
 struct ResearchProject {
     std::string id;
     int days_left = 1;
 
     bool operator==(const ResearchProject&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<ResearchProject>) {
+    using R = ResearchProject;
+    return std::tuple{field("id", &R::id, ID_TEXT),
+                      field("days_left", &R::days_left, Int{.min = 1})};
+}
 
 // Goods lost from stock, per product.
 struct LossItem {
@@ -137,6 +222,14 @@ struct LossItem {
 
     bool operator==(const LossItem&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<LossItem>) {
+    using L = LossItem;
+    // Goods lost are goods that were in stock.
+    return std::tuple{field("product_id", &L::product_id, ID_TEXT),
+                      field("qty", &L::qty, Int{0, Econ::MAX_STOCK_PER_PRODUCT}),
+                      field("value", &L::value)};
+}
 
 // A running random event: its catalog entry plus what the day's simulation did with it.
 struct ActiveEvent : EventEntry {
@@ -152,6 +245,17 @@ struct ActiveEvent : EventEntry {
     bool operator==(const ActiveEvent&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<ActiveEvent>) {
+    using E = ActiveEvent;
+    return std::tuple_cat(
+        record_fields(std::type_identity<EventEntry>{}),
+        std::tuple{field("days_left", &E::days_left), field("applied", &E::applied),
+                   field("fine", &E::fine),
+                   field("loss_items", &E::loss_items, Records{PRODUCT_LIST_MAX}),
+                   field("loss_value", &E::loss_value), field("repaired", &E::repaired),
+                   field("ignored", &E::ignored)});
+}
+
 struct EventHistoryEntry {
     int day = 0;
     std::string id;
@@ -160,6 +264,12 @@ struct EventHistoryEntry {
 
     bool operator==(const EventHistoryEntry&) const = default;
 };
+
+constexpr auto record_fields(std::type_identity<EventHistoryEntry>) {
+    using E = EventHistoryEntry;
+    return std::tuple{field("day", &E::day), field("id", &E::id, ID_TEXT),
+                      field("title", &E::title)};
+}
 
 struct SupplierOrder {
     int id = 0;
@@ -175,6 +285,16 @@ struct SupplierOrder {
     bool operator==(const SupplierOrder&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<SupplierOrder>) {
+    using O = SupplierOrder;
+    return std::tuple{field("id", &O::id), field("supplier_id", &O::supplier_id, ID_TEXT),
+                      field("items", &O::items, Units{}), field("total", &O::total),
+                      field("arrives_day", &O::arrives_day), field("status", &O::status, ID_TEXT),
+                      field("quality", &O::quality),
+                      // The delivery's attempts start afresh with a loaded game.
+                      field("attempts", &O::attempts, Unread{})};
+}
+
 // A competitor chain as the market moves it: its catalog entry plus the day of its latest move.
 struct CompetitorRecord : CompetitorEntry {
     // Absent until the chain's first move.
@@ -184,6 +304,12 @@ struct CompetitorRecord : CompetitorEntry {
     bool operator==(const CompetitorRecord&) const = default;
 };
 
+constexpr auto record_fields(std::type_identity<CompetitorRecord>) {
+    return std::tuple_cat(
+        record_fields(std::type_identity<CompetitorEntry>{}),
+        std::tuple{field("last_action_day", &CompetitorRecord::last_action_day, Maybe{})});
+}
+
 template <class V>
 void to_json(nlohmann::json& j, const OrderedMap<std::string, V>& map) {
     j = nlohmann::json::object();
@@ -191,20 +317,4 @@ void to_json(nlohmann::json& j, const OrderedMap<std::string, V>& map) {
 }
 
 void to_json(nlohmann::json& j, Phase phase);
-void to_json(nlohmann::json& j, const ShelfState& s);
-void to_json(nlohmann::json& j, const StockBatch& b);
-void to_json(nlohmann::json& j, const EmployeeRecord& e);
-void to_json(nlohmann::json& j, const MarketSnapshot& m);
-void to_json(nlohmann::json& j, const StatsHistoryEntry& h);
-void to_json(nlohmann::json& j, const StatsTotals& s);
-void to_json(nlohmann::json& j, const SettingsRecord& s);
-void to_json(nlohmann::json& j, const PromoRecord& p);
-void to_json(nlohmann::json& j, const BranchRecord& b);
-void to_json(nlohmann::json& j, const ResearchProject& r);
-void to_json(nlohmann::json& j, const LossItem& l);
-void to_json(nlohmann::json& j, const ActiveEvent& e);
-void to_json(nlohmann::json& j, const EventHistoryEntry& e);
-void to_json(nlohmann::json& j, const SupplierOrder& o);
-void to_json(nlohmann::json& j, const CompetitorRecord& c);
-
 }  // namespace dvl

@@ -29,6 +29,8 @@ constexpr double MAX_MARKET_SHARE = 0.95;
 // Chains outside the catalog survive a load, up to this many: the market runs every chain
 // every day, and a file could otherwise name millions.
 constexpr std::size_t MAX_UNKNOWN_CHAINS = 16;
+// The game has five rewarded bonuses; the console may mark others.
+constexpr std::size_t MAX_REWARD_REASONS = 32;
 
 // A save holds no more of a list than play can make of it, so that no file can make the daily
 // work slower than a real game. Play runs at most EVENT_MAX_ACTIVE events at once and keeps the
@@ -67,12 +69,6 @@ double real_of(const json* v, double fallback) {
 int int_of(const json* v, int fallback) {
     const auto value = v ? integer(*v) : std::nullopt;
     return value ? *value : fallback;
-}
-
-std::string catalog_product_or_empty(const json& slot) {
-    if (!slot.is_string()) return "";
-    const std::string& id = slot.get_ref<const std::string&>();
-    return Catalog::product(id) ? id : "";
 }
 
 // The number after "emp_"; 0 for any other identifier.
@@ -141,7 +137,8 @@ void phase(GameData& d, const json* v) {
     d.phase = static_cast<Phase>(std::clamp(int_of(v, 0), 0, 2));
 }
 void store_name(GameData& d, const json* v) {
-    d.store_name = v && v->is_string() ? v->get<std::string>() : std::string(GameData::STORE_NAME);
+    d.store_name = std::string(GameData::STORE_NAME);
+    if (v) read_field(d.store_name, *v, Text{});
 }
 void inflation(GameData& d, const json* v) {
     d.inflation = std::clamp(real_of(v, 0.0), 0.0, Econ::INFLATION_MAX);
@@ -161,9 +158,7 @@ void branches(GameData& d, const json* stored) {
         const int position = static_cast<int>(d.branches.size());
         const std::string fallback_name(
             Econ::BRANCH_NAMES[static_cast<std::size_t>(position) % Econ::BRANCH_NAMES.size()]);
-        d.branches.push_back(BranchRecord{std::max(1, int_or(r, "id", position + 1)),
-                                          text_or(r, "name", fallback_name),
-                                          std::max(1, int_or(r, "opened_day", d.day))});
+        d.branches.push_back(read_record(BranchRecord{position + 1, fallback_name, d.day}, r));
     }
 }
 
@@ -173,20 +168,17 @@ void shelves(GameData& d, const json* stored) {
     d.shelves.clear();
     for (const json& r : *stored) {
         if (!r.is_object()) continue;
-        std::string tier = text_or(r, "tier", "basic");
-        const ShelfData* data = Catalog::shelf(tier);
+        ShelfState shelf = read_record(ShelfState{"basic", 0, {}}, r);
+        const ShelfData* data = Catalog::shelf(shelf.tier);
         if (!data) {
-            tier = "basic";
-            data = Catalog::shelf(tier);
+            shelf.tier = "basic";
+            data = Catalog::shelf(shelf.tier);
         }
         const int tier_slots = data ? data->slots : Econ::SHELF_SLOT_COUNT;
-        // Purchases stop at SHELF_EXTRA_SLOT_MAX slots in all, so no real save holds more extra
-        // slots than that; a larger count in a file would only make the slot list that long.
-        const int extra = std::clamp(int_or(r, "extra_slots", 0), 0, Econ::SHELF_EXTRA_SLOT_MAX);
-        const json& slots = list_or_empty(member(r, "slots"));
-        ShelfState shelf{tier, extra, {}};
-        for (std::size_t i = 0; i < static_cast<std::size_t>(tier_slots + extra); ++i) {
-            shelf.slots.push_back(i < slots.size() ? catalog_product_or_empty(slots[i]) : "");
+        // Exactly the shelf's slots, each empty or holding a catalog product.
+        shelf.slots.resize(static_cast<std::size_t>(tier_slots + shelf.extra_slots));
+        for (std::string& slot : shelf.slots) {
+            if (!Catalog::product(slot)) slot.clear();
         }
         d.shelves.push_back(std::move(shelf));
     }
@@ -197,13 +189,21 @@ void stock(GameData& d, const json* stored) {
     const json& products = record_or_empty(stored);
     for (auto it = products.begin(); it != products.end(); ++it) {
         if (!Catalog::product(it.key())) continue;
+        // The product's units stay within MAX_STOCK_PER_PRODUCT, as deliveries keep them: the
+        // batches past that are dropped and the one that crosses it keeps what fits. With
+        // stock only of catalog products (PRODUCT_LIST_MAX at most) every sum of units over the
+        // stock, a day's sales or its spoilage is at most 64 * 999 = 63 936, and a product's
+        // batches (of one unit at least) number at most 999: no count of them overflows an int.
         std::vector<StockBatch> batches;
+        int units = 0;
         for (const json& b : list_or_empty(&it.value())) {
+            if (units >= Econ::MAX_STOCK_PER_PRODUCT) break;
             if (!b.is_object()) continue;
-            const int qty = int_or(b, "qty", 0);
-            if (qty <= 0) continue;
-            batches.push_back(
-                StockBatch{qty, int_or(b, "expires_day", d.day), real_or(b, "unit_cost", 0.0)});
+            StockBatch batch = read_record(StockBatch{0, d.day, 0.0}, b);
+            if (batch.qty <= 0) continue;
+            batch.qty = std::min(batch.qty, Econ::MAX_STOCK_PER_PRODUCT - units);
+            units += batch.qty;
+            batches.push_back(batch);
         }
         if (!batches.empty()) d.stock[it.key()] = std::move(batches);
     }
@@ -223,10 +223,8 @@ void promos(GameData& d, const json* stored) {
     const json& promos = record_or_empty(stored);
     for (auto it = promos.begin(); it != promos.end(); ++it) {
         if (!Catalog::product(it.key()) || !it.value().is_object()) continue;
-        const int days = int_or(it.value(), "days", 0);
-        if (days <= 0) continue;
-        d.promos[it.key()] =
-            PromoRecord{days, real_or(it.value(), "discount", DEFAULT_PROMO_DISCOUNT)};
+        const PromoRecord promo = read_record(PromoRecord{0, DEFAULT_PROMO_DISCOUNT}, it.value());
+        if (promo.days > 0) d.promos[it.key()] = promo;
     }
 }
 
@@ -235,18 +233,15 @@ void staff(GameData& d, const json* stored) {
     if (!stored || !stored->is_array()) return;
     d.staff.clear();
     for (const json& r : *stored) {
+        // Hiring stops at STAFF_MAX.
+        if (d.staff.size() >= static_cast<std::size_t>(Econ::STAFF_MAX)) break;
         if (!r.is_object()) continue;
-        EmployeeRecord e;
-        e.role = text_or(r, "role", std::string(Econ::ROLE_SELLER));
+        EmployeeRecord e = read_record(
+            EmployeeRecord{"", std::string(DEFAULT_EMPLOYEE_NAME), std::string(Econ::ROLE_SELLER),
+                           1, Econ::BASE_SALARY, 0.0, 0, d.day},
+            r);
         if (!is_role(e.role)) e.role = std::string(Econ::ROLE_SELLER);
-        e.id = text_or(r, "id", "");
         if (e.id.empty()) e.id = fmt::format("{}{}", EMPLOYEE_PREFIX, d.next_employee_id);
-        e.name = text_or(r, "name", std::string(DEFAULT_EMPLOYEE_NAME));
-        e.skill = std::clamp(int_or(r, "skill", 1), 1, Econ::STAFF_MAX_SKILL);
-        e.salary = real_or(r, "salary", Econ::BASE_SALARY);
-        e.fatigue = std::clamp(real_or(r, "fatigue", 0.0), 0.0, 100.0);
-        e.days_worked = std::max(0, int_or(r, "days_worked", 0));
-        e.hired_day = std::max(1, int_or(r, "hired_day", d.day));
         d.next_employee_id = std::max(d.next_employee_id, employee_number(e.id) + 1);
         d.staff.push_back(std::move(e));
     }
@@ -269,17 +264,16 @@ void orders(GameData& d, const json* stored) {
     d.orders.clear();
     for (const json& r : list_or_empty(stored)) {
         if (!r.is_object()) continue;
-        SupplierOrder o;
-        for (const auto& [product_id, units] : read_unit_map(member(r, "items"))) {
-            if (units > 0) o.items[product_id] = units;
+        SupplierOrder base;
+        base.arrives_day = d.day;
+        SupplierOrder o = read_record(std::move(base), r);
+        OrderedMap<std::string, int> items;
+        for (const auto& [product_id, units] : o.items) {
+            if (units > 0) items[product_id] = units;
         }
-        if (o.items.empty()) continue;
-        o.id = int_or(r, "id", 0);
-        o.supplier_id = text_or(r, "supplier_id", "city");
-        o.total = real_or(r, "total", 0.0);
-        o.arrives_day = std::max(d.day, int_or(r, "arrives_day", d.day));
-        o.status = text_or(r, "status", "transit");
-        o.quality = real_or(r, "quality", 1.0);
+        if (items.empty()) continue;
+        o.items = std::move(items);
+        o.arrives_day = std::max(d.day, o.arrives_day);
         d.orders.push_back(std::move(o));
     }
 }
@@ -305,9 +299,11 @@ void research_queue(GameData& d, const json* stored) {
     d.research_queue.clear();
     for (const json& r : list_or_empty(stored)) {
         if (!r.is_object()) continue;
-        const std::string id = text_or(r, "id", "");
-        if (!Catalog::tech(id) || is_researched(d, id)) continue;
-        d.research_queue.push_back(ResearchProject{id, std::max(1, int_or(r, "days_left", 1))});
+        const ResearchProject project = read_record(ResearchProject{"", 1}, r);
+        if (!Catalog::tech(project.id) || is_researched(d, project.id)) continue;
+        d.research_queue.push_back(project);
+        // Research runs at most RESEARCH_MAX_QUEUE projects at once.
+        if (d.research_queue.size() >= static_cast<std::size_t>(Econ::RESEARCH_MAX_QUEUE)) break;
     }
 }
 
@@ -317,9 +313,10 @@ void competitors(GameData& d, const json* stored) {
     for (auto it = records.begin(); it != records.end(); ++it) {
         if (!it.value().is_object()) continue;
         const CompetitorRecord* known = d.competitors.find(it.key());
-        if (!known && d.competitors.size() >= limit) continue;
+        if (!known && (d.competitors.size() >= limit || it.key().size() > ID_TEXT_MAX)) continue;
+        // The stored keys win over the catalog's, so shares, last moves and other state survive.
         CompetitorRecord base = known ? *known : CompetitorRecord{};
-        d.competitors.insert_or_assign(it.key(), read_competitor(std::move(base), it.value()));
+        d.competitors.insert_or_assign(it.key(), read_record(std::move(base), it.value()));
     }
 }
 
@@ -332,7 +329,7 @@ void active_events(GameData& d, const json* stored) {
     d.active_events.clear();
     for (const json& r : list_or_empty(stored)) {
         if (!r.is_object()) continue;
-        ActiveEvent e = read_event(r);
+        ActiveEvent e = read_record(ActiveEvent{}, r);
         if (e.id.empty()) continue;
         e.days_left = std::max(1, e.days_left);
         d.active_events.push_back(std::move(e));
@@ -341,17 +338,19 @@ void active_events(GameData& d, const json* stored) {
 }
 
 void event_history(GameData& d, const json* stored) {
-    d.event_history = read_records<EventHistoryEntry>(stored, read_history_entry);
+    d.event_history = read_records<EventHistoryEntry>(stored);
     keep_last(d.event_history, Econ::EVENT_HISTORY_MAX);
 }
 
 void day_report(GameData& d, const json* stored) {
     d.day_report.reset();
-    if (stored && stored->is_object() && !stored->empty()) d.day_report = read_report(*stored);
+    d.day_report.reset();
+    if (stored) read_field(d.day_report, *stored, RecordOrNone{});
 }
 
 void stats(GameData& d, const json* stored) {
-    if (stored && stored->is_object()) d.stats = read_stats(*stored);
+    // Every stored key overwrites the fresh totals; the rest stay zero.
+    if (stored && stored->is_object()) d.stats = read_record(StatsTotals{}, *stored);
     keep_last(d.stats.history, Econ::MAX_STATS_HISTORY);
 }
 
@@ -367,7 +366,8 @@ void rewarded_usage(GameData& d, const json* stored) {
     d.rewarded_usage.clear();
     const json& usage = record_or_empty(stored);
     for (auto it = usage.begin(); it != usage.end(); ++it) {
-        if (const auto day = integer(it.value())) d.rewarded_usage[it.key()] = *day;
+        if (d.rewarded_usage.size() >= MAX_REWARD_REASONS) break;
+        if (const auto day = integer(it.value())) d.rewarded_usage[reward_reason(it.key())] = *day;
     }
 }
 
@@ -387,7 +387,7 @@ void rng_state(GameData& d, const json* stored) {
 }
 
 void market_history(GameData& d, const json* stored) {
-    d.market_history = read_records<MarketSnapshot>(stored, read_snapshot);
+    d.market_history = read_records<MarketSnapshot>(stored);
     keep_last(d.market_history, Econ::MARKET_HISTORY_DAYS);
 }
 

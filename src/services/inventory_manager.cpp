@@ -154,6 +154,7 @@ StockLoss InventoryManager::expire_stock(const CoreKey&) {
 
     StockLoss loss;
     loss.items.reserve(due_ids_.size());
+    int64_t total_units = 0;
     double total_value = 0.0;
     for (std::size_t i = 0; i < due_ids_.size(); ++i) {
         const std::string& id = due_ids_[i];
@@ -167,7 +168,9 @@ StockLoss InventoryManager::expire_stock(const CoreKey&) {
         if (!stored || std::none_of(stored->begin(), stored->end(), due)) continue;
         std::vector<StockBatch>& batches = *stored;
         sort_batches(batches);
-        int units = 0;
+        // Counted wide, whatever the stock holds; the loader and the deliveries keep a product
+        // within MAX_STOCK_PER_PRODUCT, so the counts fit an int all the same.
+        int64_t units = 0;
         double value = 0.0;
         for (const StockBatch& b : batches) {
             if (b.qty > 0 && b.expires_day <= today) {
@@ -178,11 +181,13 @@ StockLoss InventoryManager::expire_stock(const CoreKey&) {
         if (units <= 0) continue;
         std::erase_if(
             batches, [today](const StockBatch& b) { return b.qty <= 0 || b.expires_day <= today; });
-        loss.items.push_back(LossItem{id, units, bounded_amount(round_to(value, 2))});
-        loss.units += units;
+        loss.items.push_back(
+            LossItem{id, bounded_count(units), bounded_amount(round_to(value, 2))});
+        total_units += units;
         total_value += value;
         _emit(id, batches);
     }
+    loss.units = bounded_count(total_units);
     loss.value = bounded_amount(round_to(total_value, 2));
     return loss;
 }

@@ -10,6 +10,7 @@
 
 #include "content/catalog.h"
 #include "game/core_access.h"
+#include "game/serialize_records.h"
 #include "platform/log.h"
 #include "support/state_probe.h"
 
@@ -469,8 +470,8 @@ TEST_F(Serialize, ResearchKeepsCatalogTechnologiesOnceAndQueuesOnlyNewOnes) {
                                             {"id": "loyalty", "days_left": 0},
                                             {"id": "nothing"}, {"id": "warehouse"}, "loyalty"]})"));
     EXPECT_EQ(loaded.data(CORE).researched, (std::vector<std::string>{"flyers", "fridge"}));
-    EXPECT_EQ(loaded.data(CORE).research_queue,
-              (std::vector<ResearchProject>{{"loyalty", 1}, {"warehouse", 1}}));
+    // Research runs one project at a time, so only the first that can still be researched.
+    EXPECT_EQ(loaded.data(CORE).research_queue, (std::vector<ResearchProject>{{"loyalty", 1}}));
 }
 
 TEST_F(Serialize, CompetitorsMergeTheStoredStateOverTheCatalog) {
@@ -554,6 +555,78 @@ TEST_F(Serialize, ListsAreRestoredOnlyAsLongAsPlayCanMakeThem) {
     EXPECT_EQ(d.event_history.size(), static_cast<std::size_t>(Econ::EVENT_HISTORY_MAX));
     EXPECT_EQ(d.market_history.size(), static_cast<std::size_t>(Econ::MARKET_HISTORY_DAYS));
     EXPECT_EQ(d.stats.history.size(), static_cast<std::size_t>(Econ::MAX_STATS_HISTORY));
+}
+
+// A text cut by the reader: within max bytes, the beginning of what was stored, ending on a whole
+// character.
+void expect_cut(const std::string& kept, const std::string& stored, std::size_t max) {
+    EXPECT_LE(kept.size(), max);
+    EXPECT_GT(kept.size(), max - 4);
+    EXPECT_EQ(stored.compare(0, kept.size(), kept), 0);
+    EXPECT_NE(static_cast<unsigned char>(stored[kept.size()]) & 0xC0U, 0x80U);
+}
+
+TEST_F(Serialize, TextsAndListsAreHeldToWhatPlayCanMake) {
+    // Two-byte letters after an odd prefix, so that a cut by bytes alone would split one.
+    const std::string huge = "x" + [] {
+        std::string s;
+        for (int i = 0; i < 1'000'000; ++i) s += "я";
+        return s;
+    }();
+    json game = {{"store_name", huge},
+                 {"staff", json::array()},
+                 {"active_events", {{{"id", "festival"}, {"description", huge}, {"title", huge}}}},
+                 {"shelves", {{{"tier", "basic"}, {"slots", json::array()}}}},
+                 {"rewarded_usage", json::object()},
+                 {"market_history", {{{"day", 1}, {"player", 0.2}}}},
+                 {"day_report", {{"day", 3}, {"per_product", json::array()}}},
+                 {"stats", {{"note", huge}}}};
+    for (int i = 0; i < 1000; ++i) {
+        const std::string n = std::to_string(i);
+        game["staff"].push_back({{"name", "Сотрудник " + n}});
+        game["shelves"][0]["slots"].push_back("milk");
+        game["rewarded_usage"]["reason" + n] = 1;
+        game["market_history"][0]["chain" + n] = 0.001;
+        game["day_report"]["per_product"].push_back({{"product_id", "milk"}});
+        game["day_report"]["key" + n] = n;
+    }
+    game["rewarded_usage"][huge] = 1;
+    ASSERT_TRUE(load(game.dump()));
+    const GameData& d = loaded.data();
+
+    expect_cut(d.store_name, huge, NAME_TEXT_MAX);
+    ASSERT_EQ(d.active_events.size(), 1U);
+    expect_cut(d.active_events[0].description, huge, DESCRIPTION_TEXT_MAX);
+    expect_cut(d.active_events[0].title, huge, NAME_TEXT_MAX);
+    EXPECT_EQ(d.staff.size(), static_cast<std::size_t>(Econ::STAFF_MAX));
+    EXPECT_EQ(d.staff.back().name, "Сотрудник 7");
+    EXPECT_EQ(d.shelves[0].slots.size(), 3U);
+    EXPECT_LE(d.rewarded_usage.size(), 32U);
+    for (const auto& [reason, day] : d.rewarded_usage) EXPECT_LE(reason.size(), ID_TEXT_MAX);
+    EXPECT_EQ(d.market_history[0].shares.size(), MARKET_CHAINS_MAX);
+    ASSERT_TRUE(d.day_report.has_value());
+    EXPECT_EQ(d.day_report->per_product.size(), PRODUCT_LIST_MAX);
+    EXPECT_EQ(d.day_report->extra.size(), save_read::KEPT_KEYS_MAX);
+    // A kept value larger than any later version's key would be is not kept.
+    EXPECT_FALSE(d.stats.extra.contains("note"));
+    // What is kept saves as a small file.
+    EXPECT_LT(serialize_text(loaded, 1.0).size(), 64U << 10);
+}
+
+TEST_F(Serialize, TheCatalogFitsTheBoundsOfTheReader) {
+    // A catalog entry read back from its own record is itself: no text of the catalog is cut.
+    for (const EventEntry& e : Catalog::events()) {
+        EXPECT_EQ(save_read::read_record(EventEntry{}, json(e)), e) << e.id;
+    }
+    for (const CompetitorEntry& c : Catalog::competitors()) {
+        EXPECT_EQ(save_read::read_record(CompetitorEntry{}, json(c)), c) << c.id;
+    }
+    EXPECT_LE(Catalog::products().size(), PRODUCT_LIST_MAX);
+    for (const ProductData& p : Catalog::products()) EXPECT_LE(p.id.size(), ID_TEXT_MAX);
+    for (const ShelfData& s : Catalog::shelves()) {
+        EXPECT_LE(static_cast<std::size_t>(s.slots + Econ::SHELF_EXTRA_SLOT_MAX), SHELF_SLOTS_MAX);
+    }
+    EXPECT_LE(Catalog::competitors().size() + 16, MARKET_CHAINS_MAX);
 }
 
 // --- Report, statistics, settings, adverts, generator ---

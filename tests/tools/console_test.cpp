@@ -141,6 +141,28 @@ TEST_F(ConsoleTest, HugeArgumentsLeaveEveryKeptAmountFiniteAndInRange) {
     EXPECT_GT(field("level").get<int>(), 1);
 }
 
+TEST_F(ConsoleTest, TextsAnEventOrARewardBringsAreCutAsALoadWouldCutThem) {
+    std::string huge;
+    for (int i = 0; i < 300'000; ++i) huge += "я";
+    const json event = {{"id", "storm" + huge}, {"kind", "festival"}, {"description", huge}};
+    result(json{{"cmd", "call"}, {"service", "GameState"}, {"op", "add_event"}, {"args", {event}}}
+               .dump());
+    result(json{
+        {"cmd", "call"}, {"service", "GameState"}, {"op", "mark_reward_used"}, {"args", {huge}}}
+               .dump());
+    const json events = field("active_events");
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events[0]["description"].get<std::string>().size(), DESCRIPTION_TEXT_MAX);
+    EXPECT_EQ(events[0]["id"].get<std::string>().size(), ID_TEXT_MAX - 1);
+    const json usage = field("rewarded_usage");
+    ASSERT_EQ(usage.size(), 1U);
+    EXPECT_EQ(usage.begin().key().size(), ID_TEXT_MAX);
+    // The game saves and reads itself back.
+    EXPECT_EQ(result(R"({"cmd":"call","service":"SaveManager","op":"save_game"})"), true);
+    EXPECT_EQ(result(R"({"cmd":"call","service":"SaveManager","op":"load_game"})"), true);
+    EXPECT_EQ(field("active_events"), events);
+}
+
 TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn) {
     const ErrorCase cases[] = {
         {"not json", "bad JSON"},

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,48 +40,63 @@ int64_t read_integer(const ojson& v, int64_t lo, int64_t hi) {
     throw ArgError("must be an integer");
 }
 
-// Reads the keys of a record object that a parameter of record type accepts; keys it does
-// not know are left alone, as the game's own records keep them.
+// Reads the keys of a record object that a parameter of record type accepts, by the record's
+// own list of fields and within their bounds; keys it does not know are left alone, as the
+// game's own records keep them.
 class RecordReader {
   public:
     explicit RecordReader(const ojson& record) : record_(record) {}
 
-    void text(const char* key, std::string& out) const {
-        if (const ojson* v = find(key)) {
+    template <Described R>
+    void read(R& out) const {
+        for_each_field<R>([&](const auto& f) { _read(f.key, out.*f.member, f.rule); });
+    }
+
+  private:
+    void _read(std::string_view key, std::string& out, Text rule) const {
+        if (const ojson* v = _find(key)) {
             if (!v->is_string())
                 throw ArgError(fmt::format("has key '{}' that is not a text", key));
-            out = v->get<std::string>();
+            const std::string& text = v->get_ref<const std::string&>();
+            out.assign(text, 0, std::min(text.size(), rule.max_bytes + 1));
+            cut_text(out, rule.max_bytes);
         }
     }
-    void real(const char* key, double& out) const {
-        if (const ojson* v = find(key)) {
+    void _read(std::string_view key, double& out, Real rule) const {
+        if (const ojson* v = _find(key)) {
             try {
-                out = ArgReader<double>::read(*v);
+                out = std::clamp(ArgReader<double>::read(*v), rule.min, rule.max);
             } catch (const ArgError&) {
                 throw ArgError(fmt::format("has key '{}' that is not a real number", key));
             }
         }
     }
-    void integer(const char* key, int& out) const {
-        if (const ojson* v = find(key)) {
+    void _read(std::string_view key, int& out, Int rule) const {
+        if (const ojson* v = _find(key)) {
             try {
-                out = ArgReader<int>::read(*v);
+                out = static_cast<int>(
+                    std::clamp<int64_t>(ArgReader<int>::read(*v), rule.min, rule.max));
             } catch (const ArgError&) {
                 throw ArgError(fmt::format("has key '{}' that is not an integer", key));
             }
         }
     }
-    void flag(const char* key, bool& out) const {
-        if (const ojson* v = find(key)) {
+    void _read(std::string_view key, std::optional<int>& out, Maybe) const {
+        if (_find(key)) {
+            int day = 0;
+            _read(key, day, Int{});
+            out = day;
+        }
+    }
+    void _read(std::string_view key, bool& out, Flag) const {
+        if (const ojson* v = _find(key)) {
             if (!v->is_boolean()) {
                 throw ArgError(fmt::format("has key '{}' that is not a boolean", key));
             }
             out = v->get<bool>();
         }
     }
-
-  private:
-    const ojson* find(const char* key) const {
+    const ojson* _find(std::string_view key) const {
         auto it = record_.find(key);
         return it == record_.end() ? nullptr : &*it;
     }
@@ -173,17 +189,7 @@ EventEntry ArgReader<EventEntry>::read(const ojson& v) {
     }
     if (!v.is_object()) throw ArgError("must be an event id or an event record");
     EventEntry e;
-    const RecordReader r(v);
-    r.text("id", e.id);
-    r.text("title", e.title);
-    r.text("icon", e.icon);
-    r.text("kind", e.kind);
-    r.real("chance", e.chance);
-    r.flag("danger", e.danger);
-    r.integer("duration", e.duration);
-    r.text("color", e.color);
-    r.text("description", e.description);
-    r.text("reward_hint", e.reward_hint);
+    RecordReader(v).read(e);
     return e;
 }
 
@@ -199,22 +205,7 @@ CompetitorRecord ArgReader<CompetitorRecord>::read(const ojson& v) {
         throw ArgError("names no competitor of the catalog");
     }
     if (!v.is_object()) throw ArgError("must be a competitor id or a competitor record");
-    const RecordReader r(v);
-    r.text("id", c.id);
-    r.text("title", c.title);
-    r.text("icon", c.icon);
-    r.text("color", c.color);
-    r.text("strategy", c.strategy);
-    r.text("strategy_title", c.strategy_title);
-    r.real("share", c.share);
-    r.real("aggression", c.aggression);
-    r.text("description", c.description);
-    r.text("last_action", c.last_action);
-    int day = 0;
-    if (v.contains("last_action_day")) {
-        r.integer("last_action_day", day);
-        c.last_action_day = day;
-    }
+    RecordReader(v).read(c);
     return c;
 }
 
