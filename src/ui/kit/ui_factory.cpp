@@ -131,13 +131,17 @@ KitLineEdit* UiFactory::line_edit(const QString& text, const QString& placeholde
 
 // --- Containers ---
 
+QString UiFactory::panel_variant(const QString& variant) {
+    if (variant == "soft") return "SoftPanel";
+    if (variant == "dialog") return "DialogPanel";
+    if (variant == "hud") return "HudPanel";
+    if (variant == "nav") return "NavPanel";
+    if (variant == "flat") return "FlatPanel";
+    return "CardPanel";
+}
+
 KitPanel* UiFactory::panel(const QString& variant) {
-    QString name = "CardPanel";
-    if (variant == "soft") name = "SoftPanel";
-    if (variant == "dialog") name = "DialogPanel";
-    if (variant == "hud") name = "HudPanel";
-    if (variant == "nav") name = "NavPanel";
-    if (variant == "flat") name = "FlatPanel";
+    const QString name = panel_variant(variant);
     auto* panel = new KitPanel(UiTheme::make().panel(name));
     panel->set_variant(name);
     return panel;

@@ -91,6 +91,8 @@ class UiFactory {
     static KitLineEdit* line_edit(const QString& text = {}, const QString& placeholder = {});
 
     // --- Containers ---
+    // The theme's panel variant for a panel name: "soft" → "SoftPanel", … "CardPanel" otherwise.
+    static QString panel_variant(const QString& variant);
     static KitPanel* panel(const QString& variant = "card");
     static QVBoxLayout* vbox(int separation = 10);
     static QHBoxLayout* hbox(int separation = 10);

@@ -14,6 +14,10 @@ namespace dvl {
 class Game;
 }
 
+namespace dvl {
+struct ActionResult;
+}
+
 namespace dvl::ui {
 
 class KitButton;
@@ -76,7 +80,8 @@ class ProductCard : public QWidget {
     void start_promo();
     void order();
     void ask_remove();
-    void show_result(bool ok, const std::string& message);
+    // The answer of an action, told by the screen the card lies over (one toast per action).
+    void show_result(const dvl::ActionResult& result);
 
     dvl::Game& game_;
     QString product_id_;
@@ -85,6 +90,7 @@ class ProductCard : public QWidget {
     int order_quantity_ = START_QUANTITY;
     bool built_ = false;
     Connection changed_conn_;
+    bool refresh_queued_ = false;
     QColor dim_;
     QPointer<QWidget> watched_parent_;
 
