@@ -432,15 +432,21 @@ PaintedCard::PaintedCard(CardModel model, QWidget* parent) : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    set_model(std::move(model));
+    model_ = std::move(model);
+    take_model();
 }
 
 PaintedCard::~PaintedCard() = default;
 
 bool PaintedCard::set_model(CardModel model) {
-    if (model == model_ && layout_.width >= 0) return false;
-    const int focused_before = focused_;
+    if (model == model_) return false;
     model_ = std::move(model);
+    take_model();
+    return true;
+}
+
+void PaintedCard::take_model() {
+    const int focused_before = focused_;
     index_actions();
     layout_ = Layout{};
     hfw_[0] = hfw_[1] = {-1, 0};
@@ -454,7 +460,6 @@ bool PaintedCard::set_model(CardModel model) {
     setFocusPolicy(next_enabled(-1, 1) >= 0 ? Qt::TabFocus : Qt::NoFocus);
     updateGeometry();
     update();
-    return true;
 }
 
 void PaintedCard::index_actions() {

@@ -182,6 +182,8 @@ class PaintedCard : public QWidget {
 
     const Layout& layout_for(int width) const;
     Layout compute(int width) const;
+    // Lays out and indexes the model just taken.
+    void take_model();
     void index_actions();
     void set_focused(int index);
     int next_enabled(int from, int step) const;
