@@ -130,6 +130,18 @@ int button_min_width(const CardButton& b) {
     return std::max(b.min_width, dots.width() + 2 * button_look(b).margin_h);
 }
 
+// A button's caption as laid out in `rect`: cut to "…" when it does not fit, as a kit button's.
+QStaticText button_caption(const CardButton& b, const QRect& rect) {
+    const QFont& font = button_font(b);
+    const QString key = TextCache::font_key(font);
+    const int inner = b.square ? rect.width() : rect.width() - 2 * button_look(b).margin_h;
+    const QSize natural = text_cache().size(font, key, b.text, -1, 0);
+    const QString shown = !b.square && natural.width() > inner
+                              ? QFontMetrics(font).elidedText(b.text, Qt::ElideRight, inner)
+                              : b.text;
+    return text_cache().glyphs(font, key, shown, -1, Qt::AlignLeft);
+}
+
 QString shown_text(const CardText& t) {
     return t.wrap ? with_whole_amounts(t.text) : t.text;
 }
@@ -301,12 +313,39 @@ QPixmap box_stamp(const BoxStyle& box, const QSize& size, qreal dpr) {
     return stamps.emplace(key, QPixmap::fromImage(std::move(image))).first->second;
 }
 
+// A box is drawn from a small stamp of itself: its four corners as they are, its edges
+// stretched from the stamp's middle row and column, and its inside filled flat. A card-sized
+// box costs a few small copies and a fill rather than a blend of its whole area.
 void draw_box(QPainter& painter, const QRect& rect, const BoxStyle& box) {
     const bool fill = box.bg.alpha() > 0;
     const bool line = box.border_width > 0 && box.border.alpha() > 0;
     if (rect.isEmpty() || (!fill && !line)) return;
-    painter.drawPixmap(rect.topLeft(),
-                       box_stamp(box, rect.size(), painter.device()->devicePixelRatioF()));
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const int c = std::max(box.radius, box.border_width) + 1;
+    if (rect.width() < 2 * c + 1 || rect.height() < 2 * c + 1) {
+        painter.drawPixmap(rect.topLeft(), box_stamp(box, rect.size(), dpr));
+        return;
+    }
+    const QPixmap stamp = box_stamp(box, QSize(2 * c + 1, 2 * c + 1), dpr);
+    const int x0 = rect.left();
+    const int y0 = rect.top();
+    const int x1 = rect.right() + 1 - c;
+    const int y1 = rect.bottom() + 1 - c;
+    const int mw = x1 - x0 - c;
+    const int mh = y1 - y0 - c;
+    auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+        painter.drawPixmap(QRectF(x, y, w, h), stamp,
+                           QRectF(sx * dpr, sy * dpr, sw * dpr, sh * dpr));
+    };
+    piece(x0, y0, c, c, 0, 0, c, c);
+    piece(x1, y0, c, c, c + 1, 0, c, c);
+    piece(x0, y1, c, c, 0, c + 1, c, c);
+    piece(x1, y1, c, c, c + 1, c + 1, c, c);
+    piece(x0 + c, y0, mw, c, c, 0, 1, c);
+    piece(x0 + c, y1, mw, c, c, c + 1, 1, c);
+    piece(x0, y0 + c, c, mh, 0, c, c, 1);
+    piece(x1, y0 + c, c, mh, c + 1, c, c, 1);
+    if (fill) painter.fillRect(QRect(x0 + c, y0 + c, mw, mh), box.bg);
 }
 
 // --- Accessibility: the card is a group, each of its buttons a child ---
@@ -574,6 +613,7 @@ PaintedCard::Layout PaintedCard::compute(int width) const {
                     const int h = button_size(item.button).height();
                     const int bw = item.button.square ? BUTTON_MIN_HEIGHT : w;
                     at.rect = QRect(x + (w - bw) / 2, y + (height - h) / 2, bw, h);
+                    at.caption = button_caption(item.button, at.rect);
                     break;
                 }
                 case CardItem::Kind::Texts: {
@@ -659,20 +699,13 @@ void PaintedCard::paint_button(QPainter& painter, int index, const CardItem& ite
         state = &look.focus;
     draw_box(painter, at.rect, state->box);
     if (b.text.isEmpty()) return;
-    const QFont& font = button_font(b);
-    const QString key = TextCache::font_key(font);
     const QRect inner = b.square ? at.rect : at.rect.adjusted(look.margin_h, 0, -look.margin_h, 0);
-    const QSize natural = text_cache().size(font, key, b.text, -1, 0);
-    const QString shown = !b.square && natural.width() > inner.width()
-                              ? QFontMetrics(font).elidedText(b.text, Qt::ElideRight, inner.width())
-                              : b.text;
-    const QStaticText glyphs = text_cache().glyphs(font, key, shown, -1, Qt::AlignLeft);
-    const QSizeF size = glyphs.size();
-    painter.setFont(font);
+    const QSizeF size = at.caption.size();
+    painter.setFont(button_font(b));
     painter.setPen(state->text);
     painter.drawStaticText(QPointF(inner.left() + (inner.width() - size.width()) / 2.0,
                                    inner.top() + (inner.height() - size.height()) / 2.0),
-                           glyphs);
+                           at.caption);
 }
 
 void PaintedCard::paintEvent(QPaintEvent*) {
