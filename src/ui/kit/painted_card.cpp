@@ -4,17 +4,13 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
@@ -290,62 +286,6 @@ std::vector<int> share_height(const std::vector<int>& natural, int total) {
         }
     }
     return out;
-}
-
-// --- Rounded boxes, drawn once per look and size ---
-
-QPixmap box_stamp(const BoxStyle& box, const QSize& size, qreal dpr) {
-    using Key = std::tuple<int, int, QRgb, QRgb, int, int, qreal>;
-    static std::map<Key, QPixmap> stamps;
-    const Key key{
-        size.width(), size.height(), box.bg.rgba(), box.border.rgba(), box.border_width, box.radius,
-        dpr};
-    auto it = stamps.find(key);
-    if (it != stamps.end()) return it->second;
-    // A new theme or window size brings a new set; the old ones are not coming back.
-    if (stamps.size() >= 256) stamps.clear();
-    QImage image((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    paint_box(p, QRectF(QPointF(0, 0), QSizeF(size)), box);
-    p.end();
-    return stamps.emplace(key, QPixmap::fromImage(std::move(image))).first->second;
-}
-
-// A box is drawn from a small stamp of itself: its four corners as they are, its edges
-// stretched from the stamp's middle row and column, and its inside filled flat. A card-sized
-// box costs a few small copies and a fill rather than a blend of its whole area.
-void draw_box(QPainter& painter, const QRect& rect, const BoxStyle& box) {
-    const bool fill = box.bg.alpha() > 0;
-    const bool line = box.border_width > 0 && box.border.alpha() > 0;
-    if (rect.isEmpty() || (!fill && !line)) return;
-    const qreal dpr = painter.device()->devicePixelRatioF();
-    const int c = std::max(box.radius, box.border_width) + 1;
-    if (rect.width() < 2 * c + 1 || rect.height() < 2 * c + 1) {
-        painter.drawPixmap(rect.topLeft(), box_stamp(box, rect.size(), dpr));
-        return;
-    }
-    const QPixmap stamp = box_stamp(box, QSize(2 * c + 1, 2 * c + 1), dpr);
-    const int x0 = rect.left();
-    const int y0 = rect.top();
-    const int x1 = rect.right() + 1 - c;
-    const int y1 = rect.bottom() + 1 - c;
-    const int mw = x1 - x0 - c;
-    const int mh = y1 - y0 - c;
-    auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-        painter.drawPixmap(QRectF(x, y, w, h), stamp,
-                           QRectF(sx * dpr, sy * dpr, sw * dpr, sh * dpr));
-    };
-    piece(x0, y0, c, c, 0, 0, c, c);
-    piece(x1, y0, c, c, c + 1, 0, c, c);
-    piece(x0, y1, c, c, 0, c + 1, c, c);
-    piece(x1, y1, c, c, c + 1, c + 1, c, c);
-    piece(x0 + c, y0, mw, c, c, 0, 1, c);
-    piece(x0 + c, y1, mw, c, c, c + 1, 1, c);
-    piece(x0, y0 + c, c, mh, 0, c, c, 1);
-    piece(x1, y0 + c, c, mh, c + 1, c, c, 1);
-    if (fill) painter.fillRect(QRect(x0 + c, y0 + c, mw, mh), box.bg);
 }
 
 // --- Accessibility: the card is a group, each of its buttons a child ---
@@ -697,7 +637,7 @@ void PaintedCard::paint_button(QPainter& painter, int index, const CardItem& ite
         state = &look.hover;
     else if (hasFocus() && focused_ == index)
         state = &look.focus;
-    draw_box(painter, at.rect, state->box);
+    paint_stamped_box(painter, at.rect, state->box);
     if (b.text.isEmpty()) return;
     const QRect inner = b.square ? at.rect : at.rect.adjusted(look.margin_h, 0, -look.margin_h, 0);
     const QSizeF size = at.caption.size();
@@ -711,7 +651,8 @@ void PaintedCard::paint_button(QPainter& painter, int index, const CardItem& ite
 void PaintedCard::paintEvent(QPaintEvent*) {
     const Layout& layout = layout_for(width());
     QPainter painter(this);
-    draw_box(painter, rect(), UiTheme::make().panel(UiFactory::panel_variant(model_.panel)));
+    paint_stamped_box(painter, rect(),
+                      UiTheme::make().panel(UiFactory::panel_variant(model_.panel)));
     int action = 0;
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
         const std::vector<CardItem>& items = model_.rows[r].items;
@@ -721,7 +662,7 @@ void PaintedCard::paintEvent(QPaintEvent*) {
             switch (item.kind) {
                 case CardItem::Kind::Chip: {
                     const BoxStyle box = chip_box(item.chip);
-                    draw_box(painter, at.rect, box);
+                    paint_stamped_box(painter, at.rect, box);
                     const QSizeF size = at.caption.size();
                     painter.setFont(UiTheme::font(CHIP_TEXT_SIZE, false));
                     painter.setPen(item.chip.filled ? UiTheme::contrast_text(item.chip.tint)
@@ -759,11 +700,11 @@ void PaintedCard::paintEvent(QPaintEvent*) {
                     BoxStyle fill = theme.progress.fill;
                     fill.bg = item.fill;
                     fill.radius = item.bar_height / 2;
-                    draw_box(painter, at.rect, track);
+                    paint_stamped_box(painter, at.rect, track);
                     const int w = static_cast<int>(std::lround(at.rect.width() * item.ratio));
                     if (w > 0)
-                        draw_box(painter, QRect(at.rect.topLeft(), QSize(w, at.rect.height())),
-                                 fill);
+                        paint_stamped_box(
+                            painter, QRect(at.rect.topLeft(), QSize(w, at.rect.height())), fill);
                     break;
                 }
                 case CardItem::Kind::Stretch:
