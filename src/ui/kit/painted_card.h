@@ -193,7 +193,10 @@ class PaintedCard : public QWidget {
     // (row, item) of each button.
     std::vector<std::pair<int, int>> actions_;
     mutable Layout layout_;
-    mutable std::pair<int, int> hfw_[2] = {{-1, 0}, {-1, 0}};
+    // Heights asked for at the last few widths, and the size hint.
+    static constexpr int HFW_KEPT = 4;
+    mutable std::pair<int, int> hfw_[HFW_KEPT] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    mutable QSize hint_;
     mutable int hfw_next_ = 0;
     int pressed_ = -1;
     bool pressed_inside_ = false;
