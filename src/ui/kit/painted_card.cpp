@@ -46,6 +46,7 @@ bool PaintedCard::set_model(CardModel model) {
 
 void PaintedCard::take_model() {
     const int focused_before = focused_;
+    measure_model();
     index_actions();
     layout_ = Layout{};
     for (auto& kept : hfw_) kept = {-1, 0};

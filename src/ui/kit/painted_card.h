@@ -180,8 +180,21 @@ class PaintedCard : public QWidget {
         std::vector<std::vector<PlacedItem>> rows;
     };
 
+  public:
+    // What a piece measures whatever the width: its natural width, its height (but for texts)
+    // and each line's natural size. Worked out once per model.
+    struct PieceSize {
+        int width = 0;
+        int height = 0;
+        std::vector<QSize> lines;
+    };
+
+  private:
+    void measure_model();
     const Layout& layout_for(int width) const;
     Layout compute(int width) const;
+    // The height at a width, placing nothing.
+    int height_at(int width) const;
     // Lays out and indexes the model just taken.
     void take_model();
     void index_actions();
@@ -190,6 +203,7 @@ class PaintedCard : public QWidget {
     void paint_button(QPainter& painter, int index, const CardItem& item, const PlacedItem& at);
 
     CardModel model_;
+    std::vector<std::vector<PieceSize>> sizes_;
     // (row, item) of each button.
     std::vector<std::pair<int, int>> actions_;
     mutable Layout layout_;

@@ -85,11 +85,6 @@ using namespace card_metrics;
 
 namespace {
 
-struct Measured {
-    QSize natural;
-    QString font_key;
-};
-
 // The text cache's key of a font. The card's fonts are the theme's, kept for the whole run, so
 // each one's key is worked out once.
 const QString& key_of(const QFont& font) {
@@ -99,15 +94,13 @@ const QString& key_of(const QFont& font) {
     return *it;
 }
 
-Measured measure(const QFont& font, const QString& text) {
-    Measured m;
-    m.font_key = key_of(font);
-    m.natural = text_cache().size(font, m.font_key, text, -1, 0);
-    return m;
+// The size of a line of text in one line.
+QSize measure(const QFont& font, const QString& text) {
+    return text_cache().size(font, key_of(font), text, -1, 0);
 }
 
 QSize chip_size(const CardChip& chip) {
-    const QSize text = measure(UiTheme::font(CHIP_TEXT_SIZE, false), chip.text).natural;
+    const QSize text = measure(UiTheme::font(CHIP_TEXT_SIZE, false), chip.text);
     const int m = chip.filled ? FILLED_CHIP_MARGIN : OUTLINED_CHIP_MARGIN;
     return QSize(text.width() + 2 * m, text.height() + 2 * m).expandedTo(chip.min_size);
 }
@@ -115,7 +108,7 @@ QSize chip_size(const CardChip& chip) {
 QSize button_size(const CardButton& b) {
     if (b.square) return QSize(BUTTON_MIN_HEIGHT, BUTTON_MIN_HEIGHT);
     const ButtonLook& look = button_look(b);
-    const QSize text = measure(button_font(b), b.text).natural;
+    const QSize text = measure(button_font(b), b.text);
     return QSize(std::max(b.min_width, text.width() + 2 * look.margin_h + 2),
                  std::max(BUTTON_MIN_HEIGHT, text.height() + 2 * look.margin_v));
 }
@@ -123,7 +116,7 @@ QSize button_size(const CardButton& b) {
 // The smallest a text button gets before its caption is cut to "…".
 int button_min_width(const CardButton& b) {
     if (b.square) return BUTTON_MIN_HEIGHT;
-    const QSize dots = measure(button_font(b), QStringLiteral("…")).natural;
+    const QSize dots = measure(button_font(b), QStringLiteral("…"));
     return std::max(b.min_width, dots.width() + 2 * button_look(b).margin_h);
 }
 
@@ -143,74 +136,23 @@ QString shown_text(const CardText& t) {
     return t.wrap ? with_whole_amounts(t.text) : t.text;
 }
 
-// The height of one line of text at `width`, and its prepared glyphs.
-int line_height(const CardText& t, int width, QStaticText* glyphs) {
+// The height of one line of text at `width` (its natural size known), and its prepared glyphs
+// when asked for.
+int line_height(const CardText& t, const QSize& natural, int width, QStaticText* glyphs) {
+    const bool wrap = t.wrap && width < natural.width();
+    if (!wrap && !glyphs) return natural.height();
     const QFont& font = text_font(t);
-    const QString text = shown_text(t);
-    const Measured m = measure(font, text);
-    const bool wrap = t.wrap && width < m.natural.width();
-    if (glyphs)
-        *glyphs = text_cache().glyphs(font, m.font_key, text, wrap ? std::max(1, width) : -1,
-                                      Qt::AlignLeft);
-    if (!wrap) return m.natural.height();
-    const QStaticText g =
-        glyphs ? *glyphs
-               : text_cache().glyphs(font, m.font_key, text, std::max(1, width), Qt::AlignLeft);
-    return static_cast<int>(std::ceil(g.size().height()));
-}
-
-int texts_natural_width(const CardItem& item) {
-    int w = 0;
-    for (const CardText& t : item.texts) {
-        const Measured m = measure(text_font(t), shown_text(t));
-        w = std::max(w, m.natural.width());
-    }
-    return w;
-}
-
-int texts_height(const CardItem& item, int width) {
-    int h = 0;
-    for (const CardText& t : item.texts) h += line_height(t, width, nullptr);
-    if (item.texts.size() > 1) h += item.line_spacing * static_cast<int>(item.texts.size() - 1);
-    return h;
-}
-
-// Natural width and, for a fixed piece, its size.
-int item_natural_width(const CardItem& item) {
-    switch (item.kind) {
-        case CardItem::Kind::Chip:
-            return chip_size(item.chip).width();
-        case CardItem::Kind::Button:
-            return button_size(item.button).width();
-        case CardItem::Kind::Texts:
-            return texts_natural_width(item);
-        case CardItem::Kind::Bar:
-        case CardItem::Kind::Stretch:
-            return 0;
-    }
-    return 0;
-}
-
-int item_height(const CardItem& item, int width) {
-    switch (item.kind) {
-        case CardItem::Kind::Chip:
-            return chip_size(item.chip).height();
-        case CardItem::Kind::Button:
-            return button_size(item.button).height();
-        case CardItem::Kind::Texts:
-            return texts_height(item, width);
-        case CardItem::Kind::Bar:
-            return item.bar_height;
-        case CardItem::Kind::Stretch:
-            return 0;
-    }
-    return 0;
+    const QStaticText g = text_cache().glyphs(font, key_of(font), shown_text(t),
+                                              wrap ? std::max(1, width) : -1, Qt::AlignLeft);
+    if (glyphs) *glyphs = g;
+    return wrap ? static_cast<int>(std::ceil(g.size().height())) : natural.height();
 }
 
 // Widths of a row's items within `inner`: pieces without stretch keep their natural width,
 // the stretching ones share what is left; when the row does not fit, text buttons give way
 // down to their shortest caption.
-std::vector<int> row_widths(const CardRow& row, int inner) {
+std::vector<int> row_widths(const CardRow& row, const std::vector<PaintedCard::PieceSize>& sizes,
+                            int inner) {
     const std::size_t n = row.items.size();
     std::vector<int> widths(n, 0);
     int fixed = 0;
@@ -221,7 +163,7 @@ std::vector<int> row_widths(const CardRow& row, int inner) {
             stretch += item.stretch;
             continue;
         }
-        widths[i] = item_natural_width(item);
+        widths[i] = sizes[i].width;
         fixed += widths[i];
     }
     const int gaps = n > 1 ? row.spacing * static_cast<int>(n - 1) : 0;
@@ -289,9 +231,73 @@ std::vector<int> share_height(const std::vector<int>& natural, int total) {
     return out;
 }
 
+// The height of a piece at `width`.
+int piece_height(const CardItem& item, const PaintedCard::PieceSize& size, int width) {
+    if (item.kind != CardItem::Kind::Texts) return size.height;
+    int h = 0;
+    for (std::size_t k = 0; k < item.texts.size(); ++k)
+        h += line_height(item.texts[k], size.lines[k], width, nullptr);
+    if (item.texts.size() > 1) h += item.line_spacing * static_cast<int>(item.texts.size() - 1);
+    return h;
+}
+
 }  // namespace
 
 // --- Layout ---
+
+void PaintedCard::measure_model() {
+    sizes_.clear();
+    for (const CardRow& row : model_.rows) {
+        std::vector<PieceSize>& out = sizes_.emplace_back();
+        for (const CardItem& item : row.items) {
+            PieceSize& size = out.emplace_back();
+            switch (item.kind) {
+                case CardItem::Kind::Chip: {
+                    const QSize s = chip_size(item.chip);
+                    size.width = s.width();
+                    size.height = s.height();
+                    break;
+                }
+                case CardItem::Kind::Button: {
+                    const QSize s = button_size(item.button);
+                    size.width = s.width();
+                    size.height = s.height();
+                    break;
+                }
+                case CardItem::Kind::Texts:
+                    for (const CardText& t : item.texts) {
+                        const QSize s = measure(text_font(t), shown_text(t));
+                        size.lines.push_back(s);
+                        size.width = std::max(size.width, s.width());
+                    }
+                    break;
+                case CardItem::Kind::Bar:
+                    size.height = item.bar_height;
+                    break;
+                case CardItem::Kind::Stretch:
+                    break;
+            }
+        }
+    }
+}
+
+int PaintedCard::height_at(int width) const {
+    const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    const int m = std::max(0, box.margin);
+    const int mv = box.margin_v >= 0 ? box.margin_v : m;
+    const int inner = std::max(0, width - 2 * m);
+    int y = mv;
+    for (std::size_t r = 0; r < model_.rows.size(); ++r) {
+        const CardRow& row = model_.rows[r];
+        const std::vector<int> widths = row_widths(row, sizes_[r], inner);
+        int height = 0;
+        for (std::size_t i = 0; i < row.items.size(); ++i)
+            height = std::max(height, piece_height(row.items[i], sizes_[r][i], widths[i]));
+        y += height;
+        if (r + 1 < model_.rows.size()) y += model_.spacing;
+    }
+    return y + mv;
+}
 
 PaintedCard::Layout PaintedCard::compute(int width) const {
     const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
@@ -303,10 +309,11 @@ PaintedCard::Layout PaintedCard::compute(int width) const {
     int y = mv;
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
         const CardRow& row = model_.rows[r];
-        const std::vector<int> widths = row_widths(row, inner);
+        const std::vector<PieceSize>& sizes = sizes_[r];
+        const std::vector<int> widths = row_widths(row, sizes, inner);
         int height = 0;
         for (std::size_t i = 0; i < row.items.size(); ++i)
-            height = std::max(height, item_height(row.items[i], widths[i]));
+            height = std::max(height, piece_height(row.items[i], sizes[i], widths[i]));
         std::vector<PlacedItem> placed(row.items.size());
         int x = m;
         for (std::size_t i = 0; i < row.items.size(); ++i) {
@@ -315,7 +322,7 @@ PaintedCard::Layout PaintedCard::compute(int width) const {
             const int w = widths[i];
             switch (item.kind) {
                 case CardItem::Kind::Chip: {
-                    const QSize s = chip_size(item.chip);
+                    const QSize s(sizes[i].width, sizes[i].height);
                     at.rect = QRect(x + (w - s.width()) / 2, y + (height - s.height()) / 2,
                                     s.width(), s.height());
                     const QFont& font = UiTheme::font(CHIP_TEXT_SIZE, false);
@@ -324,7 +331,7 @@ PaintedCard::Layout PaintedCard::compute(int width) const {
                     break;
                 }
                 case CardItem::Kind::Button: {
-                    const int h = button_size(item.button).height();
+                    const int h = sizes[i].height;
                     const int bw = item.button.square ? BUTTON_MIN_HEIGHT : w;
                     at.rect = QRect(x + (w - bw) / 2, y + (height - h) / 2, bw, h);
                     at.caption = button_caption(item.button, at.rect);
@@ -332,15 +339,16 @@ PaintedCard::Layout PaintedCard::compute(int width) const {
                 }
                 case CardItem::Kind::Texts: {
                     at.rect = QRect(x, y, w, height);
+                    std::vector<PlacedLine> lines(item.texts.size());
                     std::vector<int> natural;
-                    for (const CardText& t : item.texts)
-                        natural.push_back(line_height(t, w, nullptr));
+                    for (std::size_t k = 0; k < item.texts.size(); ++k)
+                        natural.push_back(
+                            line_height(item.texts[k], sizes[i].lines[k], w, &lines[k].glyphs));
                     const int gaps = item.line_spacing * static_cast<int>(natural.size() - 1);
                     const std::vector<int> heights = share_height(natural, height - gaps);
                     int ly = y;
                     for (std::size_t k = 0; k < item.texts.size(); ++k) {
-                        PlacedLine line;
-                        line_height(item.texts[k], w, &line.glyphs);
+                        PlacedLine& line = lines[k];
                         line.rect = QRect(x, ly, w, heights[k]);
                         ly += heights[k] + item.line_spacing;
                         at.lines.push_back(std::move(line));
@@ -374,7 +382,7 @@ int PaintedCard::heightForWidth(int width) const {
     for (const auto& [w, h] : hfw_) {
         if (w == width) return h;
     }
-    const int h = compute(width).height;
+    const int h = height_at(width);
     hfw_[hfw_next_] = {width, h};
     hfw_next_ = (hfw_next_ + 1) % HFW_KEPT;
     return h;
@@ -385,9 +393,10 @@ QSize PaintedCard::sizeHint() const {
     if (hint_.isValid()) return hint_;
     const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
     int natural = 0;
-    for (const CardRow& row : model_.rows) {
+    for (std::size_t r = 0; r < model_.rows.size(); ++r) {
+        const CardRow& row = model_.rows[r];
         int w = row.items.size() > 1 ? row.spacing * static_cast<int>(row.items.size() - 1) : 0;
-        for (const CardItem& item : row.items) w += item_natural_width(item);
+        for (const PieceSize& size : sizes_[r]) w += size.width;
         natural = std::max(natural, w);
     }
     const int width = natural + 2 * std::max(0, box.margin);
