@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "game/action_result.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui_test_support.h"
 
@@ -163,6 +164,100 @@ class BaseScreenTest : public QObject, protected KitGame {
         QCOMPARE(open.size(), 1);
         QCOMPARE(open.first()->page(), 0);
         QCOMPARE(open.first()->geometry(), s->rect());
+    }
+
+    void an_action_is_told_in_one_toast() {
+        struct Heard {
+            const char* text;
+            const char* tone;
+        };
+        struct Row {
+            const char* name;
+            std::vector<Heard> heard;  // notifications the action raised
+            bool earlier;              // ... or raised in the frame before the action
+            bool ok;
+            const char* message;
+            QStringList toasts;  // what the player sees: the notifications, then the answer
+        };
+        const std::vector<Row> rows = {
+            {"a quiet success is answered",
+             {},
+             false,
+             true,
+             "Добавлено место",
+             {"Добавлено место (good)"}},
+            {"a quiet refusal is answered",
+             {},
+             false,
+             false,
+             "Не хватает 700 ₽",
+             {"Не хватает 700 ₽ (bad)"}},
+            {"a success the game announced is not said twice",
+             {{"Куплена полка: Базовая полка", "good"}},
+             false,
+             true,
+             "Полка установлена",
+             {"Куплена полка: Базовая полка (good)"}},
+            {"an info notice tells a success too",
+             {{"Заказ у «Город»: 250 ₽", "info"}},
+             false,
+             true,
+             "Заказ оформлен",
+             {"Заказ у «Город»: 250 ₽ (info)"}},
+            {"a refusal the game announced is not said twice",
+             {{"Недостаточно денег: нужно 700 ₽", "bad"}},
+             false,
+             false,
+             "Не удалось оплатить",
+             {"Недостаточно денег: нужно 700 ₽ (bad)"}},
+            {"good news does not answer a refusal",
+             {{"Уровень 2! Премия 100 ₽", "good"}},
+             false,
+             false,
+             "Не удалось оплатить",
+             {"Уровень 2! Премия 100 ₽ (good)", "Не удалось оплатить (bad)"}},
+            {"the very same text is never said twice",
+             {{"Готово", "bad"}},
+             false,
+             true,
+             "Готово",
+             {"Готово (bad)"}},
+            {"a notice of the frame before belongs to another action",
+             {{"Куплена полка: Базовая полка", "good"}},
+             true,
+             true,
+             "Полка установлена",
+             {"Куплена полка: Базовая полка (good)", "Полка установлена (good)"}},
+            {"an empty answer says nothing", {}, false, true, "", {}},
+        };
+        for (const Row& row : rows) {
+            ProbeScreen* s = open();
+            end_frame();
+            for (KitPanel* t : s->findChildren<KitPanel*>("Toast")) delete t;
+            for (const Heard& h : row.heard) game->state().notification.emit(h.text, h.tone);
+            if (row.earlier) end_frame();
+            s->act(row.ok ? dvl::ActionResult::success(row.message)
+                          : dvl::ActionResult::failure(row.message));
+            QStringList seen;
+            for (KitPanel* t : s->findChildren<KitPanel*>("Toast")) {
+                auto* l = t->findChild<KitLabel*>();
+                const QColor c = l->color();
+                const char* tone = c == UiTheme::tone_color("good")   ? "good"
+                                   : c == UiTheme::tone_color("bad")  ? "bad"
+                                   : c == UiTheme::tone_color("info") ? "info"
+                                                                      : "?";
+                seen << QString("%1 (%2)").arg(l->text(), tone);
+            }
+            QVERIFY2(seen == row.toasts,
+                     qPrintable(QString("%1: %2").arg(row.name, seen.join("; "))));
+            // A second action in the same event is not silenced by what the first one heard.
+            if (!row.heard.empty() && !row.earlier) {
+                s->act(dvl::ActionResult::success("Ещё раз"));
+                QVERIFY2(s->findChildren<KitPanel*>("Toast").size() == row.toasts.size() + 1,
+                         row.name);
+            }
+            end_frame();
+        }
     }
 };
 

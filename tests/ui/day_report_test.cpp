@@ -39,8 +39,7 @@ const QString MINUS = QString(QChar(0x2212));
 // at once, and the automatic display at the end of every refresh.
 class ReportHost : public BaseScreen {
   public:
-    ReportHost(dvl::Game& game, const QString& path)
-        : BaseScreen(game, path), flow(game, this, [this] { refresh(); }) {}
+    ReportHost(dvl::Game& game, const QString& path) : BaseScreen(game, path), flow(game, this) {}
 
     QString get_nav_id() const override { return "store"; }
     bool has_header() const override { return false; }
@@ -488,12 +487,14 @@ void DayReportTest::revenue_bonus_rebuilds_the_card_without_it_and_pays_the_reve
     QCOMPARE(game->state().data().money, money_before + r.revenue);
     QCOMPARE(host()->flow.shown_day(), 1);
 
-    // The reward's own answer, beside the game's notification of it.
-    const QString paid = "+" + money(r.revenue) + " к кассе";
+    // The reward is told once: the game's notification says it, so the reward's own answer
+    // ("+… к кассе") is not toasted beside it.
+    const QString paid = "+" + money(r.revenue);
     const std::vector<Toast> shown = toasts(host());
     QCOMPARE(std::count_if(shown.begin(), shown.end(),
                            [&](const Toast& t) {
-                               return t.text == paid && t.color == UiTheme::tone_color("good");
+                               return t.text.contains(paid) &&
+                                      t.color == UiTheme::tone_color("good");
                            }),
              1);
 }

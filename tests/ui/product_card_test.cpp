@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include "content/catalog.h"
 #include "core/econ.h"
 #include "services/economy_manager.h"
 #include "services/supplier_manager.h"
@@ -43,6 +44,8 @@ class ProductCardTest : public QObject, protected KitGame {
         QVERIFY2(b, name);
         QVERIFY2(b->isEnabled(), name);
         QTest::mouseClick(b, Qt::LeftButton);
+        // The card shows the change once the frame that made it is over.
+        end_frame();
     }
     // The toasts shown on the screen whose text is `text`.
     QList<QLabel*> toasts_saying(const QString& text) const {
@@ -317,8 +320,9 @@ class ProductCardTest : public QObject, protected KitGame {
         // Ten bottles of water reach no contracted supplier's minimum order.
         QTest::newRow("refused") << "water" << 2 << "Нет подходящего поставщика"
                                  << "danger";
-        QTest::newRow("placed") << "milk" << 0 << "Заказ оформлен, приедет 3-го дня"
-                                << "accent";
+        // A placed order is told once, by the game's notification of it ("" stands for it).
+        QTest::newRow("placed") << "milk" << 0 << ""
+                                << "info";
     }
     void an_order_shows_its_answer_and_the_card_stays() {
         QFETCH(QString, product);
@@ -328,10 +332,20 @@ class ProductCardTest : public QObject, protected KitGame {
         open_card(product, -1, -1);
         for (int i = 0; i < minus; ++i) press("CardQtyMinus");
         const double money_before = state().data().money;
+        const int toasts_before = static_cast<int>(screen->findChildren<KitPanel*>("Toast").size());
         press("CardOrder");
+        if (message.isEmpty()) {
+            const dvl::SupplierOrder& placed = state().data().orders.back();
+            message =
+                QString("Заказ у «%1»: %2")
+                    .arg(QString::fromStdString(dvl::Catalog::supplier(placed.supplier_id)->title),
+                         money(placed.total));
+        }
         const QList<QLabel*> shown = toasts_saying(message);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(label_color(shown.first()), UiFactory::p(color));
+        QCOMPARE(static_cast<int>(screen->findChildren<KitPanel*>("Toast").size()),
+                 toasts_before + 1);
         QCOMPARE(state().data().money == money_before, color == "danger");
         QCOMPARE(closed, 0);
         QVERIFY(card->isVisible());

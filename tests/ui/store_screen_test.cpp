@@ -36,6 +36,20 @@ QString qs(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The store screen, counting its refreshes.
+class CountingStore : public StoreScreen {
+  public:
+    CountingStore(dvl::Game& game, const QString& path, int* refreshes)
+        : StoreScreen(game, path), refreshes_(refreshes) {}
+    void refresh() override {
+        ++*refreshes_;
+        StoreScreen::refresh();
+    }
+
+  private:
+    int* refreshes_;
+};
+
 }  // namespace
 
 class StoreScreenTest : public QObject, public KitGame {
@@ -141,7 +155,50 @@ class StoreScreenTest : public QObject, public KitGame {
     void clear_toasts() {
         for (KitPanel* t : screen->findChildren<KitPanel*>("Toast")) delete t;
     }
-    QList<KitPanel*> shelf_cards() const { return shown<KitPanel>("ShelfCard"); }
+    QList<PaintedCard*> shelf_cards() const { return shown<PaintedCard>("ShelfCard"); }
+    // An action painted on a card: the shown card under `root` (or `root` itself) that offers
+    // one with this caption.
+    struct Action {
+        PaintedCard* card = nullptr;
+        int index = -1;
+        explicit operator bool() const { return card != nullptr; }
+        bool enabled() const { return card && card->action(index).enabled; }
+    };
+    QList<Action> actions(const std::function<bool(const CardButton&)>& match,
+                          QWidget* root = nullptr) const {
+        QList<PaintedCard*> cards;
+        if (auto* card = qobject_cast<PaintedCard*>(root)) cards << card;
+        for (PaintedCard* c : (root ? root : screen)->findChildren<PaintedCard*>()) cards << c;
+        QList<Action> out;
+        for (PaintedCard* card : cards) {
+            if (!card->isVisible()) continue;
+            for (int i = 0; i < card->action_count(); ++i)
+                if (match(card->action(i))) out.push_back({card, i});
+        }
+        return out;
+    }
+    Action action(const QString& caption, QWidget* root = nullptr) const {
+        return actions([&](const CardButton& b) { return b.text == caption; }, root).value(0);
+    }
+    QList<Action> actions_of(const QString& id_prefix) const {
+        return actions([&](const CardButton& b) { return b.id.startsWith(id_prefix); });
+    }
+    // Brings the card into view above the footer and taps the action where the player would.
+    void press(const Action& a) {
+        QVERIFY(a);
+        end_frame();
+        for (QWidget* p = a.card->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                const int y =
+                    a.card->mapTo(area->widget(), a.card->action_rect(a.index).topLeft()).y();
+                area->verticalScrollBar()->setValue(y - area->viewport()->height() / 3);
+                break;
+            }
+        }
+        end_frame();
+        tap(router->window, centre_of(a.card, a.index));
+        end_frame();
+    }
     // What a player plays in a steady week: keeps the shelved products ordered and opens days.
     void play_days(int days) {
         dvl::GameState& state = game->state();
@@ -401,7 +458,7 @@ class StoreScreenTest : public QObject, public KitGame {
         const QList<QObject*> before = {label("HudMoney"),      label("HudPhase"),
                                         label("HudLevel"),      label("HudXp"),
                                         label("HudReputation"), label("GoalTitle")};
-        press(button("＋ место", shelf_cards().value(0)));
+        press(action("＋ место", shelf_cards().value(0)));
         QVERIFY2(has_toast("Добавлено место", "good"), qPrintable(toast_list()));
         const QList<QObject*> after = {label("HudMoney"),      label("HudPhase"),
                                        label("HudLevel"),      label("HudXp"),
@@ -411,14 +468,49 @@ class StoreScreenTest : public QObject, public KitGame {
         QCOMPARE(text("GoalProgress"), QString("300 ₽ из 1 500 ₽"));
     }
 
+    void an_action_refreshes_once_and_leaves_unchanged_blocks_standing() {
+        int refreshes = 0;
+        mark_tutorial_seen();
+        register_scenes();
+        router->scenes["scenes/store"] = [&refreshes](dvl::Game& g, const QString& p) {
+            return new CountingStore(g, p, &refreshes);
+        };
+        router->replace_scene("scenes/store");
+        screen = router->screen<StoreScreen>();
+        end_frame();
+        const QPointer<KitPanel> hint = shown<KitPanel>("HintCard").value(0);
+        const QList<PaintedCard*> cards = shelf_cards();
+        const CardModel second = cards.value(1)->model();
+        QVERIFY(hint);
+
+        // A place bought: one refresh after the action; the hint (a free slot still) and the
+        // other shelves stand as they were, and the bought shelf's card shows its new place.
+        int before = refreshes;
+        press(action("＋ место", cards.value(0)));
+        QCOMPARE(refreshes, before + 1);
+        QCOMPARE(shown<KitPanel>("HintCard").value(0), hint.data());
+        QCOMPARE(shelf_cards(), cards);
+        QVERIFY(cards.value(1)->model() == second);
+        QVERIFY(cards.value(0)->texts().contains("4 мест"));
+
+        // A price step on the product card refreshes the store once too.
+        press(actions_of("open:").value(0));
+        ProductCard* card = screen->product_card();
+        QVERIFY(card);
+        before = refreshes;
+        press(card->findChild<KitButton*>("CardPricePlus"));
+        QCOMPARE(refreshes, before + 1);
+        QCOMPARE(shelf_cards(), cards);
+    }
+
     void slot_purchases_until_refused() {
         open_store();
         // The first extra place costs 700 ₽ of the 1 000 ₽; the next one is out of reach.
-        press(button("＋ место", shelf_cards().value(0)));
+        press(action("＋ место", shelf_cards().value(0)));
         QCOMPARE(game->state().shelf_slot_count(0), 4);
         clear_toasts();
         const dvl::GameData before = game->state().data();
-        press(button("＋ место", shelf_cards().value(0)));
+        press(action("＋ место", shelf_cards().value(0)));
         QVERIFY(game->state().data() == before);
         QCOMPARE(toasts().size(), 1);
         QVERIFY2(toasts().value(0).first.startsWith("Не хватает"), qPrintable(toast_list()));
@@ -433,9 +525,9 @@ class StoreScreenTest : public QObject, public KitGame {
         });
         open_store();
         QCOMPARE(game->state().shelf_slot_count(0), 5);
-        QVERIFY(!button("＋ место", shelf_cards().value(0)));
-        QVERIFY(button("＋ место", shelf_cards().value(1)));
-        QVERIFY(label_texts(shelf_cards().value(0)).contains("5 мест"));
+        QVERIFY(!action("＋ место", shelf_cards().value(0)));
+        QVERIFY(action("＋ место", shelf_cards().value(1)));
+        QVERIFY(shelf_cards().value(0)->texts().contains("5 мест"));
     }
 
     void expiry_text_and_colour() {
@@ -458,48 +550,52 @@ class StoreScreenTest : public QObject, public KitGame {
         const dvl::GameState& state = game->state();
         int checked = 0;
         for (int shelf = 0; shelf < state.shelf_count(); ++shelf) {
-            const QList<KitLabel*> lines = shown<KitLabel>("SlotStock", shelf_cards().value(shelf));
-            int line = 0;
+            const std::vector<CardText> lines =
+                shelf_cards().value(shelf)->texts_named("SlotStock");
+            std::size_t line = 0;
             for (const std::string& id : state.shelf_slots(shelf)) {
                 if (id.empty()) continue;
-                KitLabel* l = lines.value(line++);
-                QVERIFY(l);
+                QVERIFY(line < lines.size());
+                const CardText& l = lines[line++];
                 const int days = state.days_until_expiry(id);
-                QCOMPARE(l->text(), QString("%1 шт · %2")
-                                        .arg(state.stock_count(id))
-                                        .arg(StoreScreen::_expiry_text(days)));
-                QCOMPARE(label_color(l), UiFactory::p(StoreScreen::_expiry_color_key(days)));
+                QCOMPARE(l.text, QString("%1 шт · %2")
+                                     .arg(state.stock_count(id))
+                                     .arg(StoreScreen::_expiry_text(days)));
+                QCOMPARE(l.color, UiFactory::p(StoreScreen::_expiry_color_key(days)));
                 ++checked;
             }
         }
         QCOMPARE(checked, 8);
         // Bread of the first morning keeps three days; the new yogurt has none in stock.
-        QVERIFY(label_texts(shelf_cards().value(0)).contains("24 шт · срок: 3 дн."));
-        QVERIFY(label_texts(shelf_cards().value(2)).contains("0 шт · нет на складе"));
+        QVERIFY(shelf_cards().value(0)->texts().contains("24 шт · срок: 3 дн."));
+        QVERIFY(shelf_cards().value(2)->texts().contains("0 шт · нет на складе"));
     }
 
     void picker_places_a_product() {
         open_store();
-        QCOMPARE(shown<KitButton>("SlotPlace").size(), 2);
-        const QList<KitPanel*> cards_before = shelf_cards();
-        press(shown<KitButton>("SlotPlace").value(0));
+        QCOMPARE(actions_of("place:").size(), 2);
+        const QList<PaintedCard*> cards_before = shelf_cards();
+        std::vector<CardModel> models_before;
+        for (PaintedCard* card : cards_before) models_before.push_back(card->model());
+        press(actions_of("place:").value(0));
         QWidget* picker = screen->picker();
         QVERIFY(picker);
         QVERIFY(label_texts(picker).contains(
             "Полка 3, место 2. Товар можно переместить с другой полки."));
         // Products already shelved offer a move, the rest a placement; the yogurt is first.
-        QVERIFY(button("Перенести", picker));
-        press(button("Поставить", picker));
+        QVERIFY(action("Перенести", picker));
+        press(action("Поставить", picker));
         QVERIFY2(has_toast("Товар на полке", "good"), qPrintable(toast_list()));
         end_frame();
         QVERIFY(!screen->picker());
         QCOMPARE(game->state().shelf_product_at(2, 1), std::string("yogurt"));
-        QVERIFY(label_texts(shelf_cards().value(2)).contains("Йогурт"));
-        QCOMPARE(shown<KitButton>("SlotPlace").size(), 1);
-        // Only the card of the changed shelf was built again.
-        QCOMPARE(shelf_cards().value(0), cards_before.value(0));
-        QCOMPARE(shelf_cards().value(1), cards_before.value(1));
-        QVERIFY(shelf_cards().value(2) != cards_before.value(2));
+        QVERIFY(shelf_cards().value(2)->texts().contains("Йогурт"));
+        QCOMPARE(actions_of("place:").size(), 1);
+        // The cards stay; only the card of the changed shelf was given a new picture.
+        QCOMPARE(shelf_cards(), cards_before);
+        QVERIFY(shelf_cards().value(0)->model() == models_before[0]);
+        QVERIFY(shelf_cards().value(1)->model() == models_before[1]);
+        QVERIFY(!(shelf_cards().value(2)->model() == models_before[2]));
     }
 
     void picker_marks_the_product_in_this_slot() {
@@ -507,19 +603,19 @@ class StoreScreenTest : public QObject, public KitGame {
         screen->open_picker(0, 0);
         end_frame();
         QWidget* picker = screen->picker();
-        KitButton* here = button("Здесь", picker);
+        const Action here = action("Здесь", picker);
         QVERIFY(here);
-        QVERIFY(!here->isEnabled());
+        QVERIFY(!here.enabled());
         // Moving the milk from shelf 1 into shelf 3 empties its old place.
         press(screen->picker()->findChild<KitButton*>("LayerClose"));
         screen->open_picker(2, 1);
         end_frame();
-        QList<KitPanel*> cards = shown<KitPanel>("PickerCard", screen->picker());
-        KitPanel* milk = nullptr;
-        for (KitPanel* c : cards)
-            if (label_texts(c).contains("Молоко 3,2%")) milk = c;
+        QList<PaintedCard*> cards = shown<PaintedCard>("PickerCard", screen->picker());
+        PaintedCard* milk = nullptr;
+        for (PaintedCard* c : cards)
+            if (c->texts().contains("Молоко 3,2%")) milk = c;
         QVERIFY(milk);
-        press(button("Перенести", milk));
+        press(action("Перенести", milk));
         QCOMPARE(game->state().shelf_product_at(2, 1), std::string("milk"));
         QCOMPARE(game->state().shelf_product_at(0, 0), std::string());
     }
@@ -548,16 +644,22 @@ class StoreScreenTest : public QObject, public KitGame {
         press(add);
         QWidget* shop = screen->shelf_shop();
         QVERIFY(shop);
-        KitPanel* basic = shown<KitPanel>("TierCard", shop).value(0);
+        PaintedCard* basic = shown<PaintedCard>("TierCard", shop).value(0);
         QVERIFY(basic);
-        QCOMPARE(shown<KitPanel>("TierBonus", basic).value(0)->findChild<KitLabel*>()->text(),
-                 QString("+0% ко всем"));
-        // A tier above the level is offered but cannot be bought.
-        KitButton* locked = button("Нужен уровень 3", shop);
-        QVERIFY(locked && !locked->isEnabled());
+        QVERIFY(basic->texts().contains("+0% ко всем"));
+        // A tier above the level is offered but cannot be bought, and a tap on it does nothing.
+        const Action locked = action("Нужен уровень 3", shop);
+        QVERIFY(locked && !locked.enabled());
+        const dvl::GameData unbought = game->state().data();
+        press(locked);
+        QVERIFY(game->state().data() == unbought);
 
-        press(button("Купить", basic));
-        QVERIFY2(has_toast("Полка установлена", "good"), qPrintable(toast_list()));
+        clear_toasts();
+        press(action("Купить", basic));
+        // One toast for the purchase: the game's notification names the shelf, so the answer
+        // "Полка установлена" is not said again.
+        QCOMPARE(toasts().size(), 1);
+        QVERIFY2(has_toast("Куплена полка: Базовая полка", "good"), qPrintable(toast_list()));
         end_frame();
         QVERIFY(!screen->shelf_shop());
         QCOMPARE(shelf_cards().size(), 4);
@@ -567,7 +669,7 @@ class StoreScreenTest : public QObject, public KitGame {
         clear_toasts();
         press(button("＋ Полка"));
         const dvl::GameData before = game->state().data();
-        press(button("Купить", shown<KitPanel>("TierCard", screen->shelf_shop()).value(0)));
+        press(action("Купить", shown<PaintedCard>("TierCard", screen->shelf_shop()).value(0)));
         QVERIFY2(has_toast("Не хватает 700 ₽", "bad"), qPrintable(toast_list()));
         QVERIFY(game->state().data() == before);
         QVERIFY(screen->shelf_shop());
@@ -658,8 +760,10 @@ class StoreScreenTest : public QObject, public KitGame {
 
     void one_product_card_at_a_time() {
         open_store();
-        QList<KitButton*> arrows = shown<KitButton>("SlotOpen");
+        QList<Action> arrows = actions_of("open:");
         QVERIFY(arrows.size() >= 2);
+        QCOMPARE(arrows.value(0).card->action(arrows.value(0).index).accessible_name,
+                 QString("Открыть: Молоко 3,2%"));
         press(arrows.value(0));
         QPointer<ProductCard> card = screen->product_card();
         QVERIFY(card);

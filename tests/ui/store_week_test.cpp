@@ -38,13 +38,29 @@ QWidget* top_layer(QWidget* screen) {
     return top;
 }
 
-// The shown button with exactly this caption on the topmost layer; nullptr when there is none.
-QAbstractButton* button_on_top(QWidget* screen, const QString& text) {
+// What the player taps: a button, or an action painted on a card (its index), with the place
+// to tap relative to `widget`.
+struct Target {
+    QWidget* widget = nullptr;
+    QRect rect;
+    bool enabled = false;
+};
+
+// The shown button or painted action with exactly this caption on the topmost layer; an empty
+// target when there is none.
+Target button_on_top(QWidget* screen, const QString& text) {
     QWidget* layer = top_layer(screen);
     for (QAbstractButton* b : layer->findChildren<QAbstractButton*>()) {
-        if (shown(b) && b->text() == text) return b;
+        if (shown(b) && b->text() == text) return {b, b->rect(), b->isEnabled()};
     }
-    return nullptr;
+    for (PaintedCard* card : layer->findChildren<PaintedCard*>()) {
+        if (!shown(card)) continue;
+        for (int i = 0; i < card->action_count(); ++i) {
+            if (card->action(i).text == text)
+                return {card, card->action_rect(i), card->action(i).enabled};
+        }
+    }
+    return {};
 }
 
 bool label_shown(QWidget* root, const QString& text) {
@@ -70,16 +86,17 @@ class StoreWeekTest : public QObject, KitGame {
 
     // Brings the button into view as a player would by scrolling its page, then taps it.
     void tap_button(const QString& text) {
-        QAbstractButton* b = nullptr;
-        QTRY_VERIFY2((b = button_on_top(screen(), text)) != nullptr, qPrintable(text));
-        for (QWidget* p = b->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        Target t;
+        QTRY_VERIFY2((t = button_on_top(screen(), text)).widget != nullptr, qPrintable(text));
+        for (QWidget* p = t.widget->parentWidget(); p != nullptr; p = p->parentWidget()) {
             if (auto* scroll = qobject_cast<TouchScrollContainer*>(p)) {
-                scroll->ensureWidgetVisible(b, 10, 200);
+                const QPoint at = t.widget->mapTo(scroll->widget(), t.rect.center());
+                scroll->ensureVisible(at.x(), at.y(), 10, 200);
                 break;
             }
         }
-        QVERIFY2(b->isEnabled(), qPrintable(text));
-        tap(router->window, centre_of(b));
+        QVERIFY2(t.enabled, qPrintable(text));
+        tap(router->window, in_window(t.widget, t.rect.center()));
         end_frame();
     }
 
@@ -131,7 +148,7 @@ class StoreWeekTest : public QObject, KitGame {
             QVERIFY(label_starts(screen(), QString("День %1 · ").arg(d)));
             tap_button("Открыть день");
             QVERIFY(label_shown(top_layer(screen()), QString("Итоги дня %1").arg(d)));
-            if (d <= 2 && button_on_top(screen(), "▶ Удвоить выручку") != nullptr) {
+            if (d <= 2 && button_on_top(screen(), "▶ Удвоить выручку").widget != nullptr) {
                 const double before = money();
                 const double revenue = game->economy().current_report()->revenue;
                 tap_button("▶ Удвоить выручку");
@@ -139,17 +156,18 @@ class StoreWeekTest : public QObject, KitGame {
                 QTRY_VERIFY_WITH_TIMEOUT(money() > before, 5000);
                 QCOMPARE(money(), before + revenue);
                 QTRY_VERIFY(label_shown(top_layer(screen()), QString("Итоги дня %1").arg(d)));
-                QVERIFY(button_on_top(screen(), "▶ Удвоить выручку") == nullptr);
+                QVERIFY(button_on_top(screen(), "▶ Удвоить выручку").widget == nullptr);
             }
             tap_button("Продолжить");
             QCOMPARE(day(), d + 1);
-            QVERIFY(button_on_top(screen(), "Открыть день") != nullptr ||
+            QVERIFY(button_on_top(screen(), "Открыть день").widget != nullptr ||
                     label_shown(top_layer(screen()), "Межстраничная реклама"));
             if (label_shown(top_layer(screen()), "Межстраничная реклама")) {
                 ++interstitials;
-                QAbstractButton* wait = button_on_top(screen(), "Продолжить через 2…");
-                QVERIFY(wait != nullptr && !wait->isEnabled());
-                QTRY_VERIFY_WITH_TIMEOUT(button_on_top(screen(), "Продолжить") != nullptr, 4000);
+                const Target wait = button_on_top(screen(), "Продолжить через 2…");
+                QVERIFY(wait.widget != nullptr && !wait.enabled);
+                QTRY_VERIFY_WITH_TIMEOUT(button_on_top(screen(), "Продолжить").widget != nullptr,
+                                         4000);
                 tap_button("Продолжить");
                 QVERIFY(!label_shown(screen(), "Межстраничная реклама"));
             }

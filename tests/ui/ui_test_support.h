@@ -22,6 +22,7 @@
 #include "services/game.h"
 #include "ui/kit/base_screen.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/painted_card.h"
 #include "ui/kit/scene_router.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
@@ -149,6 +150,10 @@ inline QPoint in_window(const QWidget* w, QPoint local) {
 }
 inline QPoint centre_of(const QWidget* w) {
     return in_window(w, w->rect().center());
+}
+// The centre of a painted card's action, in window coordinates.
+inline QPoint centre_of(const PaintedCard* card, int action) {
+    return in_window(card, card->action_rect(action).center());
 }
 
 inline void press_at(QWidget& window, QPoint p) {

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "game/action_result.h"
 #include "game/game_state.h"
 #include "services/game.h"
 #include "ui/kit/screen_shell.h"
@@ -39,7 +42,7 @@ void BaseScreen::enter() {
     changed_conn_ = state.state_changed.connect([this] { on_state_changed(); });
     notify_conn_ =
         state.notification.connect([this](const std::string& text, const std::string& tone) {
-            UiFactory::toast(this, QString::fromStdString(text), QString::fromStdString(tone));
+            on_notification(QString::fromStdString(text), QString::fromStdString(tone));
         });
     build_page();
     refresh();
@@ -148,6 +151,31 @@ void BaseScreen::on_state_changed() {
         refresh_queued_ = false;
         if (is_live()) refresh();
     });
+}
+
+void BaseScreen::on_notification(const QString& text, const QString& tone) {
+    UiFactory::toast(this, text, tone);
+    heard_.emplace_back(text, tone);
+    if (heard_queued_) return;
+    heard_queued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        heard_queued_ = false;
+        heard_.clear();
+    });
+}
+
+void BaseScreen::act(const ActionResult& result, const QString& fallback, const QString& tone) {
+    const QString text = result.message.empty() ? fallback : QString::fromStdString(result.message);
+    const QString shown_tone = tone.isEmpty() ? QString(result.ok ? "good" : "bad") : tone;
+    const bool said = std::any_of(heard_.begin(), heard_.end(), [&](const auto& heard) {
+        const auto& [heard_text, heard_tone] = heard;
+        if (heard_text == text) return true;
+        return result.ok ? heard_tone != "bad" : heard_tone == "bad";
+    });
+    // What was heard belongs to this action; the next one in the same event starts afresh.
+    heard_.clear();
+    if (said || text.isEmpty()) return;
+    UiFactory::toast(this, text, shown_tone);
 }
 
 void BaseScreen::set_scroll_now(int offset) {

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "core/signal.h"
 #include "ui/kit/kit_label.h"
@@ -12,7 +14,8 @@ class QVBoxLayout;
 
 namespace dvl {
 class Game;
-}
+struct ActionResult;
+}  // namespace dvl
 
 namespace dvl::ui {
 
@@ -70,6 +73,14 @@ class BaseScreen : public QWidget {
     // Stores this screen as the way back and opens the settings.
     void open_settings();
 
+    // Tells the player what their action answered: its message as a toast, "good" when it
+    // succeeded and "bad" when refused (`tone` given: that one), `fallback` standing in for an
+    // empty message. One toast per action: the answer is left out when the game already said
+    // it by a notification raised during the action (in the same event): one with the very
+    // same text, or, for a success, any good or info notification, for a refusal a bad one.
+    void act(const dvl::ActionResult& result, const QString& fallback = {},
+             const QString& tone = {});
+
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -80,6 +91,7 @@ class BaseScreen : public QWidget {
     QWidget* build_header();
     void on_state_changed();
     void set_scroll_now(int offset);
+    void on_notification(const QString& text, const QString& tone);
 
     dvl::Game& game_;
     QString path_;
@@ -95,6 +107,10 @@ class BaseScreen : public QWidget {
     int scroll_offset_ = 0;
     Connection changed_conn_;
     Connection notify_conn_;
+    // The notifications (text, tone) toasted since the current event began; forgotten at the
+    // end of the frame.
+    std::vector<std::pair<QString, QString>> heard_;
+    bool heard_queued_ = false;
 };
 
 }  // namespace dvl::ui

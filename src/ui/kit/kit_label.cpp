@@ -27,10 +27,6 @@ void KitLabel::set_color(const QColor& color) {
     update();
 }
 
-namespace {
-
-// A line may break anywhere but inside an amount of money: the spaces between its digit groups
-// and before its "₽" become non-breaking ones. The text shown is the same.
 QString with_whole_amounts(const QString& text) {
     constexpr QChar ROUBLE(0x20BD);
     constexpr QChar NBSP(0x00A0);
@@ -44,8 +40,6 @@ QString with_whole_amounts(const QString& text) {
     }
     return out;
 }
-
-}  // namespace
 
 void KitLabel::check_cache() const {
     if (measured_ && source_text_ == text()) return;

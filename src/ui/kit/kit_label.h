@@ -7,6 +7,10 @@
 
 namespace dvl::ui {
 
+// A line may break anywhere but inside an amount of money: the spaces between its digit groups
+// and before its "₽" become non-breaking ones. The text shown is the same.
+QString with_whole_amounts(const QString& text);
+
 // A plain-text label that measures and lays out its text once and paints it from a prepared
 // glyph layout. QLabel shapes its text three times for its size hints and again on every paint;
 // on a long page that was most of the cost of building a screen. The QLabel interface stays

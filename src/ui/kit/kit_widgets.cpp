@@ -4,6 +4,7 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace dvl::ui {
 
@@ -44,6 +46,63 @@ void paint_box(QPainter& painter, const QRectF& rect, const BoxStyle& box) {
     else
         painter.drawRect(r);
     painter.restore();
+}
+
+// --- Rounded boxes, drawn once per look and size ---
+
+namespace {
+
+QPixmap box_stamp(const BoxStyle& box, const QSize& size, qreal dpr) {
+    using Key = std::tuple<int, int, QRgb, QRgb, int, int, qreal>;
+    static std::map<Key, QPixmap> stamps;
+    const Key key{
+        size.width(), size.height(), box.bg.rgba(), box.border.rgba(), box.border_width, box.radius,
+        dpr};
+    auto it = stamps.find(key);
+    if (it != stamps.end()) return it->second;
+    // A new theme or window size brings a new set; the old ones are not coming back.
+    if (stamps.size() >= 256) stamps.clear();
+    QImage image((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paint_box(p, QRectF(QPointF(0, 0), QSizeF(size)), box);
+    p.end();
+    return stamps.emplace(key, QPixmap::fromImage(std::move(image))).first->second;
+}
+
+}  // namespace
+
+void paint_stamped_box(QPainter& painter, const QRect& rect, const BoxStyle& box) {
+    const bool fill = box.bg.alpha() > 0;
+    const bool line = box.border_width > 0 && box.border.alpha() > 0;
+    if (rect.isEmpty() || (!fill && !line)) return;
+    const qreal dpr = painter.device()->devicePixelRatioF();
+    const int c = std::max(box.radius, box.border_width) + 1;
+    if (rect.width() < 2 * c + 1 || rect.height() < 2 * c + 1) {
+        painter.drawPixmap(rect.topLeft(), box_stamp(box, rect.size(), dpr));
+        return;
+    }
+    const QPixmap stamp = box_stamp(box, QSize(2 * c + 1, 2 * c + 1), dpr);
+    const int x0 = rect.left();
+    const int y0 = rect.top();
+    const int x1 = rect.right() + 1 - c;
+    const int y1 = rect.bottom() + 1 - c;
+    const int mw = x1 - x0 - c;
+    const int mh = y1 - y0 - c;
+    auto piece = [&](int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
+        painter.drawPixmap(QRectF(x, y, w, h), stamp,
+                           QRectF(sx * dpr, sy * dpr, sw * dpr, sh * dpr));
+    };
+    piece(x0, y0, c, c, 0, 0, c, c);
+    piece(x1, y0, c, c, c + 1, 0, c, c);
+    piece(x0, y1, c, c, 0, c + 1, c, c);
+    piece(x1, y1, c, c, c + 1, c + 1, c, c);
+    piece(x0 + c, y0, mw, c, c, 0, 1, c);
+    piece(x0 + c, y1, mw, c, c, c + 1, 1, c);
+    piece(x0, y0 + c, c, mh, 0, c, c, 1);
+    piece(x1, y0 + c, c, mh, c + 1, c, c, 1);
+    if (fill) painter.fillRect(QRect(x0 + c, y0 + c, mw, mh), box.bg);
 }
 
 // --- KitButton ---
@@ -107,7 +166,7 @@ void KitButton::changeEvent(QEvent* event) {
 void KitButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ButtonState& state = current_state();
-    paint_box(painter, QRectF(rect()), state.box);
+    paint_stamped_box(painter, rect(), state.box);
     if (layout() || text().isEmpty()) return;
     measure();
     const QRect inner = elide_ ? rect().adjusted(look_->margin_h, 0, -look_->margin_h, 0) : rect();
@@ -157,7 +216,7 @@ void KitPanel::set_box(const BoxStyle& box) {
 
 void KitPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint_box(painter, QRectF(rect()), box_);
+    paint_stamped_box(painter, rect(), box_);
 }
 
 // --- KitProgress ---

@@ -41,6 +41,11 @@ void clear_layout(QLayout* layout);
 
 // Fills and outlines `rect` as the box says; the border is drawn inside the rectangle.
 void paint_box(QPainter& painter, const QRectF& rect, const BoxStyle& box);
+// The same box on whole pixels, drawn from a small stamp of it kept for the run: its four
+// corners as they are, its edges stretched from the stamp's middle row and column, its inside
+// filled flat. A card-sized box costs a few small copies and a fill rather than an antialiased
+// shape over its whole area.
+void paint_stamped_box(QPainter& painter, const QRect& rect, const BoxStyle& box);
 
 // A button that paints its variant's five state looks itself, so no style sheet is parsed or
 // matched per widget. The look is shared and owned by the theme (or by the caller, for the

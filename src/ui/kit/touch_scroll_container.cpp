@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/kit/painted_card.h"
 #include "ui/kit/ui_theme.h"
 
 namespace dvl::ui {
@@ -149,9 +150,14 @@ bool TouchScrollContainer::pointer_press(const QPointF& global, QWidget* target)
     press_pos_ = global;
     last_pos_ = global;
     pressed_button_ = nullptr;
+    pressed_card_ = nullptr;
     for (QWidget* w = target; w && w != this; w = w->parentWidget()) {
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isVisible()) {
             pressed_button_ = b;
+            break;
+        }
+        if (auto* card = qobject_cast<PaintedCard*>(w); card && card->isVisible()) {
+            pressed_card_ = card;
             break;
         }
     }
@@ -169,6 +175,7 @@ bool TouchScrollContainer::pointer_move(const QPointF& global) {
         }
         dragging_ = true;
         if (pressed_button_ && !button_was_disabled_) pressed_button_->setEnabled(false);
+        if (pressed_card_) pressed_card_->cancel_press();
     }
     QScrollBar* bar = verticalScrollBar();
     const int max_offset = std::max(0, bar->maximum());
@@ -191,6 +198,7 @@ void TouchScrollContainer::end_drag() {
     dragging_ = false;
     if (pressed_button_ && !button_was_disabled_) pressed_button_->setEnabled(true);
     pressed_button_ = nullptr;
+    pressed_card_ = nullptr;
 }
 
 bool TouchScrollContainer::focusNextPrevChild(bool next) {

@@ -7,9 +7,12 @@
 
 namespace dvl::ui {
 
+class PaintedCard;
+
 // A vertical scroll area that scrolls by dragging anywhere over its content, buttons included.
 // A drag that starts on a button does not press it (the button is disabled for the drag and
-// restored after); a short tap still presses it.
+// restored after); a short tap still presses it. A painted card's button is treated alike: the
+// drag cancels its press, so it fires only on a tap.
 //
 // One application-wide event filter sees the pointer events before the widgets do. A press
 // starts tracking in the innermost scroll area that holds the widget under the pointer, so an
@@ -48,6 +51,8 @@ class TouchScrollContainer : public QScrollArea {
     bool tracking_ = false;
     bool dragging_ = false;
     QPointer<QAbstractButton> pressed_button_;
+    // A painted card under the press, whose press a drag cancels.
+    QPointer<PaintedCard> pressed_card_;
     bool button_was_disabled_ = false;
     bool touch_mode_ = false;
 };

@@ -15,6 +15,7 @@
 #include "services/ad_manager.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
+#include "ui/kit/base_screen.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/sheet.h"
@@ -178,8 +179,7 @@ ReportText describe_report(const DayReport& r, int current_day) {
     return t;
 }
 
-DayReportFlow::DayReportFlow(dvl::Game& game, QWidget* screen, std::function<void()> refresh_screen)
-    : game_(game), screen_(screen), refresh_screen_(std::move(refresh_screen)) {}
+DayReportFlow::DayReportFlow(dvl::Game& game, BaseScreen* screen) : game_(game), screen_(screen) {}
 
 DayReportFlow::~DayReportFlow() = default;
 
@@ -364,8 +364,7 @@ void DayReportFlow::reward_from_report(std::string_view reason_view, KitButton* 
         // The player watched the video: the reward is the game's to grant, screen or none.
         const ActionResult result = game->economy().apply_reward(reason);
         if (!self) return;
-        self->toast(result.message.empty() ? QString("Награда получена") : qs(result.message),
-                    "good");
+        if (self->screen_) self->screen_->act(result, "Награда получена", "good");
         // Rebuilt only when the card it came from is still up.
         if (!card || card != self->report_) return;
         self->remove_report();
@@ -379,7 +378,6 @@ void DayReportFlow::reward_from_report(std::string_view reason_view, KitButton* 
 void DayReportFlow::continue_after_report() {
     remove_report();
     game_.economy().next_day();
-    if (refresh_screen_) refresh_screen_();
     AdManager* ads = game_.ads();
     if (ads && ads->can_show_interstitial()) {
         QTimer::singleShot(0, this, [this] { show_interstitial(); });

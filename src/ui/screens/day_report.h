@@ -17,6 +17,7 @@ class Game;
 
 namespace dvl::ui {
 
+class BaseScreen;
 class KitButton;
 
 // One line of the report card: a caption and its value, the value's palette key and font size;
@@ -59,8 +60,9 @@ class DayReportFlow : public QObject {
     Q_OBJECT
 
   public:
-    // `screen` is the store screen the cards cover; `refresh_screen` brings it up to date.
-    DayReportFlow(dvl::Game& game, QWidget* screen, std::function<void()> refresh_screen);
+    // `screen` is the store screen the cards cover; the changes the cards make reach it as
+    // the game's own change signals.
+    DayReportFlow(dvl::Game& game, BaseScreen* screen);
     ~DayReportFlow() override;
 
     // Shows the report card unless it is shown already or there is no report.
@@ -90,8 +92,7 @@ class DayReportFlow : public QObject {
     void toast(const QString& text, const QString& tone);
 
     dvl::Game& game_;
-    QPointer<QWidget> screen_;
-    std::function<void()> refresh_screen_;
+    QPointer<BaseScreen> screen_;
     QPointer<QWidget> report_;
     QPointer<QWidget> interstitial_;
     // The card's "Продолжить", held back while a bonus advert runs.

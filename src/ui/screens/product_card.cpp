@@ -12,6 +12,7 @@
 #include "services/economy_manager.h"
 #include "services/game.h"
 #include "services/supplier_manager.h"
+#include "ui/kit/base_screen.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/text.h"
@@ -75,8 +76,11 @@ void ProductCard::open(const QString& product_id, int shelf_index, int slot_inde
 void ProductCard::subscribe() {
     if (changed_conn_.connected() || !parentWidget()) return;
     changed_conn_ = game_.state().state_changed.connect([this] {
-        // One refresh per change, after the event that made it has been handled.
+        // The changes of one event make one refresh, after the event has been handled.
+        if (refresh_queued_) return;
+        refresh_queued_ = true;
         QTimer::singleShot(0, this, [this] {
+            refresh_queued_ = false;
             if (is_subscribed()) refresh();
         });
     });
@@ -348,7 +352,6 @@ void ProductCard::step_price(double step) {
     GameState& state = game_.state();
     const auto [low, high] = state.price_bounds(id);
     state.set_price(id, std::clamp(state.get_price(id) + step, low, high));
-    refresh();
 }
 
 void ProductCard::step_quantity(int step) {
@@ -358,16 +361,11 @@ void ProductCard::step_quantity(int step) {
 }
 
 void ProductCard::start_promo() {
-    const ActionResult result = game_.state().start_promo(product_id_.toStdString());
-    show_result(result.ok, result.message);
-    refresh();
+    show_result(game_.state().start_promo(product_id_.toStdString()));
 }
 
 void ProductCard::order() {
-    const ActionResult result =
-        game_.suppliers().quick_order(product_id_.toStdString(), order_quantity_);
-    show_result(result.ok, result.message);
-    refresh();
+    show_result(game_.suppliers().quick_order(product_id_.toStdString(), order_quantity_));
 }
 
 void ProductCard::ask_remove() {
@@ -385,9 +383,13 @@ void ProductCard::ask_remove() {
         "Убрать", true, "Отмена");
 }
 
-void ProductCard::show_result(bool ok, const std::string& message) {
-    if (message.empty()) return;
-    UiFactory::toast(this, QString::fromStdString(message), ok ? "good" : "bad");
+void ProductCard::show_result(const ActionResult& result) {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* screen = qobject_cast<BaseScreen*>(w)) {
+            screen->act(result);
+            return;
+        }
+    }
 }
 
 }  // namespace dvl::ui

@@ -15,6 +15,10 @@ namespace dvl {
 class Game;
 }
 
+namespace dvl {
+struct ActionResult;
+}
+
 namespace dvl::ui {
 
 class KitButton;
@@ -71,7 +75,8 @@ class ProductCard : public Sheet {
     void start_promo();
     void order();
     void ask_remove();
-    void show_result(bool ok, const std::string& message);
+    // The answer of an action, told by the screen the card lies over (one toast per action).
+    void show_result(const dvl::ActionResult& result);
 
     dvl::Game& game_;
     QString product_id_;
@@ -80,6 +85,7 @@ class ProductCard : public Sheet {
     int order_quantity_ = START_QUANTITY;
     bool built_ = false;
     Connection changed_conn_;
+    bool refresh_queued_ = false;
 
     QPointer<KitLabel> price_value_;
     QPointer<KitLabel> margin_value_;

@@ -26,8 +26,7 @@ using store_text::money;
 using store_text::qs;
 
 StoreScreen::StoreScreen(dvl::Game& game, const QString& path, QWidget* parent)
-    : BaseScreen(game, path, parent),
-      report_flow_(std::make_unique<DayReportFlow>(game, this, [this] { refresh(); })) {}
+    : BaseScreen(game, path, parent), report_flow_(std::make_unique<DayReportFlow>(game, this)) {}
 
 StoreScreen::~StoreScreen() = default;
 
@@ -57,19 +56,20 @@ void StoreScreen::show_tutorial() {
 void StoreScreen::build_content(QVBoxLayout* content) {
     content->addWidget(_build_hud());
     content->addWidget(_build_goal_card());
-    for (Block* block : {&hint_, &events_}) {
-        block->box = UiFactory::vbox(8);
-        block->built = false;
-        content->addLayout(block->box);
-    }
+    auto add_box = [content] {
+        QVBoxLayout* box = UiFactory::vbox(8);
+        content->addLayout(box);
+        return box;
+    };
+    hint_ = {add_box(), std::nullopt};
+    events_ = {add_box(), std::nullopt};
     _build_store_view(content);
     content->addLayout(
         UiFactory::section_header("Полки", "＋ Полка", [this] { open_shelf_shop(); }));
-    for (Block* block : {&shelves_, &network_}) {
-        block->box = UiFactory::vbox(8);
-        block->built = false;
-        content->addLayout(block->box);
-    }
+    shelves_box_ = add_box();
+    shelves_shown_.reset();
+    shelf_cards_.clear();
+    network_ = {add_box(), std::nullopt};
     content->addWidget(UiFactory::spacer(PAGE_TAIL));
     // A window taller than the page leaves the room below it, rather than stretching cards.
     content->addStretch(1);
@@ -232,11 +232,15 @@ void StoreScreen::refresh() {
     _refresh_footer();
     if (store_view_) store_view_->update();
     _refresh_goal();
-    _refresh_block(hint_, QString::number(_hint_rule(game().state())),
-                   [this](QVBoxLayout* box) { _fill_hint(box); });
-    _refresh_block(events_, _events_shown(), [this](QVBoxLayout* box) { _fill_events(box); });
+    const GameState& state = game().state();
+    _refresh_block(hint_, HintModel{_hint_rule(state)},
+                   [this](QVBoxLayout* box, const HintModel& m) { _fill_hint(box, m); });
+    _refresh_block(
+        events_, describe_events(state),
+        [this](QVBoxLayout* box, const std::vector<EventModel>& m) { _fill_events(box, m); });
     _refresh_shelves();
-    _refresh_block(network_, _network_shown(), [this](QVBoxLayout* box) { _fill_network(box); });
+    _refresh_block(network_, describe_network(state),
+                   [this](QVBoxLayout* box, const NetworkModel& m) { _fill_network(box, m); });
     report_flow_->after_refresh();
 }
 
@@ -309,13 +313,12 @@ QString StoreScreen::_goal_progress(const Goal& goal) {
         .arg(static_cast<long long>(goal.target));
 }
 
-void StoreScreen::_refresh_block(Block& block, const QString& shown,
-                                 const std::function<void(QVBoxLayout*)>& fill) {
-    if (!block.box || (block.built && block.shown == shown)) return;
+template <class Model, class Fill>
+void StoreScreen::_refresh_block(Block<Model>& block, Model model, const Fill& fill) {
+    if (!block.box || block.shown == model) return;
     clear_layout(block.box);
-    fill(block.box);
-    block.shown = shown;
-    block.built = true;
+    fill(block.box, model);
+    block.shown = std::move(model);
 }
 
 // --- The goal ladder ---
@@ -346,24 +349,17 @@ void StoreScreen::_on_action() {
     const GameData& d = game().state().data();
     EconomyManager& economy = game().economy();
     if (d.phase == Phase::REPORT) {
-        if (economy.current_report()) {
+        if (economy.current_report())
             report_flow_->show_report();
-        } else {
+        else
             economy.next_day();
-            refresh();
-        }
         return;
     }
     if (!economy.simulate_day()) {
         UiFactory::toast(this, "Не удалось открыть день", "bad");
         return;
     }
-    refresh();
     report_flow_->show_report();
-}
-
-void StoreScreen::_toast_result(bool ok, const std::string& message) {
-    UiFactory::toast(this, qs(message), ok ? "good" : "bad");
 }
 
 }  // namespace dvl::ui

@@ -4,13 +4,16 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "ui/kit/base_screen.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
+#include "ui/kit/painted_card.h"
 #include "ui/screens/product_card.h"
+#include "ui/screens/store_models.h"
 #include "ui/screens/store_view.h"
 
 class QVBoxLayout;
@@ -18,8 +21,6 @@ class QVBoxLayout;
 namespace dvl {
 struct GameData;
 class GameState;
-struct ProductData;
-struct ShelfData;
 }  // namespace dvl
 
 namespace dvl::ui {
@@ -56,6 +57,10 @@ class StoreScreen : public BaseScreen {
     static int _hint_rule(const dvl::GameState& state);
     // (shelf, slot) of the first empty slot, (−1, −1) with none.
     static std::pair<int, int> _first_empty_slot(const dvl::GameState& state);
+    // The painted cards of a shelf, a picker row and a shelf tier.
+    static CardModel _shelf_card(const ShelfModel& shelf);
+    static CardModel _picker_card(const PickerRowModel& row);
+    static CardModel _tier_card(const TierModel& tier);
 
     // Where the footer sits above the bottom bar, and how tall it is.
     static constexpr int FOOTER_SIDE = 14;
@@ -94,12 +99,12 @@ class StoreScreen : public BaseScreen {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // One of the variable blocks: its column and what it showed, so an unchanged block is left
-    // standing rather than built again.
+    // One of the variable blocks: its column and the value it was built for, so an unchanged
+    // block is left standing rather than built again.
+    template <class Model>
     struct Block {
         QVBoxLayout* box = nullptr;
-        QString shown;
-        bool built = false;
+        std::optional<Model> shown;
     };
 
     // --- The page, top to bottom ---
@@ -113,22 +118,18 @@ class StoreScreen : public BaseScreen {
     void _refresh_hud();
     void _refresh_goal();
     void _refresh_footer();
-    void _refresh_block(Block& block, const QString& shown,
-                        const std::function<void(QVBoxLayout*)>& fill);
-    QString _events_shown() const;
-    // What one shelf's card shows: its tier, and each slot's product with stock and expiry.
-    QString _shelf_shown(int shelf) const;
+    template <class Model, class Fill>
+    static void _refresh_block(Block<Model>& block, Model model, const Fill& fill);
     void _refresh_shelves();
-    QString _network_shown() const;
 
     // --- The variable blocks (store_screen_blocks.cpp) ---
-    void _fill_hint(QVBoxLayout* box);
-    void _fill_events(QVBoxLayout* box);
-    QWidget* _build_event_card(int index);
-    void _fill_shelves(QVBoxLayout* box);
-    QWidget* _build_shelf_card(int shelf);
-    void _add_slot_line(QVBoxLayout* column, int shelf, int slot);
-    void _fill_network(QVBoxLayout* box);
+    void _fill_hint(QVBoxLayout* box, const HintModel& hint);
+    void _fill_events(QVBoxLayout* box, const std::vector<EventModel>& events);
+    QWidget* _build_event_card(const EventModel& event);
+    void _fill_shelves(QVBoxLayout* box, const std::vector<ShelfModel>& shelves);
+    PaintedCard* _build_shelf_card(int shelf, const ShelfModel& model);
+    void _on_shelf_action(int shelf, const QString& id);
+    void _fill_network(QVBoxLayout* box, const NetworkModel& network);
 
     // --- Actions ---
     void _on_action();
@@ -137,13 +138,12 @@ class StoreScreen : public BaseScreen {
     void _buy_extra_slot(int shelf);
     // The advert, then the reward's message (or `fallback_message`) as good news.
     void _run_rewarded(const QString& reason, const QString& fallback_message);
-    void _toast_result(bool ok, const std::string& message);
 
     // --- Layers (store_screen_pickers.cpp) ---
     QVBoxLayout* _open_layer(QPointer<QWidget>& held, const QString& name, const QString& heading,
                              const QString& line);
-    QWidget* _build_picker_card(const dvl::ProductData& product, int shelf, int slot);
-    QWidget* _build_tier_card(const dvl::ShelfData& tier);
+    PaintedCard* _build_picker_card(const PickerRowModel& row, int shelf, int slot);
+    PaintedCard* _build_tier_card(const TierModel& tier);
     void _close_layer(QPointer<QWidget>& layer);
 
     QPointer<StoreView> store_view_;
@@ -167,10 +167,14 @@ class StoreScreen : public BaseScreen {
     KitLabel* forecast_ = nullptr;
     KitButton* action_ = nullptr;
 
-    Block hint_, events_, shelves_, network_;
-    // The shelf list keeps one card per shelf and builds again only the cards that changed.
-    std::vector<QString> shelf_shown_;
-    std::vector<QPointer<QWidget>> shelf_cards_;
+    Block<HintModel> hint_;
+    Block<std::vector<EventModel>> events_;
+    Block<NetworkModel> network_;
+    // The shelf list keeps one card per shelf; a shelf that changed gives its card a new
+    // picture, and the list is built again only when shelves come or go to none.
+    QVBoxLayout* shelves_box_ = nullptr;
+    std::optional<std::vector<ShelfModel>> shelves_shown_;
+    std::vector<QPointer<PaintedCard>> shelf_cards_;
 
     QPointer<QWidget> picker_;
     QPointer<QWidget> shelf_shop_;

@@ -85,8 +85,8 @@ std::pair<int, int> StoreScreen::_first_empty_slot(const dvl::GameState& state) 
     return {-1, -1};
 }
 
-void StoreScreen::_fill_hint(QVBoxLayout* box) {
-    const int rule = _hint_rule(game().state());
+void StoreScreen::_fill_hint(QVBoxLayout* box, const HintModel& model) {
+    const int rule = model.rule;
     const HintRule& hint = HINTS[rule - 1];
     KitPanel* card = UiFactory::panel("soft");
     card->setObjectName("HintCard");
@@ -134,27 +134,11 @@ void StoreScreen::_on_hint_action(int rule) {
 
 // --- Events ---
 
-QString StoreScreen::_events_shown() const {
-    const GameState& state = game().state();
-    QString shown;
-    for (const ActiveEvent& e : state.data().active_events) {
-        shown += qs(e.id) + '|' + qs(e.title) + '|' + qs(e.icon) + '|' + qs(e.color) + '|' +
-                 qs(e.kind) + '|' + QString::number(e.days_left) + '|' + qs(e.description) + '|' +
-                 qs(e.reward_hint) + '\n';
-    }
-    if (!shown.isEmpty())
-        shown += state.reward_used_today(Econ::REWARD_CANCEL_INSPECTION) ? "used" : "free";
-    return shown;
+void StoreScreen::_fill_events(QVBoxLayout* box, const std::vector<EventModel>& events) {
+    for (const EventModel& e : events) box->addWidget(_build_event_card(e));
 }
 
-void StoreScreen::_fill_events(QVBoxLayout* box) {
-    const int count = static_cast<int>(game().state().data().active_events.size());
-    for (int i = 0; i < count; ++i) box->addWidget(_build_event_card(i));
-}
-
-QWidget* StoreScreen::_build_event_card(int index) {
-    const GameState& state = game().state();
-    const ActiveEvent& e = state.data().active_events[static_cast<std::size_t>(index)];
+QWidget* StoreScreen::_build_event_card(const EventModel& e) {
     const QColor tint = color_or(e.color, QColor("#FFC45C"));
     auto* card = new KitPanel(UiTheme::tinted_panel_style(tint, 0.1, 16));
     card->setObjectName("EventCard");
@@ -174,7 +158,7 @@ QWidget* StoreScreen::_build_event_card(int index) {
 
     QHBoxLayout* actions = UiFactory::hbox(8);
     if (e.kind == "inspection") {
-        if (!state.reward_used_today(Econ::REWARD_CANCEL_INSPECTION)) {
+        if (!e.reward_used) {
             KitButton* b = row_button("▶ Отменить проверку", "accent");
             connect(b, &QPushButton::clicked, this, [this] {
                 _run_rewarded(qs(Econ::REWARD_CANCEL_INSPECTION), "Проверка отменена");
@@ -187,12 +171,8 @@ QWidget* StoreScreen::_build_event_card(int index) {
     } else if (e.kind == "fridge_break") {
         KitButton* b =
             row_button(QString("Ремонт · %1").arg(money(Econ::FRIDGE_REPAIR_COST)), "primary");
-        connect(b, &QPushButton::clicked, this, [this] {
-            const ActionResult r = game().economy().resolve_event("repair_fridge");
-            UiFactory::toast(this, r.message.empty() ? QString("Готово") : qs(r.message),
-                             r.ok ? "good" : "bad");
-            refresh();
-        });
+        connect(b, &QPushButton::clicked, this,
+                [this] { act(game().economy().resolve_event("repair_fridge"), "Готово"); });
         actions->addWidget(b, 1);
     } else if (e.kind == "delivery_delay") {
         KitButton* b = row_button("▶ Ускорить поставку", "accent");
@@ -215,207 +195,154 @@ void StoreScreen::_run_rewarded(const QString& reason, const QString& fallback_m
     run_rewarded(this, game(), reason.toStdString(),
                  [this, fallback_message](const RewardedOutcome& outcome) {
                      if (outcome.end != RewardedOutcome::End::GRANTED) return;
-                     const ActionResult& r = outcome.grant;
                      // The player watched the advert: the answer is good news whatever it says.
-                     UiFactory::toast(this, r.message.empty() ? fallback_message : qs(r.message),
-                                      "good");
-                     refresh();
+                     act(outcome.grant, fallback_message, "good");
                  });
 }
 
 // --- Shelves ---
 
-QString StoreScreen::_shelf_shown(int shelf) const {
-    const GameState& state = game().state();
-    const ShelfState s = state.get_shelf(shelf);
-    QString shown = qs(s.tier) + ':';
-    for (const std::string& id : s.slots) {
-        shown += qs(id);
-        if (!id.empty())
-            shown += QString("=%1/%2").arg(state.stock_count(id)).arg(state.days_until_expiry(id));
-        shown += ',';
-    }
-    return shown;
-}
-
 void StoreScreen::_refresh_shelves() {
-    if (!shelves_.box) return;
-    const int count = game().state().shelf_count();
-    std::vector<QString> shown;
-    shown.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) shown.push_back(_shelf_shown(i));
-    const std::size_t had = shelf_shown_.size();
+    if (!shelves_box_) return;
+    std::vector<ShelfModel> shelves = describe_shelves(game().state());
+    if (shelves_shown_ == shelves) return;
+    const std::size_t had = shelves_shown_ ? shelves_shown_->size() : 0;
     // A shelf fewer, or the first one bought into an empty hall: the list is built anew.
-    if (!shelves_.built || count == 0 || had == 0 || shown.size() < had) {
-        clear_layout(shelves_.box);
+    if (!shelves_shown_ || shelves.empty() || had == 0 || shelves.size() < had) {
+        clear_layout(shelves_box_);
         shelf_cards_.clear();
-        _fill_shelves(shelves_.box);
-        shelf_shown_ = std::move(shown);
-        shelves_.built = true;
+        _fill_shelves(shelves_box_, shelves);
+        shelves_shown_ = std::move(shelves);
         return;
     }
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (i < had && shown[i] == shelf_shown_[i] && shelf_cards_[i]) continue;
-        QWidget* card = _build_shelf_card(static_cast<int>(i));
+    for (std::size_t i = 0; i < shelves.size(); ++i) {
         if (i < had) {
-            if (QWidget* old = shelf_cards_[i]) {
-                shelves_.box->removeWidget(old);
-                old->hide();
-                old->setParent(nullptr);
-                old->deleteLater();
-            }
-            shelves_.box->insertWidget(static_cast<int>(i), card);
-            shelf_cards_[i] = card;
-        } else {
-            shelves_.box->addWidget(card);
-            shelf_cards_.emplace_back(card);
+            if (shelves[i] == (*shelves_shown_)[i]) continue;
+            if (PaintedCard* card = shelf_cards_[i]) card->set_model(_shelf_card(shelves[i]));
+            continue;
         }
+        PaintedCard* card = _build_shelf_card(static_cast<int>(i), shelves[i]);
+        shelves_box_->addWidget(card);
+        shelf_cards_.emplace_back(card);
     }
-    shelf_shown_ = std::move(shown);
+    shelves_shown_ = std::move(shelves);
 }
 
-void StoreScreen::_fill_shelves(QVBoxLayout* box) {
-    const int count = game().state().shelf_count();
-    if (count == 0) {
+void StoreScreen::_fill_shelves(QVBoxLayout* box, const std::vector<ShelfModel>& shelves) {
+    if (shelves.empty()) {
         // An empty hall: the shop front and a word on where to start.
         box->addWidget(new StorefrontArt);
         box->addWidget(UiFactory::muted("Полок пока нет. Купите первую — «＋ Полка».", 13));
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        QWidget* card = _build_shelf_card(i);
+    for (std::size_t i = 0; i < shelves.size(); ++i) {
+        PaintedCard* card = _build_shelf_card(static_cast<int>(i), shelves[i]);
         box->addWidget(card);
         shelf_cards_.emplace_back(card);
     }
 }
 
-QWidget* StoreScreen::_build_shelf_card(int shelf) {
-    const GameState& state = game().state();
-    const ShelfState s = state.get_shelf(shelf);
-    const ShelfData* tier = Catalog::shelf(s.tier);
-    const QColor tint =
-        tier ? color_or(tier->color, UiFactory::p("primary")) : UiFactory::p("primary");
-    const int slots = state.shelf_slot_count(shelf);
-
-    KitPanel* card = UiFactory::panel("soft");
+PaintedCard* StoreScreen::_build_shelf_card(int shelf, const ShelfModel& model) {
+    auto* card = new PaintedCard(_shelf_card(model));
     card->setObjectName("ShelfCard");
-    QVBoxLayout* column = card->body();
-    column->setSpacing(7);
-    QHBoxLayout* top = UiFactory::hbox(8);
-    top->addWidget(UiFactory::chip(tier ? qs(tier->icon) : QString("▤"), tint, true));
-    KitLabel* title = UiFactory::label(tier ? qs(tier->title) : QString("Полка"), 15,
-                                       UiFactory::p("text"), Qt::AlignLeft, true);
-    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    top->addWidget(title, 1);
-    top->addWidget(UiFactory::chip(QString("%1 мест").arg(slots), UiFactory::p("text_muted")));
-    if (slots < Econ::SHELF_EXTRA_SLOT_MAX) {
-        KitButton* more = UiFactory::button("＋ место", "chip", 48, 14);
-        more->setObjectName("ShelfExtraSlot");
-        connect(more, &QPushButton::clicked, this, [this, shelf] { _buy_extra_slot(shelf); });
-        top->addWidget(more);
-    }
-    column->addLayout(top);
-    for (int slot = 0; slot < slots; ++slot) {
-        _add_slot_line(column, shelf, slot);
+    connect(card, &PaintedCard::action_triggered, this,
+            [this, shelf](const QString& id) { _on_shelf_action(shelf, id); });
+    return card;
+}
+
+CardModel StoreScreen::_shelf_card(const ShelfModel& shelf) {
+    const QColor tint =
+        shelf.known_tier ? color_or(shelf.color, UiFactory::p("primary")) : UiFactory::p("primary");
+    CardModel card;
+    card.spacing = 7;
+    CardRow top;
+    top.items.push_back(
+        CardItem::of_chip({shelf.known_tier ? qs(shelf.icon) : QString("▤"), tint, true, {}, {}}));
+    top.items.push_back(CardItem::of_texts({{shelf.known_tier ? qs(shelf.title) : QString("Полка"),
+                                             15,
+                                             UiFactory::p("text"),
+                                             false,
+                                             true,
+                                             {}}}));
+    top.items.push_back(CardItem::of_chip(
+        {QString("%1 мест").arg(shelf.slot_count), UiFactory::p("text_muted"), false, {}, {}}));
+    if (shelf.can_add_slot)
+        top.items.push_back(CardItem::of_button(CardButton::of("extra_slot", "＋ место", "chip")));
+    card.rows.push_back(std::move(top));
+
+    for (std::size_t slot = 0; slot < shelf.slots.size(); ++slot) {
+        const SlotModel& s = shelf.slots[slot];
+        if (s.product_id.empty()) {
+            CardRow place;
+            place.items.push_back(CardItem::of_button(
+                CardButton::of(QString("place:%1").arg(slot), "＋ Поставить товар", "ghost"), 1));
+            card.rows.push_back(std::move(place));
+            continue;
+        }
+        if (!s.known) continue;
+        CardRow line;
+        line.spacing = 7;
+        line.items.push_back(CardItem::of_chip(
+            {qs(s.short_label), QColor(qs(Catalog::category_color(s.category))), true, {}, {}}));
+        line.items.push_back(CardItem::of_texts(
+            {{qs(s.title), 14, UiFactory::p("text"), false, false, {}},
+             {QString("%1 шт · %2").arg(s.stock).arg(_expiry_text(s.days)), 11,
+              UiFactory::p(_expiry_color_key(s.days)), false, false, "SlotStock"}}));
+        CardButton open = CardButton::of(QString("open:%1").arg(slot), "→", "ghost");
+        open.square = true;
+        open.accessible_name = QString("Открыть: %1").arg(qs(s.title));
+        line.items.push_back(CardItem::of_button(std::move(open)));
+        card.rows.push_back(std::move(line));
     }
     return card;
 }
 
-void StoreScreen::_add_slot_line(QVBoxLayout* column, int shelf, int slot) {
-    const GameState& state = game().state();
-    const std::string id = state.shelf_product_at(shelf, slot);
-    if (id.empty()) {
-        KitButton* place = UiFactory::button("＋ Поставить товар", "ghost", 48, 14);
-        place->setObjectName("SlotPlace");
-        connect(place, &QPushButton::clicked, this,
-                [this, shelf, slot] { open_picker(shelf, slot); });
-        column->addWidget(place);
+void StoreScreen::_on_shelf_action(int shelf, const QString& id) {
+    if (id == "extra_slot") {
+        act(game().state().buy_extra_slot(shelf));
         return;
     }
-    const ProductData* product = Catalog::product(id);
-    if (!product) return;
-    // A bare row in the card's column: a long list is mostly these, and a widget fewer each
-    // shows in the time the list takes to build.
-    QHBoxLayout* row = UiFactory::hbox(7);
-    row->addWidget(UiFactory::chip(qs(product->short_label),
-                                   QColor(qs(Catalog::category_color(product->category))), true));
-    QVBoxLayout* words = UiFactory::vbox(1);
-    words->addWidget(UiFactory::label(qs(product->title), 14, UiFactory::p("text")));
-    const int days = state.days_until_expiry(id);
-    KitLabel* stock =
-        UiFactory::label(QString("%1 шт · %2").arg(state.stock_count(id)).arg(_expiry_text(days)),
-                         11, UiFactory::p(_expiry_color_key(days)));
-    stock->setObjectName("SlotStock");
-    words->addWidget(stock);
-    row->addLayout(words, 1);
-    KitButton* open = UiFactory::icon_button("→", 48, "ghost");
-    open->setObjectName("SlotOpen");
-    const QString product_id = qs(id);
-    connect(open, &QPushButton::clicked, this,
-            [this, product_id, shelf, slot] { open_product(product_id, shelf, slot); });
-    row->addWidget(open);
-    column->addLayout(row);
-}
-
-void StoreScreen::_buy_extra_slot(int shelf) {
-    const ActionResult r = game().state().buy_extra_slot(shelf);
-    _toast_result(r.ok, r.message);
-    refresh();
+    const int slot = id.section(':', 1).toInt();
+    if (id.startsWith("place:")) {
+        open_picker(shelf, slot);
+    } else if (id.startsWith("open:")) {
+        const std::string product = game().state().shelf_product_at(shelf, slot);
+        if (!product.empty()) open_product(qs(product), shelf, slot);
+    }
 }
 
 // --- Network ---
 
-QString StoreScreen::_network_shown() const {
-    const GameState& state = game().state();
-    const GameData& d = state.data();
-    if (d.level < 3 && d.branches.empty()) return "none";
-    const BranchOffer offer = state.branch_offer();
-    QString shown = QString("%1|%2|%3|%4|%5")
-                        .arg(d.level)
-                        .arg(state.branch_daily_revenue())
-                        .arg(state.branch_daily_cost())
-                        .arg(offer.ok ? 1 : 0)
-                        .arg(offer.cost);
-    for (const BranchRecord& b : d.branches) shown += '|' + qs(b.name);
-    return shown;
-}
-
-void StoreScreen::_fill_network(QVBoxLayout* box) {
-    const GameState& state = game().state();
-    const GameData& d = state.data();
-    // Shown from one level before branches can be opened.
-    if (d.level < 3 && d.branches.empty()) return;
+void StoreScreen::_fill_network(QVBoxLayout* box, const NetworkModel& m) {
+    if (!m.shown) return;
     KitPanel* card = UiFactory::panel("soft");
     card->setObjectName("NetworkCard");
     QVBoxLayout* column = card->body();
     column->setSpacing(8);
     QHBoxLayout* top = UiFactory::hbox(8);
-    KitLabel* title = UiFactory::title(QString("Сеть · %1 точек").arg(state.branch_count()), 18);
+    KitLabel* title = UiFactory::title(QString("Сеть · %1 точек").arg(m.branch_count), 18);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(title, 1);
     top->addWidget(UiFactory::chip("филиалы", UiFactory::p("accent")));
     column->addLayout(top);
-    if (d.branches.empty()) {
+    if (m.branch_names.empty()) {
         column->addWidget(UiFactory::muted(
             "Откройте первый филиал: он приносит пассивную выручку и усиливает долю рынка.", 13));
     } else {
         QStringList names;
-        for (const BranchRecord& b : d.branches)
-            names << (b.name.empty() ? QString("Филиал") : qs(b.name));
+        for (const std::string& name : m.branch_names)
+            names << (name.empty() ? QString("Филиал") : qs(name));
         column->addWidget(
             UiFactory::label(names.join(" · "), 12, UiFactory::p("text_dim"), Qt::AlignLeft, true));
-        column->addLayout(UiFactory::kv(
-            "Доход сети / расходы",
-            QString("+%1 / −%2")
-                .arg(money(state.branch_daily_revenue()), money(state.branch_daily_cost())),
-            UiFactory::p("primary"), 13));
+        column->addLayout(UiFactory::kv("Доход сети / расходы",
+                                        QString("+%1 / −%2").arg(money(m.revenue), money(m.cost)),
+                                        UiFactory::p("primary"), 13));
     }
-    const BranchOffer offer = state.branch_offer();
     const QString caption =
-        _branch_caption(d.level, static_cast<int>(d.branches.size()), offer.ok, offer.cost);
-    KitButton* open = row_button(caption, offer.ok ? "accent" : "secondary");
+        _branch_caption(m.level, static_cast<int>(m.branch_names.size()), m.offer_ok, m.offer_cost);
+    KitButton* open = row_button(caption, m.offer_ok ? "accent" : "secondary");
     open->setObjectName("NetworkButton");
-    open->setEnabled(offer.ok);
+    open->setEnabled(m.offer_ok);
     connect(open, &QPushButton::clicked, this, &StoreScreen::_open_branch);
     column->addWidget(open);
     box->addWidget(card);
@@ -430,9 +357,7 @@ QString StoreScreen::_branch_caption(int level, int branches, bool offer_ok, dou
 }
 
 void StoreScreen::_open_branch() {
-    const ActionResult r = game().state().open_branch();
-    _toast_result(r.ok, r.message);
-    refresh();
+    act(game().state().open_branch());
 }
 
 }  // namespace dvl::ui

@@ -57,58 +57,55 @@ void StoreScreen::open_picker(int shelf, int slot) {
                 list->addLayout(UiFactory::section_header(qs(Catalog::category_title(category))));
                 header = true;
             }
-            list->addWidget(_build_picker_card(*product, shelf, slot));
+            list->addWidget(_build_picker_card(
+                describe_picker_row(game().state(), product->id, shelf, slot), shelf, slot));
         }
     }
     list->addStretch(1);
 }
 
-QWidget* StoreScreen::_build_picker_card(const dvl::ProductData& product, int shelf, int slot) {
-    const GameState& state = game().state();
-    KitPanel* card = UiFactory::panel("soft");
-    card->setObjectName("PickerCard");
-    QHBoxLayout* row = UiFactory::hbox(8);
-    KitPanel* badge = UiFactory::chip(qs(product.short_label),
-                                      QColor(qs(Catalog::category_color(product.category))), true);
-    badge->setMinimumSize(48, 40);
-    row->addWidget(badge);
-
-    const double buy = state.get_buy_price(product.id);
-    const double price = state.get_price(product.id);
-    const long margin = std::lround((price - buy) / std::max(0.1, price) * 100.0);
-    QVBoxLayout* words = UiFactory::vbox(1);
+CardModel StoreScreen::_picker_card(const PickerRowModel& row) {
+    CardModel card;
+    CardRow line;
+    line.items.push_back(CardItem::of_chip({qs(row.short_label),
+                                            QColor(qs(Catalog::category_color(row.category))),
+                                            true,
+                                            QSize(48, 40),
+                                            {}}));
     // Long titles wrap on a narrow phone rather than run under the button.
-    words->addWidget(
-        UiFactory::label(qs(product.title), 15, UiFactory::none(), Qt::AlignLeft, true));
-    words->addWidget(UiFactory::label(QString("%1 → %2 · маржа %3% · склад %4")
-                                          .arg(money(buy), money(price))
-                                          .arg(margin)
-                                          .arg(state.stock_count(product.id)),
-                                      11, UiFactory::p("text_muted"), Qt::AlignLeft, true));
-    row->addLayout(words, 1);
-
-    const auto [at_shelf, at_slot] = state.find_product_slot(product.id);
-    KitButton* place = nullptr;
-    if (at_shelf == shelf && at_slot == slot) {
-        place = UiFactory::button("Здесь", "secondary", 48, 14);
-        place->setEnabled(false);
-    } else if (at_shelf >= 0) {
-        place = UiFactory::button("Перенести", "secondary", 48, 14);
-    } else {
-        place = UiFactory::button("Поставить", "primary", 48, 14);
+    line.items.push_back(CardItem::of_texts({{qs(row.title), 15, {}, false, true, {}},
+                                             {QString("%1 → %2 · маржа %3% · склад %4")
+                                                  .arg(money(row.buy), money(row.price))
+                                                  .arg(row.margin)
+                                                  .arg(row.stock),
+                                              11,
+                                              UiFactory::p("text_muted"),
+                                              false,
+                                              true,
+                                              {}}}));
+    CardButton place = CardButton::of("place", "Поставить", "primary");
+    if (row.place == PickerRowModel::Place::HERE) {
+        place = CardButton::of("place", "Здесь", "secondary");
+        place.enabled = false;
+    } else if (row.place == PickerRowModel::Place::MOVE) {
+        place = CardButton::of("place", "Перенести", "secondary");
     }
-    place->setObjectName("PickerPlace");
-    place->setMinimumWidth(106);
-    const std::string id = product.id;
-    connect(place, &QPushButton::clicked, this, [this, shelf, slot, id] {
+    place.min_width = 106;
+    place.accessible_name = QString("%1: %2").arg(place.text, qs(row.title));
+    line.items.push_back(CardItem::of_button(std::move(place)));
+    card.rows.push_back(std::move(line));
+    return card;
+}
+
+PaintedCard* StoreScreen::_build_picker_card(const PickerRowModel& row, int shelf, int slot) {
+    auto* card = new PaintedCard(_picker_card(row));
+    card->setObjectName("PickerCard");
+    const std::string id = row.product_id;
+    connect(card, &PaintedCard::action_triggered, this, [this, shelf, slot, id] {
         const ActionResult r = game().state().assign_product(shelf, slot, id);
-        _toast_result(r.ok, r.message);
-        if (!r.ok) return;
-        _close_layer(picker_);
-        refresh();
+        act(r);
+        if (r.ok) _close_layer(picker_);
     });
-    row->addWidget(place, 0, Qt::AlignVCenter);
-    card->body()->addLayout(row);
     return card;
 }
 
@@ -118,58 +115,60 @@ void StoreScreen::open_shelf_shop() {
     if (shelf_shop_) return;
     QVBoxLayout* list = _open_layer(shelf_shop_, "ShelfShop", "Новая полка",
                                     "Больше полок — шире ассортимент. Полки покупаются навсегда.");
-    for (const ShelfData& tier : Catalog::shelves()) list->addWidget(_build_tier_card(tier));
+    for (const TierModel& tier : describe_tiers(game().state()))
+        list->addWidget(_build_tier_card(tier));
     list->addStretch(1);
 }
 
-QWidget* StoreScreen::_build_tier_card(const dvl::ShelfData& tier) {
+CardModel StoreScreen::_tier_card(const TierModel& tier) {
     const QColor tint(qs(tier.color));
-    KitPanel* card = UiFactory::panel("soft");
-    card->setObjectName("TierCard");
-    QVBoxLayout* column = card->body();
-    column->setSpacing(7);
-
-    QHBoxLayout* top = UiFactory::hbox(8);
-    top->addWidget(UiFactory::chip(qs(tier.icon), tint, true));
+    CardModel card;
+    card.spacing = 7;
+    CardRow top;
+    top.items.push_back(CardItem::of_chip({qs(tier.icon), tint, true, {}, {}}));
     // Wraps on a narrow phone rather than run under the chip.
-    KitLabel* title = UiFactory::label(qs(tier.title), 16, UiFactory::none(), Qt::AlignLeft, true);
-    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    top->addWidget(title, 1);
-    top->addWidget(UiFactory::chip(QString("%1 мест").arg(tier.slots), tint));
-    column->addLayout(top);
-    column->addWidget(
-        UiFactory::label(qs(tier.description), 12, UiFactory::p("text_dim"), Qt::AlignLeft, true));
+    top.items.push_back(CardItem::of_texts({{qs(tier.title), 16, {}, false, true, {}}}));
+    top.items.push_back(
+        CardItem::of_chip({QString("%1 мест").arg(tier.slots), tint, false, {}, {}}));
+    card.rows.push_back(std::move(top));
+    CardRow about;
+    about.items.push_back(CardItem::of_texts(
+        {{qs(tier.description), 12, UiFactory::p("text_dim"), false, true, {}}}));
+    card.rows.push_back(std::move(about));
 
-    const long bonus = std::lround(tier.bonus_pct * 100.0);
-    const bool one_category = tier.bonus_pct > 0.0 && tier.category_bonus != "all";
-    const QString bonus_text =
-        one_category
-            ? QString("+%1% %2").arg(bonus).arg(qs(Catalog::category_title(tier.category_bonus)))
-            : QString("+%1% ко всем").arg(bonus);
-    QHBoxLayout* figures = UiFactory::hbox(8);
-    KitPanel* bonus_chip = UiFactory::chip(bonus_text, tint);
-    bonus_chip->setObjectName("TierBonus");
-    figures->addWidget(bonus_chip);
-    figures->addWidget(UiFactory::expander(), 1);
-    figures->addWidget(UiFactory::label(money(tier.price), 15, UiFactory::p("primary")));
-    column->addLayout(figures);
+    const QString bonus = tier.bonus_category.empty()
+                              ? QString("+%1% ко всем").arg(tier.bonus)
+                              : QString("+%1% %2")
+                                    .arg(tier.bonus)
+                                    .arg(qs(Catalog::category_title(tier.bonus_category)));
+    CardRow figures;
+    figures.items.push_back(CardItem::of_chip({bonus, tint, false, {}, "TierBonus"}));
+    figures.items.push_back(CardItem::of_stretch());
+    figures.items.push_back(CardItem::of_texts(
+        {{money(tier.price), 15, UiFactory::p("primary"), false, false, {}}}, 1, 0));
+    card.rows.push_back(std::move(figures));
 
-    const bool unlocked = game().state().data().level >= tier.unlock_level;
-    KitButton* buy = unlocked
-                         ? UiFactory::button("Купить", "primary", 48, 14)
-                         : UiFactory::button(QString("Нужен уровень %1").arg(tier.unlock_level),
-                                             "secondary", 48, 14);
-    buy->setObjectName("TierBuy");
-    buy->setEnabled(unlocked);
+    CardButton buy = tier.unlocked
+                         ? CardButton::of("buy", "Купить", "primary")
+                         : CardButton::of("buy", QString("Нужен уровень %1").arg(tier.unlock_level),
+                                          "secondary");
+    buy.enabled = tier.unlocked;
+    buy.accessible_name = QString("%1: %2").arg(buy.text, qs(tier.title));
+    CardRow buy_row;
+    buy_row.items.push_back(CardItem::of_button(std::move(buy), 1));
+    card.rows.push_back(std::move(buy_row));
+    return card;
+}
+
+PaintedCard* StoreScreen::_build_tier_card(const TierModel& tier) {
+    auto* card = new PaintedCard(_tier_card(tier));
+    card->setObjectName("TierCard");
     const std::string id = tier.id;
-    connect(buy, &QPushButton::clicked, this, [this, id] {
+    connect(card, &PaintedCard::action_triggered, this, [this, id] {
         const ActionResult r = game().state().buy_shelf(id);
-        _toast_result(r.ok, r.message);
-        if (!r.ok) return;
-        _close_layer(shelf_shop_);
-        refresh();
+        act(r);
+        if (r.ok) _close_layer(shelf_shop_);
     });
-    column->addWidget(buy);
     return card;
 }
 
@@ -184,7 +183,6 @@ void StoreScreen::open_product(const QString& product_id, int shelf, int slot) {
         product_card_open_ = false;
         card->hide();
         card->deleteLater();
-        refresh();
     });
     card->open(product_id, shelf, slot);
 }
