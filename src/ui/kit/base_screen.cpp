@@ -170,7 +170,8 @@ void BaseScreen::act(const ActionResult& result, const QString& fallback, const 
     const bool said = std::any_of(heard_.begin(), heard_.end(), [&](const auto& heard) {
         const auto& [heard_text, heard_tone] = heard;
         if (heard_text == text) return true;
-        return result.ok ? heard_tone != "bad" : heard_tone == "bad";
+        // A refusal is always answered: it is the player's only word on why nothing happened.
+        return result.ok && heard_tone != "bad";
     });
     // What was heard belongs to this action; the next one in the same event starts afresh.
     heard_.clear();

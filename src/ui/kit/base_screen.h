@@ -77,7 +77,7 @@ class BaseScreen : public QWidget {
     // succeeded and "bad" when refused (`tone` given: that one), `fallback` standing in for an
     // empty message. One toast per action: the answer is left out when the game already said
     // it by a notification raised during the action (in the same event): one with the very
-    // same text, or, for a success, any good or info notification, for a refusal a bad one.
+    // same text, or, for a success, any good or info notification. A refusal is always told.
     void act(const dvl::ActionResult& result, const QString& fallback = {},
              const QString& tone = {});
 
