@@ -11,6 +11,7 @@
 #include "game/game_fields.h"
 #include "game/game_state.h"
 #include "game/serialize.h"
+#include "game/serialize_records.h"
 #include "platform/platform.h"
 
 namespace dvl {
@@ -411,19 +412,9 @@ void SaveManager::load_ui_settings() {
     _wait_for_writer();
     const json stored = _read_json(SETTINGS_FILE);
     if (stored.empty()) return;
+    // Read over the settings in play, so a key the file lacks keeps what the game has.
     SettingsRecord& s = state_.data(CORE).settings;
-    if (const json* theme = save_read::member(stored, "theme")) {
-        s.theme = theme->is_string() && theme->get_ref<const std::string&>() == "light" ? "light"
-                                                                                        : "dark";
-    }
-    const auto copy_flag = [&](const char* key, bool& field) {
-        if (const json* v = save_read::member(stored, key))
-            field = save_read::flag(*v).value_or(field);
-    };
-    copy_flag("sound", s.sound);
-    copy_flag("haptics", s.haptics);
-    copy_flag("reduced_motion", s.reduced_motion);
-    copy_flag("tutorial_seen", s.tutorial_seen);
+    s = clean_settings(save_read::read_record(s, stored));
 }
 
 void SaveManager::delete_save() {
