@@ -4,18 +4,17 @@
 // phone's size, with screens opened through it as the game opens them. A timed step runs what
 // the event loop would run after it (the layouts' queued shows, zero-delay single shots, layout
 // requests, widgets freed later), then checks that the screen is really on show at the
-// window's size, and only then paints the whole window into an image. A screen that did not
-// come up fails the benchmark rather than timing a backdrop.
+// window's size, and only then paints the whole window once, through the window's own backing
+// store, as the event loop's update request would. A screen that did not come up fails the
+// benchmark rather than timing a backdrop.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QImage>
 #include <QObject>
-#include <QPainter>
-#include <QRegion>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QString>
 #include <QWidget>
@@ -31,21 +30,50 @@ namespace dvl::bench {
 inline constexpr int PHONE_W = 412;
 inline constexpr int PHONE_H = 915;
 
-// Counts the events Qt delivers while it is installed on the application.
+// Counts the events Qt delivers while it is installed on the application. Given a window, it
+// holds back that window's update requests: the paint they would start is left to the caller.
 class EventCounter final : public QObject {
   public:
+    explicit EventCounter(const QWidget* held = nullptr) : held_(held) {}
     int count = 0;
     bool eventFilter(QObject* watched, QEvent* event) override {
         ++count;
+        if (held_ != nullptr && watched == held_ && event->type() == QEvent::UpdateRequest)
+            return true;
         return QObject::eventFilter(watched, event);
     }
+
+  private:
+    const QWidget* held_;
+};
+
+// Whether one widget, while this lives, receives a paint of the whole of it.
+class PaintCounter final : public QObject {
+  public:
+    explicit PaintCounter(QWidget* watched) : watched_(watched) {
+        watched_->installEventFilter(this);
+    }
+    ~PaintCounter() override { watched_->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    bool whole = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint &&
+            static_cast<QPaintEvent*>(event)->region().contains(watched_->rect()))
+            whole = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QWidget* watched_;
 };
 
 // Delivers what is queued, and what that queues in turn, until a round delivers nothing: the
 // rest of the current event as the event loop would run it. Outside an event loop Qt frees
-// what was handed to deleteLater only when asked, so that is asked for too.
-inline void settle() {
-    EventCounter counter;
+// what was handed to deleteLater only when asked, so that is asked for too. With `window`, the
+// window's update requests are held back, so that its paint is left to the caller.
+inline void settle(const QWidget* window = nullptr) {
+    EventCounter counter(window);
     QCoreApplication::instance()->installEventFilter(&counter);
     for (int round = 0; round < 32; ++round) {
         counter.count = 0;
@@ -58,8 +86,8 @@ inline void settle() {
 }
 
 // The application's window with the game's screens plus the benchmark's own, visible to Qt (so
-// screens are shown and laid out as on a phone) but never put on a screen, so each step paints
-// once, into the image.
+// screens are shown, laid out and painted into its backing store as on a phone) but never put
+// on a screen.
 class ShownWindow {
   public:
     // A screen that builds nothing, to open between two timed openings of the same screen so
@@ -97,10 +125,13 @@ class ShownWindow {
 
     // The event loop's rest of the event, the check, the paint of the whole window.
     bool settle_and_paint(benchmark::State& state) {
-        settle();
+        settle(&window_);
         if (!check(state)) return false;
+        PaintCounter painted(screen());
         paint();
-        return true;
+        if (painted.whole) return true;
+        state.SkipWithError("the window's paint did not cover the screen");
+        return false;
     }
 
     // Whether the current screen is the one shown: the window at the phone's size, the screen
@@ -113,18 +144,24 @@ class ShownWindow {
         return false;
     }
 
-    // Paints the whole window into the image, as the window's repaint would.
+    // Paints the whole window once, through its backing store, as the application's update
+    // request does. The update requests the step posted were held back by settle(), so nothing
+    // is painted twice. Every part of the window is marked as changed first (the window's
+    // repaint() alone would paint nothing: the backdrop covers it and is opaque), so a step that
+    // forgets to mark what it changed does not look cheap, and a refresh costs at most the
+    // paint of a new screen.
     void paint() {
-        QPainter painter(&image_);
-        window_.render(&painter);
+        for (QObject* child : window_.children()) {
+            if (auto* part = qobject_cast<QWidget*>(child); part != nullptr && part->isVisible())
+                part->update();
+        }
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&window_, &request);
     }
 
-    // Paints only `area` of `widget` (with what lies under it), as a repaint of one view does.
-    void paint(QWidget* widget, const QRect& area) {
-        const QRect in_window(widget->mapTo(&window_, area.topLeft()), area.size());
-        QPainter painter(&image_);
-        window_.render(&painter, in_window.topLeft(), QRegion(in_window));
-    }
+    // Paints only `area` of `widget` (with what lies under it) through the window's backing
+    // store, as a repaint of one view does.
+    void paint(QWidget* widget, const QRect& area) { widget->repaint(area); }
 
   private:
     static app::SceneRegistry with_blank(app::SceneRegistry registry) {
@@ -158,7 +195,6 @@ class ShownWindow {
     }
 
     app::AppWindow window_;
-    QImage image_{PHONE_W, PHONE_H, QImage::Format_ARGB32_Premultiplied};
 };
 
 // The benchmark program's start: the offscreen platform unless one is named, the application,
