@@ -10,6 +10,7 @@
 #include "app/qt_platform.h"
 #include "app/scene_registry.h"
 #include "services/game.h"
+#include "ui/kit/font_set.h"
 
 namespace dvl::app {
 
@@ -25,6 +26,7 @@ int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& 
     // Phones scale by fractions (2.625 and the like); keep them rather than rounding.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    ui::narrow_fonts_to_kit();
     QApplication app(argc, argv);
     // These name the data directory, so they come before anything asks for it.
     QApplication::setOrganizationName("Dvorlavka");

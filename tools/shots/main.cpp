@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "shots/shots.h"
+#include "ui/kit/font_set.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     // environment is kept, so the same pictures can be checked on a real one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qt_default = qInstallMessageHandler(quiet_platform);
+    // The fonts the game's own start narrows to, so the pictures show what the player sees.
+    dvl::ui::narrow_fonts_to_kit();
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -312,26 +312,30 @@ QColor UiTheme::darkened(const QColor& c, double a) {
     return QColor::fromRgbF(down(c.redF()), down(c.greenF()), down(c.blueF()), c.alphaF());
 }
 
-const QStringList& UiTheme::font_families() {
+const QStringList& UiTheme::font_chain() {
     // Roboto for the letters and figures (Segoe UI or Arial where it is missing); after it the
     // fonts that carry the glyphs it lacks: the shapes and stars of the tabs and chips (◉ ▤ ✦ ➤
     // …) in Noto Sans Symbols2, the arrows (← →) in Noto Sans Symbols, ≡ in DejaVu Sans and the
-    // wide plus (＋) in Droid Sans Fallback. Qt looks a missing glyph up family by family, for
-    // every size and weight anew, asking fontconfig about each family in turn and after the list
-    // about fontconfig's whole fallback list. So the list holds only the installed families,
-    // found once, and ends with the one that holds the rarest glyph, so the lookup never goes
-    // past it.
+    // wide plus (＋) in Droid Sans Fallback.
+    static const QStringList chain{
+        "Roboto",      "Segoe UI",           "Arial", "Noto Sans Symbols2", "Noto Sans Symbols",
+        "DejaVu Sans", "Droid Sans Fallback"};
+    return chain;
+}
+
+const QStringList& UiTheme::font_families() {
+    // Qt looks a missing glyph up family by family, for every size and weight anew, asking
+    // fontconfig about each family in turn and after the list about fontconfig's whole fallback
+    // list. So the list holds only the installed families, found once, and ends with the one
+    // that holds the rarest glyph, so the lookup never goes past it.
     static const QStringList families = [] {
-        const QStringList wanted{
-            "Roboto",      "Segoe UI",           "Arial", "Noto Sans Symbols2", "Noto Sans Symbols",
-            "DejaVu Sans", "Droid Sans Fallback"};
         const QStringList installed = QFontDatabase::families();
         QStringList found;
-        for (const QString& family : wanted) {
+        for (const QString& family : font_chain()) {
             if (installed.contains(family)) found << family;
         }
         // Without any of them Qt's default family serves, as it would for an unknown name.
-        if (found.isEmpty()) found << wanted.first();
+        if (found.isEmpty()) found << font_chain().first();
         return found;
     }();
     return families;

@@ -129,8 +129,13 @@ class UiTheme {
     static QColor with_alpha(const QColor& value, double alpha);
     static QColor lightened(const QColor& c, double amount);
     static QColor darkened(const QColor& c, double amount);
+    // The families the kit's text asks for, in the order Qt is to look a glyph up in them,
+    // whether installed or not: first those that carry the letters and figures (the first of
+    // them installed serves), then those that carry the symbols they lack.
+    static const QStringList& font_chain();
+    static constexpr qsizetype LETTER_FAMILIES = 3;
     // The families of the kit's text in the order Qt looks a glyph up in them: those of the
-    // chain the kit asks for that are installed, found once.
+    // chain that are installed, found once.
     static const QStringList& font_families();
     // The regular or bold font at the default size, with the families above.
     static const QFont& font(bool bold = false);
