@@ -23,29 +23,13 @@
 #include "app/app_window.h"
 #include "app/scene_registry.h"
 #include "ui/kit/base_screen.h"
+#include "ui/kit/settle.h"
 #include "ui/kit/touch_scroll_container.h"
 
 namespace dvl::bench {
 
 inline constexpr int PHONE_W = 412;
 inline constexpr int PHONE_H = 915;
-
-// Counts the events Qt delivers while it is installed on the application. Given a window, it
-// holds back that window's update requests: the paint they would start is left to the caller.
-class EventCounter final : public QObject {
-  public:
-    explicit EventCounter(const QWidget* held = nullptr) : held_(held) {}
-    int count = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        ++count;
-        if (held_ != nullptr && watched == held_ && event->type() == QEvent::UpdateRequest)
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    const QWidget* held_;
-};
 
 // Whether one widget, while this lives, receives a paint of the whole of it.
 class PaintCounter final : public QObject {
@@ -68,23 +52,6 @@ class PaintCounter final : public QObject {
     QWidget* watched_;
 };
 
-// Delivers what is queued, and what that queues in turn, until a round delivers nothing: the
-// rest of the current event as the event loop would run it. Outside an event loop Qt frees
-// what was handed to deleteLater only when asked, so that is asked for too. With `window`, the
-// window's update requests are held back, so that its paint is left to the caller.
-inline void settle(const QWidget* window = nullptr) {
-    EventCounter counter(window);
-    QCoreApplication::instance()->installEventFilter(&counter);
-    for (int round = 0; round < 32; ++round) {
-        counter.count = 0;
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (counter.count == 0) break;
-    }
-    QCoreApplication::instance()->removeEventFilter(&counter);
-}
-
 // The application's window with the game's screens plus the benchmark's own, visible to Qt (so
 // screens are shown, laid out and painted into its backing store as on a phone) but never put
 // on a screen.
@@ -100,7 +67,7 @@ class ShownWindow {
         window_.setAttribute(Qt::WA_DontShowOnScreen);
         window_.resize(PHONE_W, PHONE_H);
         window_.show();
-        settle();
+        ui::settle();
     }
 
     app::AppWindow& window() { return window_; }
@@ -119,13 +86,14 @@ class ShownWindow {
     void clear(benchmark::State& state) {
         state.PauseTiming();
         window_.replace_scene(BLANK);
-        settle();
+        ui::settle();
         state.ResumeTiming();
     }
 
     // The event loop's rest of the event, the check, the paint of the whole window.
     bool settle_and_paint(benchmark::State& state) {
-        settle(&window_);
+        // The window's own update requests are held back: its paint is left to paint().
+        ui::settle(&window_);
         if (!check(state)) return false;
         PaintCounter painted(screen());
         paint();

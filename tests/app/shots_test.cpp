@@ -97,6 +97,48 @@ class ShotsTest : public QObject {
         QVERIFY(!QFile::exists(file("refused.png")));
     }
 
+    // An overlay that belongs to another screen, or that the prepared game has nothing for, is
+    // refused with the reason rather than pictured as the bare screen.
+    void refuses_an_overlay_that_does_not_fit_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        for (const char* overlay : {"report", "interstitial", "picker", "shelf_shop"}) {
+            QTest::newRow(qPrintable(QString("%1 over staff").arg(overlay)))
+                << QStringList{"--scene", "scenes/staff", "--overlay", overlay}
+                << QString(
+                       "the overlay \"%1\" opens over scenes/store only, not over "
+                       "scenes/staff")
+                       .arg(overlay);
+        }
+        QTest::newRow("product card without products")
+            << QStringList{"--scene",      "scenes/store", "--overlay",
+                           "product_card", "--script",     file("empty_shelves.jsonl")}
+            << "the overlay \"product_card\" cannot open here: no product stands on the shelves";
+    }
+
+    void refuses_an_overlay_that_does_not_fit() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        QFile script(file("empty_shelves.jsonl"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("{\"cmd\":\"new_game\",\"seed\":3}\n");
+        for (int shelf = 0; shelf < 3; ++shelf) {
+            for (int slot = 0; slot < 3; ++slot) {
+                script.write(QString("{\"cmd\":\"call\",\"service\":\"GameState\",\"op\":"
+                                     "\"remove_from_slot\",\"args\":[%1,%2]}\n")
+                                 .arg(shelf)
+                                 .arg(slot)
+                                 .toUtf8());
+            }
+        }
+        script.close();
+        const QString out = file("unfit.png");
+        const Run run = shots(args << "--out" << out, headless());
+        QCOMPARE(run.code, 2);
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
     // A script line the console cannot carry out, a script that cannot be read and a file that
     // cannot be written stop the tool with the reason; no picture is left behind.
     void reports_script_and_file_failures() {

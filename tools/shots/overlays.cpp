@@ -13,28 +13,52 @@
 
 namespace dvl::shots {
 
+namespace {
+
+const QString STORE = "scenes/store";
+
+ui::StoreScreen* store_of(QWidget* screen) {
+    return qobject_cast<ui::StoreScreen*>(screen);
+}
+
+}  // namespace
+
 const std::vector<ShotOverlay>& shot_overlays() {
     static const std::vector<ShotOverlay> overlays{
-        {"tutorial", "the tutorial's first page", 0,
+        {"tutorial",
+         "the tutorial's first page",
+         {},
+         0,
          [](QWidget* screen, Game& game) {
              auto* tutorial = new ui::TutorialOverlay(game, screen);
              tutorial->open(0);
+             return QString();
          }},
-        {"confirm", "a confirmation with a dangerous choice (the reset of progress)", 0,
+        {"confirm",
+         "a confirmation with a dangerous choice (the reset of progress)",
+         {},
+         0,
          [](QWidget* screen, Game&) {
              ui::UiFactory::confirm(
                  screen, "Сбросить прогресс?",
                  "Весь магазин, деньги и исследования будут удалены, сохранение тоже исчезнет. "
                  "Это действие нельзя отменить.",
                  [] {}, "Сбросить", true, "Остаться");
+             return QString();
          }},
         // Shown once it has faded in (0.16 s) and before it fades out.
-        {"toast", "a toast in the good tone, faded in", 400,
+        {"toast",
+         "a toast in the good tone, faded in",
+         {},
+         400,
          [](QWidget* screen, Game&) {
              ui::UiFactory::toast(screen, "Заказ оформлен, приедет 3-го дня", "good");
+             return QString();
          }},
-        // A short wait so that the card is laid out over the screen.
-        {"product_card", "the product card of the first product on the shelves", 100,
+        {"product_card",
+         "the product card of the first product on the shelves",
+         {},
+         0,
          [](QWidget* screen, Game& game) {
              const GameState& state = game.state();
              for (int shelf = 0; shelf < state.shelf_count(); ++shelf) {
@@ -44,41 +68,56 @@ const std::vector<ShotOverlay>& shot_overlays() {
                      auto* card = new ui::ProductCard(game, screen);
                      card->show();
                      card->open(QString::fromStdString(product), shelf, slot);
-                     return;
+                     return QString();
                  }
              }
+             return QString("no product stands on the shelves");
          }},
-        // Over the store screen; a morning game plays its day first. The card's rows are sized
-        // for their width on a second layout pass, which the wait leaves time for.
-        {"report", "the day report after the first day (over scenes/store)", 100,
+        // A morning game plays its day first. The toast that the day's end brings is left out:
+        // toasts have a picture of their own, and this one would lie over the card's title.
+        {"report", "the day report after the first day (over scenes/store)", STORE, 0,
          [](QWidget* screen, Game& game) {
-             auto* store = qobject_cast<ui::StoreScreen*>(screen);
-             if (!store || !store->report_flow()) return;
-             if (game.state().data().phase == Phase::MORNING) game.economy().simulate_day();
+             ui::StoreScreen* store = store_of(screen);
+             if (!store || !store->report_flow()) return QString("the screen has no report");
+             if (game.state().data().phase == Phase::MORNING) {
+                 game.economy().simulate_day();
+                 for (QWidget* toast : screen->findChildren<QWidget*>("Toast")) delete toast;
+             }
              store->report_flow()->show_report();
+             if (!store->report_flow()->report_card()) return QString("the game has no report");
+             return QString();
          }},
         // A game left in its report phase first finishes the day, as "Продолжить" does.
-        {"interstitial", "the stub interstitial card (over scenes/store)", 0,
+        {"interstitial", "the stub interstitial card (over scenes/store)", STORE, 0,
          [](QWidget* screen, Game& game) {
-             auto* store = qobject_cast<ui::StoreScreen*>(screen);
-             if (!store || !store->report_flow()) return;
+             ui::StoreScreen* store = store_of(screen);
+             if (!store || !store->report_flow()) return QString("the screen has no report");
              ui::DayReportFlow* flow = store->report_flow();
              if (game.state().data().phase == Phase::REPORT) flow->continue_after_report();
              flow->show_interstitial();
              if (!flow->interstitial_card()) flow->show_stub_interstitial();
+             if (!flow->interstitial_card()) return QString("no interstitial card came up");
+             return QString();
          }},
-        {"picker", "the product picker on the first empty slot (else on slot 1 of shelf 1)", 0,
+        {"picker",
+         "the product picker on the first empty slot, else on slot 1 of shelf 1 "
+         "(over scenes/store)",
+         STORE, 0,
          [](QWidget* screen, Game& game) {
-             ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen);
-             if (!store) return;
+             ui::StoreScreen* store = store_of(screen);
+             if (!store) return QString("the screen is not the store");
+             if (game.state().shelf_count() == 0) return QString("the store has no shelves");
              auto [shelf, slot] = ui::StoreScreen::_first_empty_slot(game.state());
              if (shelf < 0) shelf = slot = 0;
              store->open_picker(shelf, slot);
+             return QString();
          }},
-        {"shelf_shop", "the shelf shop", 0,
+        {"shelf_shop", "the shelf shop (over scenes/store)", STORE, 0,
          [](QWidget* screen, Game&) {
-             if (ui::StoreScreen* store = qobject_cast<ui::StoreScreen*>(screen))
-                 store->open_shelf_shop();
+             ui::StoreScreen* store = store_of(screen);
+             if (!store) return QString("the screen is not the store");
+             store->open_shelf_shop();
+             return QString();
          }},
     };
     return overlays;

@@ -17,9 +17,13 @@ namespace dvl::shots {
 struct ShotOverlay {
     QString name;
     QString about;
+    // The only scene it opens over; empty for any.
+    QString scene;
     // How long its opening animation runs, so the picture shows it at rest.
     int settle_ms = 0;
-    std::function<void(QWidget* screen, Game& game)> open;
+    // Opens it over the screen; answers why it could not (the prepared game has nothing for
+    // it), or an empty text when it is open.
+    std::function<QString(QWidget* screen, Game& game)> open;
 };
 
 const std::vector<ShotOverlay>& shot_overlays();

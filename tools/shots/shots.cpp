@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QTextStream>
+#include <QThread>
 #include <QWidget>
 #include <exception>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "sim/console.h"
 #include "sim/session.h"
 #include "ui/kit/kit_gallery_screen.h"
+#include "ui/kit/settle.h"
 #include "ui/kit/tutorial_overlay.h"
 
 namespace dvl::shots {
@@ -57,17 +59,19 @@ int fail(const QString& why) {
     return 1;
 }
 
-// Lets the interface finish what it has queued (layouts, end-of-frame work, animations) for
-// at least the given time, and the game its own end of the frame.
+// Lets the interface finish what it has queued, and the game its own end of the frame, until
+// neither has anything left: the layouts, the queued shows of what they hold, the work deferred
+// to the end of the frame and what that queues in turn. With `ms`, for at least that long first,
+// so that an opening animation comes to rest.
 void settle(sim::Session& session, int ms) {
+    const auto end_of_frame = [&session] { return session.scheduler().run_deferred() > 0; };
     QElapsedTimer waited;
     waited.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session.scheduler().run_deferred();
-    } while (waited.elapsed() < ms);
-    QCoreApplication::processEvents();
+    while (waited.elapsed() < ms) {
+        ui::settle(nullptr, end_of_frame);
+        QThread::msleep(2);
+    }
+    ui::settle(nullptr, end_of_frame);
 }
 
 // Runs the script through the console; the first line that fails stops it, with its answer.
@@ -136,6 +140,12 @@ int run(const QStringList& args) {
         return 0;
     }
 
+    const ShotOverlay* overlay = find_overlay(options.overlay);
+    if (overlay != nullptr && !overlay->scene.isEmpty() && overlay->scene != options.scene) {
+        return refuse(QString("the overlay \"%1\" opens over %2 only, not over %3")
+                          .arg(overlay->name, overlay->scene, options.scene));
+    }
+
     WarningLog log;
     std::optional<sim::Session> session;
     try {
@@ -167,8 +177,12 @@ int run(const QStringList& args) {
          window.current_screen()->findChildren<ui::TutorialOverlay*>()) {
         delete tutorial;
     }
-    if (const ShotOverlay* overlay = find_overlay(options.overlay)) {
-        overlay->open(window.current_screen(), session->game());
+    if (overlay != nullptr) {
+        const QString why = overlay->open(window.current_screen(), session->game());
+        if (!why.isEmpty()) {
+            return refuse(
+                QString("the overlay \"%1\" cannot open here: %2").arg(overlay->name, why));
+        }
         settle(*session, overlay->settle_ms);
     }
 
