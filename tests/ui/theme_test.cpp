@@ -3,7 +3,11 @@
 #include <QGlyphRun>
 #include <QTest>
 #include <QTextLayout>
+#include <cmath>
+#include <vector>
 
+#include "content/catalog.h"
+#include "ui/kit/text.h"
 #include "ui_test_support.h"
 
 using namespace dvl::ui;
@@ -120,6 +124,109 @@ class ThemeTest : public QObject, protected KitGame {
         QFETCH(QColor, background);
         QFETCH(QColor, text);
         QCOMPARE(UiTheme::contrast_text(background), text);
+    }
+
+    void contrast_ratio_is_the_wcag_one() {
+        QCOMPARE(UiTheme::contrast_ratio(Qt::white, Qt::black), 21.0);
+        QCOMPARE(UiTheme::contrast_ratio(QColor("#7EC8FF"), QColor("#7EC8FF")), 1.0);
+        // #767676 is the lightest grey that reaches 4.5:1 on white.
+        QVERIFY(UiTheme::contrast_ratio(QColor("#767676"), Qt::white) > 4.5);
+        QVERIFY(UiTheme::contrast_ratio(QColor("#777777"), Qt::white) < 4.5);
+        QCOMPARE(UiTheme::contrast_ratio(Qt::white, QColor("#767676")),
+                 UiTheme::contrast_ratio(QColor("#767676"), Qt::white));
+        QVERIFY(std::abs(UiTheme::over(UiTheme::with_alpha(Qt::black, 0.5), Qt::white).red() -
+                         128) <= 1);
+    }
+
+    // Every colour of the catalog, drawn as text or outline on what the light palette puts
+    // under it, reaches 3:1 after the rule, darkened as little as that needs and with its hue
+    // kept; on the dark palette every one of them is drawn as the catalog gives it.
+    void catalog_colours_are_legible_on_the_light_palette() {
+        std::vector<QColor> colours{UiTheme::category_color("no_such_category"), QColor("#C7A0FF")};
+        auto add = [&colours](const std::string& hex) { colours.emplace_back(qs(hex)); };
+        for (const auto& c : dvl::Catalog::categories()) add(c.color);
+        for (const auto& s : dvl::Catalog::shelves()) add(s.color);
+        for (const auto& e : dvl::Catalog::events()) add(e.color);
+        for (const auto& t : dvl::Catalog::techs()) add(t.color);
+        for (const auto& s : dvl::Catalog::suppliers()) add(s.color);
+        for (const auto& r : dvl::Catalog::roles()) add(r.color);
+        for (const auto& c : dvl::Catalog::competitors()) add(c.color);
+        QVERIFY(colours.size() > 20);
+        // The pale ones that were hard to read on white still are, before the rule.
+        QVERIFY(UiTheme::contrast_ratio(QColor("#7EC8FF"), Qt::white) < 2.0);
+        QVERIFY(UiTheme::contrast_ratio(QColor("#FFC45C"), Qt::white) < 2.0);
+
+        for (const char* mode : {"light", "dark"}) {
+            auto p = [mode](const char* key) { return UiTheme::color(key, mode); };
+            for (const QColor& colour : colours) {
+                QVERIFY(colour.isValid());
+                // The grounds, and the colour's own tinted boxes over them (a slot, a chip).
+                std::vector<QColor> grounds{p("bg"), p("bg_alt"), p("surface"), p("surface_alt")};
+                for (const QColor& ground : std::vector<QColor>(grounds)) {
+                    for (double a : {0.1, 0.12, 0.18})
+                        grounds.push_back(UiTheme::over(UiTheme::with_alpha(colour, a), ground));
+                }
+                // An outlined chip's tint, on its own box over the darkest ground.
+                UiTheme::set_mode(mode);
+                for (double a : {0.1, 0.12, 0.21}) {
+                    const QColor chip = UiTheme::tinted_text(colour, a);
+                    const QColor box = UiTheme::over(UiTheme::with_alpha(chip, a), p("bg_alt"));
+                    if (QString(mode) == "dark") {
+                        QCOMPARE(chip, colour);
+                    } else {
+                        QVERIFY2(UiTheme::contrast_ratio(chip, box) >= 3.0,
+                                 qPrintable(colour.name()));
+                    }
+                }
+                for (const QColor& ground : grounds) {
+                    const QColor drawn = UiTheme::legible_on(colour, ground);
+                    const QString what =
+                        QString("%1 on %2 (%3)").arg(colour.name(), ground.name(), mode);
+                    if (QString(mode) == "dark") {
+                        QVERIFY2(drawn == colour, qPrintable(what));
+                        continue;
+                    }
+                    QVERIFY2(UiTheme::contrast_ratio(drawn, ground) >= 3.0, qPrintable(what));
+                    QCOMPARE(drawn.alpha(), colour.alpha());
+                    if (drawn == colour) continue;
+                    QVERIFY2(UiTheme::contrast_ratio(colour, ground) < 3.0, qPrintable(what));
+                    // c × (1 − a): the same share of each channel, to the 8-bit step.
+                    const double kept = double(drawn.red() + drawn.green() + drawn.blue()) /
+                                        (colour.red() + colour.green() + colour.blue());
+                    for (auto channel : {&QColor::red, &QColor::green, &QColor::blue}) {
+                        QVERIFY2(std::abs((colour.*channel)() * kept - (drawn.*channel)()) <= 1.5,
+                                 qPrintable(what));
+                    }
+                    // No darker than it needs to be.
+                    const QColor less = UiTheme::darkened(colour, 1.0 - kept - 0.02);
+                    QVERIFY2(UiTheme::contrast_ratio(less, ground) < 3.0, qPrintable(what));
+                }
+            }
+        }
+    }
+
+    // Colours that already read well are left alone on the light palette too; the page's own
+    // colour on the light floor (the store's cashier) is darkened, on the dark floor not.
+    void legible_colours_stay_as_they_are() {
+        for (const char* key :
+             {"text", "text_dim", "text_muted", "primary", "accent", "danger", "warning", "info"}) {
+            for (const char* ground : {"bg", "bg_alt", "surface", "surface_alt"}) {
+                const QColor c = UiTheme::color(key, "light");
+                QCOMPARE(UiTheme::legible_on(c, UiTheme::color(ground, "light")), c);
+            }
+        }
+        for (const char* mode : {"dark", "light"}) {
+            const QColor bg = UiTheme::color("bg", mode);
+            const QColor floor =
+                UiTheme::over(UiTheme::with_alpha(UiTheme::color("surface_alt", mode), 0.62),
+                              UiTheme::color("bg_alt", mode));
+            const QColor head = UiTheme::legible_on(bg, floor);
+            if (QString(mode) == "dark") {
+                QCOMPARE(head, bg);
+            } else {
+                QVERIFY(UiTheme::contrast_ratio(head, floor) >= 3.0);
+            }
+        }
     }
 
     void style_box_sets_the_margin_only_when_positive() {

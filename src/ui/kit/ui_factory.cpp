@@ -265,7 +265,7 @@ KitPanel* UiFactory::category_badge(const QString& category_id) {
     const std::string id = category_id.toStdString();
     const std::string_view title = Catalog::category_title(id);
     return chip(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())),
-                UiTheme::category_color(category_id), false);
+                UiTheme::tinted_text(UiTheme::category_color(category_id)), false);
 }
 
 QHBoxLayout* UiFactory::kv(const QString& key, const QString& value, const QColor& value_color,

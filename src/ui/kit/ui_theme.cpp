@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -296,6 +298,52 @@ QColor UiTheme::contrast_text(const QColor& background) {
     return brightness > 0.62 ? QColor("#071009") : QColor("#FFFFFF");
 }
 
+double UiTheme::luminance(const QColor& c) {
+    auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double UiTheme::contrast_ratio(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor UiTheme::over(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    auto mix = [a](double t, double b) { return t * a + b * (1.0 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(top.redF(), bottom.redF())),
+                            static_cast<float>(mix(top.greenF(), bottom.greenF())),
+                            static_cast<float>(mix(top.blueF(), bottom.blueF())));
+}
+
+QColor UiTheme::legible_on(const QColor& colour, const QColor& background) {
+    constexpr double LIGHT_BACKGROUND = 0.5;
+    if (luminance(background) <= LIGHT_BACKGROUND) return colour;
+    auto reaches = [&](const QColor& c) {
+        return contrast_ratio(c, background) >= LEGIBLE_CONTRAST;
+    };
+    if (reaches(colour)) return colour;
+    // Darkening only lowers the luminance, so the contrast with a light background grows with
+    // the amount: the least amount is found by halving, then checked on the colour's own
+    // 8-bit steps, which is what gets drawn.
+    double low = 0.0, high = 1.0;
+    for (int i = 0; i < 24; ++i) {
+        const double mid = (low + high) / 2.0;
+        (reaches(darkened(colour, mid)) ? high : low) = mid;
+    }
+    QColor out = darkened(colour, high).toRgb();
+    out = QColor(out.red(), out.green(), out.blue(), colour.alpha());
+    for (double a = high; !reaches(out) && a < 1.0;) {
+        a = std::min(1.0, a + 1.0 / 255.0);
+        const QColor next = darkened(colour, a).toRgb();
+        out = QColor(next.red(), next.green(), next.blue(), colour.alpha());
+    }
+    return out;
+}
+
 QColor UiTheme::with_alpha(const QColor& value, double alpha) {
     QColor c = value;
     c.setAlphaF(static_cast<float>(alpha));
@@ -404,7 +452,21 @@ BoxStyle UiTheme::panel_style(const QString& variant) {
 }
 
 BoxStyle UiTheme::tinted_panel_style(const QColor& tint, double alpha, int radius) {
-    return style_box(with_alpha(tint, alpha), with_alpha(tint, 0.36), 1, radius, 10);
+    // The border is the box's outline: on the light palette it is drawn in the legible tint.
+    return style_box(with_alpha(tint, alpha), with_alpha(legible_on(tint, color("bg_alt")), 0.36),
+                     1, radius, 10);
+}
+
+QColor UiTheme::tinted_text(const QColor& tint, double alpha) {
+    // The box darkens with the tint it is filled with: a few rounds settle the two.
+    const QColor ground = color("bg_alt");
+    QColor out = tint;
+    for (int round = 0; round < 4; ++round) {
+        const QColor next = legible_on(tint, over(with_alpha(out, alpha), ground));
+        if (next == out) break;
+        out = next;
+    }
+    return out;
 }
 
 }  // namespace dvl::ui

@@ -126,6 +126,21 @@ class UiTheme {
     static QColor tone_color(const QString& tone);
     static QColor category_color(const QString& category_id);
     static QColor contrast_text(const QColor& background);
+    // The relative luminance of a colour as WCAG defines it (alpha ignored), 0 for black, 1
+    // for white; and the contrast ratio of two colours, 1 to 21.
+    static double luminance(const QColor& c);
+    static double contrast_ratio(const QColor& a, const QColor& b);
+    // `top` drawn over the opaque `bottom`, as one opaque colour.
+    static QColor over(const QColor& top, const QColor& bottom);
+    // The contrast a colour drawn as text or as an outline must have with what lies under it.
+    static constexpr double LEGIBLE_CONTRAST = 3.0;
+    // `colour` as it is drawn as text or an outline over the opaque `background`: on a light
+    // background (relative luminance above 0.5: every surface of the light palette, none of
+    // the dark one) a colour whose contrast with it is below LEGIBLE_CONTRAST is darkened
+    // (c × (1 − a), so its hue stays) by the least amount that reaches it. The catalog's colours
+    // are pale pastels chosen for the dark palette, where they stand out already; there, and
+    // for any colour that already reaches the contrast, the colour is returned as it is.
+    static QColor legible_on(const QColor& colour, const QColor& background);
     static QColor with_alpha(const QColor& value, double alpha);
     static QColor lightened(const QColor& c, double amount);
     static QColor darkened(const QColor& c, double amount);
@@ -151,6 +166,11 @@ class UiTheme {
                               int border_width = 0, int radius = 16, int margin = 0);
     static BoxStyle panel_style(const QString& variant = "card");
     static BoxStyle tinted_panel_style(const QColor& tint, double alpha = 0.12, int radius = 14);
+    // A tint for an outlined chip (text and border in the tint, on a box of the tint at
+    // `alpha`): the tint made legible_on its own box as that shows over `bg_alt`, the darkest
+    // ground a chip is put on. The catalog's colours go through it; the palette's are legible
+    // as they are.
+    static QColor tinted_text(const QColor& tint, double alpha = 0.12);
 
   private:
     static QString resolve(const QString& mode);

@@ -18,6 +18,7 @@
 #include "ui/kit/text.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/ui_factory.h"
+#include "ui/kit/ui_theme.h"
 
 namespace dvl::ui {
 
@@ -126,7 +127,8 @@ void ProductCard::build() {
     heading->setWordWrap(true);
     heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     titles->addWidget(heading);
-    KitLabel* category = UiFactory::label(qs(Catalog::category_title(product->category)), 12, tint);
+    KitLabel* category = UiFactory::label(qs(Catalog::category_title(product->category)), 12,
+                                          UiTheme::legible_on(tint, UiFactory::p("surface")));
     category->setObjectName("CardCategory");
     titles->addWidget(category);
     header->addLayout(titles, 1);

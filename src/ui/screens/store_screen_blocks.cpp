@@ -11,6 +11,7 @@
 #include "services/game.h"
 #include "ui/kit/rewarded.h"
 #include "ui/kit/ui_factory.h"
+#include "ui/kit/ui_theme.h"
 #include "ui/screens/day_report.h"
 #include "ui/screens/store_screen.h"
 #include "ui/screens/store_screen_text.h"
@@ -147,11 +148,14 @@ QWidget* StoreScreen::_build_event_card(const EventModel& e) {
 
     QHBoxLayout* top = UiFactory::hbox(8);
     top->addWidget(UiFactory::chip(e.icon.empty() ? "!" : qs(e.icon), tint, true));
-    KitLabel* title = UiFactory::title(e.title.empty() ? "Событие" : qs(e.title), 17, tint);
+    KitLabel* title = UiFactory::title(e.title.empty() ? "Событие" : qs(e.title), 17,
+                                       UiTheme::tinted_text(tint, 0.1));
     title->setWordWrap(true);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(title, 1);
-    top->addWidget(UiFactory::chip(QString("ещё %1 дн.").arg(e.days_left), tint, false));
+    // Its box (0.12) lies on the card's own tint (0.1): about 0.21 of the tint under the text.
+    top->addWidget(UiFactory::chip(QString("ещё %1 дн.").arg(e.days_left),
+                                   UiTheme::tinted_text(tint, 0.21), false));
     column->addLayout(top);
     column->addWidget(
         UiFactory::label(qs(e.description), 13, UiFactory::p("text_dim"), Qt::AlignLeft, true));

@@ -10,6 +10,7 @@
 #include "services/game.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/ui_factory.h"
+#include "ui/kit/ui_theme.h"
 #include "ui/screens/product_card.h"
 #include "ui/screens/store_screen.h"
 #include "ui/screens/store_screen_text.h"
@@ -122,6 +123,8 @@ void StoreScreen::open_shelf_shop() {
 
 CardModel StoreScreen::_tier_card(const TierModel& tier) {
     const QColor tint(qs(tier.color));
+    // The outlined chips write in the tier's colour, made legible on the light palette.
+    const QColor outline = UiTheme::tinted_text(tint);
     CardModel card;
     card.spacing = 7;
     CardRow top;
@@ -129,7 +132,7 @@ CardModel StoreScreen::_tier_card(const TierModel& tier) {
     // Wraps on a narrow phone rather than run under the chip.
     top.items.push_back(CardItem::of_texts({{qs(tier.title), 16, {}, false, true, {}}}));
     top.items.push_back(
-        CardItem::of_chip({QString("%1 мест").arg(tier.slots), tint, false, {}, {}}));
+        CardItem::of_chip({QString("%1 мест").arg(tier.slots), outline, false, {}, {}}));
     card.rows.push_back(std::move(top));
     CardRow about;
     about.items.push_back(CardItem::of_texts(
@@ -142,7 +145,7 @@ CardModel StoreScreen::_tier_card(const TierModel& tier) {
                                     .arg(tier.bonus)
                                     .arg(qs(Catalog::category_title(tier.bonus_category)));
     CardRow figures;
-    figures.items.push_back(CardItem::of_chip({bonus, tint, false, {}, "TierBonus"}));
+    figures.items.push_back(CardItem::of_chip({bonus, outline, false, {}, "TierBonus"}));
     figures.items.push_back(CardItem::of_stretch());
     figures.items.push_back(CardItem::of_texts(
         {{money(tier.price), 15, UiFactory::p("primary"), false, false, {}}}, 1, 0));

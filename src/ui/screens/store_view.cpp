@@ -69,6 +69,11 @@ struct StoreView::Colors {
 
 namespace {
 
+// The floor as it shows between the shelves: its panel over the view's ground.
+QColor floor_colour(const QColor& surface_alt, const QColor& bg_alt) {
+    return UiTheme::over(alpha(surface_alt, 0.62), bg_alt);
+}
+
 // A box with a border of `width` pixels lying inside it, as a styled box draws one.
 void box(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, double width,
          double radius) {
@@ -520,7 +525,9 @@ void StoreView::draw_layer(const Colors& c) {
     text_left(p, counter.left() + 52, counter.top() + 40, label_w, QStringLiteral("Открыта"));
     const double cashier_x = counter.right() - 22;
     disc(p, QPointF(cashier_x, counter.top() - 12), 11, alpha(c.primary, 0.65));
-    disc(p, QPointF(cashier_x, counter.top() - 25), 6, alpha(c.bg, 0.95));
+    // The head is the page's own colour; on the light floor it would all but vanish.
+    disc(p, QPointF(cashier_x, counter.top() - 25), 6,
+         alpha(UiTheme::legible_on(c.bg, floor_colour(c.surface_alt, c.bg_alt)), 0.95));
 }
 
 void StoreView::draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card,
@@ -541,7 +548,7 @@ void StoreView::draw_shelf(QPainter& p, const Colors& c, int index, const QRectF
         if (!slot_areas_[s].product_id.isEmpty()) ++filled;
     }
     p.setFont(UiTheme::font(11, true));
-    p.setPen(tint);
+    p.setPen(UiTheme::legible_on(tint, UiTheme::over(alpha(tint, 0.1), c.surface_alt)));
     text_left(p, card.left() + 8, card.top() + 18, card.width() - 46, tier.title);
     p.setFont(UiTheme::font(10, false));
     p.setPen(c.text_muted);
@@ -571,12 +578,15 @@ void StoreView::draw_slot(QPainter& p, const Colors& c, const QRectF& r,
     // A product the catalog does not know leaves its slot blank.
     if (!look) return;
 
-    stamp_box(p, r, alpha(look->tint, 0.18), alpha(look->tint, 0.55), 1, 7);
+    // The catalog's pale colours, drawn as text and outline, are darkened on the light floor.
+    stamp_box(p, r, alpha(look->tint, 0.18),
+              alpha(UiTheme::legible_on(look->tint, c.surface_alt), 0.55), 1, 7);
     const dvl::GameState& state = game_.state();
     const int stock = state.stock_count(product_id);
     const bool two_lines = r.height() >= TWO_LINE_SLOT_H;
     p.setFont(UiTheme::font(12, true));
-    p.setPen(look->tint);
+    p.setPen(
+        UiTheme::legible_on(look->tint, UiTheme::over(alpha(look->tint, 0.18), c.surface_alt)));
     // A slot too short for two lines keeps the label, centred in it.
     text_centred(p, r.left() + 2, two_lines ? r.top() + 18 : r.center().y() + 4, r.width() - 4,
                  look->label);

@@ -216,8 +216,12 @@ void StorefrontArt::draw_above(QPainter& p) {
                QPointF(window.left() + 0.02 * W, window.bottom() - 0.02 * H));
 
     // Two shelves of goods behind the glass.
+    // Seen through the glass, which is the page's own colour: on the light palette the pale
+    // lilac is darkened like the catalog's colours.
     static const QColor LILAC("#C7A0FF");
-    const std::array<QColor, 5> goods{k.primary, k.accent, k.info, k.danger, LILAC};
+    const QColor glass_colour = UiTheme::over(alpha(k.bg, 0.92), k.surface_alt);
+    std::array<QColor, 5> goods{k.primary, k.accent, k.info, k.danger, LILAC};
+    for (QColor& good : goods) good = UiTheme::legible_on(good, glass_colour);
     const std::array<double, 2> shelf_y{window.top() + 0.1 * H, window.top() + 0.19 * H};
     const std::array<double, 2> goods_h{0.036 * H, 0.03 * H};
     for (std::size_t row = 0; row < shelf_y.size(); ++row) {
@@ -268,11 +272,29 @@ void StorefrontArt::draw_above(QPainter& p) {
     disc(p, QPointF(0.18 * W, 0.735 * H), 0.018 * H, alpha(k.primary, 0.3));
 
     // A sale tag hanging by the door.
-    box(p, QRectF(0.81 * W, 0.42 * H, 0.09 * W, 0.045 * H), k.accent, {}, 0, 7);
+    box(p, sale_tag(W, H), k.accent, {}, 0, 7);
     disc(p, QPointF(0.825 * W, 0.4425 * H), 0.006 * H, alpha(k.on_accent, 0.8));
-    p.setFont(UiTheme::font(std::max(MIN_TEXT_PX, whole(0.018 * H)), true));
+    p.setFont(sale_font(H));
     p.setPen(k.on_accent);
-    text_at(p, 0.835 * W, 0.452 * H, 0.055 * W, Qt::AlignLeft, QStringLiteral("−20%"));
+    text_at(p, 0.835 * W, 0.452 * H, 0.055 * W, Qt::AlignLeft, sale_text());
+}
+
+const QString& StorefrontArt::sale_text() {
+    static const QString text = QStringLiteral("−20%");
+    return text;
+}
+
+const QFont& StorefrontArt::sale_font(double height) {
+    return UiTheme::font(std::max(MIN_TEXT_PX, whole(0.018 * height)), true);
+}
+
+QRectF StorefrontArt::sale_tag(double width, double height) {
+    // On a small art the caption keeps its smallest readable size, wider than the tag's share
+    // of the width: the tag then grows to the right to hold it, with the same room after it
+    // as at full size.
+    const double text_w = QFontMetricsF(sale_font(height)).horizontalAdvance(sale_text());
+    const double right = std::max(0.9 * width, 0.835 * width + text_w + 0.01 * width);
+    return QRectF(0.81 * width, 0.42 * height, right - 0.81 * width, 0.045 * height);
 }
 
 void StorefrontArt::make_layers() {
@@ -304,7 +326,8 @@ void StorefrontArt::make_layers() {
     below_.image = picture(below_.at, dpr, [&](QPainter& p) { draw_below(p); });
     // From the sign down to the light pool, and from the plant's leaves to the sale tag.
     const double left = std::min(0.11 * W, 0.165 * W - 0.032 * H) - 1;
-    above_.at = QRectF(left, 0.17 * H - 1, 0.9 * W + 2 - left, 0.74 * H + 2);
+    const double right = std::max(0.9 * W, sale_tag(W, H).right()) + 2;
+    above_.at = QRectF(left, 0.17 * H - 1, right - left, 0.74 * H + 2);
     above_.image = picture(above_.at, dpr, [&](QPainter& p) { draw_above(p); });
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include "ui/screens/frame_pacing.h"
@@ -27,6 +29,12 @@ class StorefrontArt : public QWidget {
     // One frame's step of the pulse; then the art asks to be redrawn.
     void advance(double seconds);
     bool animating() const;
+
+    // The sale tag by the door, in the art's pixels for an art of that size: its share of the
+    // width, or wider when its caption needs more.
+    static QRectF sale_tag(double width, double height);
+    static const QString& sale_text();
+    static const QFont& sale_font(double height);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
