@@ -58,7 +58,9 @@ class ModalTest : public QObject, protected KitGame {
         end_frame();
         auto* close = layer->findChild<KitButton*>("ConfirmClose");
         QCOMPARE(close->text(), QString("×"));
-        QCOMPARE(close->geometry(), QRect(screen->width() - 46, 8, 48, 48));
+        // In the screen's top-right corner, 8 pixels in from the top and the right, whole.
+        QCOMPARE(close->geometry(), QRect(screen->width() - 8 - 48, 8, 48, 48));
+        QVERIFY(screen->rect().contains(close->geometry()));
         tap(router->window, centre_of(close));
         QVERIFY(layer.isNull() || !layer->isVisible());
         end_frame();

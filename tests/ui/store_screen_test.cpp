@@ -241,11 +241,13 @@ class StoreScreenTest : public QObject, public KitGame {
         QVERIFY(shown<KitPanel>("NetworkCard").isEmpty());
         QVERIFY(shown<KitPanel>("EventCard").isEmpty());
 
-        // The footer sits above the bottom bar, over the page, which ends in room to clear it.
+        // The footer sits just above the bottom bar (which stands higher than 80 pixels), over
+        // the page, which ends in room to clear it.
         QWidget* footer = screen->footer();
         QVERIFY(footer && footer->isVisible());
-        QCOMPARE(footer->geometry(),
-                 QRect(14, screen->height() - 80 - 118, screen->width() - 28, 118));
+        const QWidget* bar = screen->findChild<QWidget*>("BottomNav");
+        QVERIFY(bar && bar->y() <= screen->height() - 80);
+        QCOMPARE(footer->geometry(), QRect(14, bar->y() - 118, screen->width() - 28, 118));
         QCOMPARE(button("Открыть день", footer) != nullptr, true);
         QVERIFY(text("FooterForecast").startsWith("Прогноз выручки ~"));
         QVBoxLayout* page = screen->content();

@@ -148,23 +148,30 @@ class StoreViewTest : public QObject, protected KitGame {
         stop();
     }
 
+    // The cards share the height the aisle and the checkout zone leave; with more rows than
+    // fit at their smallest height the view grows, so they never reach into the aisle.
     void the_cards_fill_the_grid_within_their_clamps_data() {
         QTest::addColumn<int>("shelves");
+        QTest::addColumn<int>("view_h");
         QTest::addColumn<double>("card_h");
         QTest::addColumn<int>("rows");
-        QTest::newRow("1 shelf: one row, at the upper clamp") << 1 << 150.0 << 1;
-        QTest::newRow("2 shelves: one row, at the upper clamp") << 2 << 150.0 << 1;
-        QTest::newRow("3 shelves: two rows share the height") << 3 << 117.0 << 2;
-        QTest::newRow("7 shelves: four rows at the lower clamp") << 7 << 58.0 << 4;
-        QTest::newRow("8 shelves: four rows at the lower clamp") << 8 << 58.0 << 4;
+        QTest::newRow("1 shelf: one row, at the upper clamp") << 1 << 320 << 150.0 << 1;
+        QTest::newRow("2 shelves: one row, at the upper clamp") << 2 << 320 << 150.0 << 1;
+        QTest::newRow("3 shelves: two rows share the height") << 3 << 320 << 105.0 << 2;
+        QTest::newRow("5 shelves: three rows share the height") << 5 << 320 << 202.0 / 3 << 3;
+        QTest::newRow("7 shelves: the view grows for four rows") << 7 << 358 << 58.0 << 4;
+        QTest::newRow("8 shelves: the view grows for four rows") << 8 << 358 << 58.0 << 4;
     }
     void the_cards_fill_the_grid_within_their_clamps() {
         QFETCH(int, shelves);
+        QFETCH(int, view_h);
         QFETCH(double, card_h);
         QFETCH(int, rows);
         load_store(basic_shelves(shelves));
         StoreView view(*game);
-        view.resize(VIEW_W, VIEW_H);
+        QCOMPARE(StoreView::height_for(shelves), view_h);
+        QCOMPARE(view.minimumHeight(), view_h);
+        view.resize(VIEW_W, view_h);
         view.grab();
 
         const double card_w = (VIEW_W - 2 * StoreView::PAD - StoreView::GAP) / 2;
@@ -178,11 +185,7 @@ class StoreViewTest : public QObject, protected KitGame {
         }
         const double bottom = view.shelf_areas().back().bottom();
         QCOMPARE(bottom, 10.0 + rows * card_h + (rows - 1) * 8.0);
-        if (rows == 4) {
-            // Past the grid's lower edge and into the checkout zone.
-            QCOMPARE(bottom - (VIEW_H - StoreView::CHECKOUT_H - StoreView::PAD), 14.0);
-            QCOMPARE(bottom - (VIEW_H - StoreView::CHECKOUT_H), 4.0);
-        }
+        QVERIFY(bottom <= view_h - StoreView::CHECKOUT_H - StoreView::AISLE_H + 1e-9);
         // Three slots a basic shelf, side by side inside each card, top-aligned below the band.
         QCOMPARE(static_cast<int>(view.slot_areas().size()), 3 * shelves);
         for (const StoreView::SlotArea& a : view.slot_areas()) {
@@ -344,7 +347,7 @@ class StoreViewTest : public QObject, protected KitGame {
 
         // The counter, the floor and the entrance report nothing.
         for (const QPoint p : {QPoint(VIEW_W * 3 / 4, VIEW_H - 25), QPoint(VIEW_W / 2, 200),
-                               QPoint(39, VIEW_H - 80)}) {
+                               QPoint(39, VIEW_H - 80), QPoint(39, VIEW_H - 30)}) {
             QTest::mouseClick(view, Qt::LeftButton, {}, p);
         }
         QCOMPARE(slots.count(), 2);

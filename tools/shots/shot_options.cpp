@@ -56,9 +56,10 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
     const QCommandLineOption overlay("overlay", "", "name");
     const QCommandLineOption size("size", "", "WxH");
     const QCommandLineOption out("out", "", "file");
+    const QCommandLineOption scroll("scroll", "", "pixels");
     const QCommandLineOption list("list");
     const QCommandLineOption help(QStringList{"help", "h"});
-    parser.addOptions({scene, theme, script, overlay, size, out, list, help});
+    parser.addOptions({scene, theme, script, overlay, size, out, scroll, list, help});
     // QCommandLineParser wants the program's name first.
     if (!parser.parse(QStringList{"dvorlavka-shots"} + args)) return refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty()) {
@@ -104,6 +105,14 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
         }
         options.size = *parsed;
     }
+    if (parser.isSet(scroll)) {
+        bool number = false;
+        options.scroll = parser.value(scroll).toInt(&number);
+        if (!number || options.scroll < 0) {
+            return refuse(QString("bad scroll \"%1\"; write a whole number of pixels, 0 or more")
+                              .arg(parser.value(scroll)));
+        }
+    }
     if (parser.isSet(script)) options.script = parser.value(script);
     if (!parser.isSet(out) || parser.value(out).isEmpty()) {
         return refuse("--out FILE.png is missing");
@@ -115,7 +124,8 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
 QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overlays) {
     return QString(
                "Usage: dvorlavka-shots --scene PATH [--theme dark|light] [--script PREP.jsonl]\n"
-               "                       [--overlay NAME] [--size WxH] --out FILE.png\n"
+               "                       [--overlay NAME] [--size WxH] [--scroll PIXELS] --out "
+               "FILE.png\n"
                "       dvorlavka-shots --list | --help\n"
                "\n"
                "Renders one screen of the game, without a display, to a PNG file.\n"
@@ -128,6 +138,7 @@ QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overla
                "  --overlay NAME   something to open over the screen (below); one that does\n"
                "                   not fit the scene or the prepared game is refused\n"
                "  --size WxH       the window in logical pixels, each side %1 to %2; 412x915\n"
+               "  --scroll PIXELS  scrolls the screen's page down that far first (0)\n"
                "  --out FILE       where to write the PNG\n"
                "  --list           print the scenes and overlays\n"
                "\n"

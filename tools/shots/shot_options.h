@@ -24,6 +24,8 @@ struct ShotOptions {
     QString script;
     QString overlay;
     QSize size{412, 915};
+    // How far down the screen's page is scrolled, in pixels (as far as it goes).
+    int scroll = 0;
     QString out;
 };
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextStream>
 #include <QThread>
 #include <QWidget>
@@ -24,8 +25,10 @@
 #include "shots/shot_options.h"
 #include "sim/console.h"
 #include "sim/session.h"
+#include "ui/kit/base_screen.h"
 #include "ui/kit/kit_gallery_screen.h"
 #include "ui/kit/settle.h"
+#include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/tutorial_overlay.h"
 
 namespace dvl::shots {
@@ -176,6 +179,13 @@ int run(const QStringList& args) {
     for (ui::TutorialOverlay* tutorial :
          window.current_screen()->findChildren<ui::TutorialOverlay*>()) {
         delete tutorial;
+    }
+    if (options.scroll > 0) {
+        if (auto* screen = qobject_cast<ui::BaseScreen*>(window.current_screen());
+            screen != nullptr && screen->scroll_area() != nullptr) {
+            screen->scroll_area()->verticalScrollBar()->setValue(options.scroll);
+            settle(*session, 0);
+        }
     }
     if (overlay != nullptr) {
         const QString why = overlay->open(window.current_screen(), session->game());

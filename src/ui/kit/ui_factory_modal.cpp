@@ -30,8 +30,9 @@ class CornerKeeper : public QObject {
     }
 
   private:
+    // 8 pixels in from the top and the right edge: a 48-pixel button stands whole on screen.
     void place(QWidget* layer) {
-        button_->move(layer->width() - 46, 8);
+        button_->move(layer->width() - 8 - button_->width(), 8);
         button_->raise();
     }
     QWidget* button_;

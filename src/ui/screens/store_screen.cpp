@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "core/econ.h"
 #include "game/game_state.h"
@@ -20,6 +22,26 @@
 #include "ui/screens/store_view.h"
 
 namespace dvl::ui {
+
+namespace {
+
+// Calls back whenever the watched widget moves or changes size.
+class GeometryWatch final : public QObject {
+  public:
+    GeometryWatch(QWidget* watched, QObject* owner, std::function<void()> changed)
+        : QObject(owner), changed_(std::move(changed)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) changed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> changed_;
+};
+
+}  // namespace
 
 using store_text::amount;
 using store_text::money;
@@ -204,6 +226,10 @@ void StoreScreen::_build_footer() {
     action_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(action_, &QPushButton::clicked, this, &StoreScreen::_on_action);
     column->addWidget(action_);
+    // The bottom bar is laid out after the footer is placed, and may stand taller than the
+    // footer's distance from the bottom: the footer follows it.
+    if (QWidget* bar = findChild<QWidget*>("BottomNav", Qt::FindDirectChildrenOnly))
+        new GeometryWatch(bar, footer_, [this] { _place_footer(); });
     _place_footer();
     footer_->raise();
     footer_->show();
@@ -214,7 +240,12 @@ void StoreScreen::_place_footer() {
     const QMargins inset = UiFactory::safe_insets(this);
     const int left = FOOTER_SIDE + inset.left();
     const int right = FOOTER_SIDE + inset.right();
-    const int bottom = FOOTER_BOTTOM + inset.bottom();
+    int bottom = FOOTER_BOTTOM + inset.bottom();
+    // Never over the bottom bar: just above it when it reaches higher than that.
+    const QWidget* bar = findChild<QWidget*>("BottomNav", Qt::FindDirectChildrenOnly);
+    // (Only once laid out at the screen's foot, not where a new widget starts.)
+    if (bar && bar->isVisibleTo(this) && bar->y() > height() / 2)
+        bottom = std::max(bottom, height() - bar->geometry().top());
     footer_->setGeometry(left, height() - bottom - FOOTER_HEIGHT,
                          std::max(0, width() - left - right), FOOTER_HEIGHT);
 }

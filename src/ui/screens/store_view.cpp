@@ -24,8 +24,6 @@ namespace dvl::ui {
 namespace {
 
 constexpr double MIN_DRAW_SIZE = 80.0;
-constexpr double CARD_MIN_H = 58.0;
-constexpr double CARD_MAX_H = 150.0;
 constexpr double SLOT_GAP = 4.0;
 constexpr double SLOT_MAX_H = 54.0;
 constexpr int LABEL_LETTERS = 4;
@@ -120,7 +118,10 @@ void text_right(QPainter& p, double left, double baseline, double width, const Q
 
 StoreView::StoreView(dvl::Game& game, QWidget* parent)
     : QWidget(parent), game_(game), frames_(this, [this](double seconds) { advance(seconds); }) {
-    setMinimumHeight(320);
+    setMinimumHeight(MIN_HEIGHT);
+    fit_height();
+    changed_ = game_.state().state_changed.connect([this] { fit_height(); });
+    loaded_ = game_.state().game_loaded.connect([this] { fit_height(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_AcceptTouchEvents);
     // Eight shelves of up to eight slots: the lists never grow during a frame.
@@ -134,6 +135,70 @@ StoreView::~StoreView() = default;
 
 QSize StoreView::sizeHint() const {
     return {412, minimumHeight()};
+}
+
+void StoreView::fit_height() {
+    const int h = height_for(game_.state().shelf_count());
+    if (h != minimumHeight()) setMinimumHeight(h);
+}
+
+int StoreView::height_for(int shelves) {
+    const int rows = (std::max(0, shelves) + 1) / 2;
+    const double needed =
+        PAD + rows * CARD_MIN_H + GAP * std::max(0, rows - 1) + AISLE_H + CHECKOUT_H;
+    return std::max(MIN_HEIGHT, static_cast<int>(std::ceil(needed)));
+}
+
+QRectF StoreView::card_rect(QSizeF size, int shelves, int index) {
+    const int rows = (std::max(1, shelves) + 1) / 2;
+    const double card_w = (size.width() - 2 * PAD - GAP) / 2;
+    // The cards share what the aisle and the checkout zone leave, between their clamps.
+    const double card_h =
+        std::clamp((size.height() - CHECKOUT_H - AISLE_H - PAD - GAP * (rows - 1)) / rows,
+                   CARD_MIN_H, CARD_MAX_H);
+    return {PAD + (index % 2) * (card_w + GAP), PAD + (index / 2) * (card_h + GAP), card_w, card_h};
+}
+
+QRectF StoreView::slot_rect(const QRectF& card, int slots, int slot) {
+    const QRectF inner(card.left() + 5, card.top() + HEADER_H + 3, card.width() - 10,
+                       card.height() - HEADER_H - 8);
+    const double slot_w = (inner.width() - SLOT_GAP * (slots - 1)) / std::max(1, slots);
+    const double slot_h = std::min(inner.height(), SLOT_MAX_H);
+    return {inner.left() + slot * (slot_w + SLOT_GAP), inner.top(), slot_w, slot_h};
+}
+
+QRectF StoreView::entrance_rect(QSizeF size) {
+    // In the checkout zone, left of the counter and level with it: the customers come in
+    // there and stroll the aisle above.
+    return {12, size.height() - CHECKOUT_H + 2, 54, 46};
+}
+
+QRectF StoreView::counter_rect(QSizeF size) {
+    return {0.43 * size.width(), size.height() - CHECKOUT_H + 2, 0.53 * size.width(),
+            CHECKOUT_H - 8};
+}
+
+QRectF StoreView::cashier_rect(QSizeF size) {
+    const QRectF counter = counter_rect(size);
+    const double x = counter.right() - 22;
+    // The body (radius 11, 12 above the counter's top) and the head (radius 6, 25 above it).
+    return QRectF(QPointF(x - 11, counter.top() - 31), QPointF(x + 11, counter.top() - 1));
+}
+
+QRectF StoreView::walk_rect(QSizeF size) {
+    const double r = 4.2;
+    const double y = size.height() - CHECKOUT_H - 14.0;
+    return QRectF(QPointF(0.16 * size.width() - r, y - 6.0 - r),
+                  QPointF(0.84 * size.width() + r, y + 6.0 + r));
+}
+
+int StoreView::label_px(const QString& label, double width) {
+    int px = LABEL_PX;
+    while (px > LABEL_MIN_PX &&
+           QFontMetricsF(UiTheme::font(px, true)).horizontalAdvance(label) > width) {
+        --px;
+    }
+    return px;
 }
 
 QString StoreView::slot_label(const dvl::ProductData& product) {
@@ -327,33 +392,23 @@ uint64_t StoreView::lay_out() {
     key.add(shelves);
     if (shelves <= 0) return key.h;
 
-    const int rows = (shelves + 1) / 2;
-    const double card_w = (w - 2 * PAD - GAP) / 2;
-    const double card_h =
-        std::clamp((h - CHECKOUT_H - 2 * PAD - GAP * (rows - 1)) / rows, CARD_MIN_H, CARD_MAX_H);
+    const QSizeF size(w, h);
     static const std::string EMPTY;
     for (int i = 0; i < shelves; ++i) {
-        const QRectF card(PAD + (i % 2) * (card_w + GAP), PAD + (i / 2) * (card_h + GAP), card_w,
-                          card_h);
+        const QRectF card = card_rect(size, shelves, i);
         shelf_areas_.push_back(card);
         const dvl::ShelfState& shelf = state.data().shelves[static_cast<std::size_t>(i)];
         const int n = std::max(0, state.shelf_slot_count(i));
         key.add(shelf.tier);
         key.add(n);
 
-        const QRectF inner(card.left() + 5, card.top() + HEADER_H + 3, card.width() - 10,
-                           card.height() - HEADER_H - 8);
-        const double slot_w = (inner.width() - SLOT_GAP * (n - 1)) / std::max(1, n);
-        const double slot_h = std::min(inner.height(), SLOT_MAX_H);
         for (int s = 0; s < n; ++s) {
             const std::string& product = s < static_cast<int>(shelf.slots.size())
                                              ? shelf.slots[static_cast<std::size_t>(s)]
                                              : EMPTY;
             const ProductLook* look = product.empty() ? nullptr : product_look(product);
             QString id = look ? look->id : product.empty() ? QString() : qs(product);
-            slot_areas_.push_back(SlotArea{
-                i, s, QRectF(inner.left() + s * (slot_w + SLOT_GAP), inner.top(), slot_w, slot_h),
-                std::move(id)});
+            slot_areas_.push_back(SlotArea{i, s, slot_rect(card, n, s), std::move(id)});
             key.add(product);
             if (look) {
                 key.add(state.stock_count(product));
@@ -433,11 +488,11 @@ const QImage& StoreView::floor_image(const Colors& c) {
     for (int k = 1; k <= 4; ++k) p.drawLine(QPointF(0, k * h / 5), QPointF(w, k * h / 5));
 
     // The entrance, bottom left beside the counter.
-    const QRectF door(12, h - CHECKOUT_H - 50, 54, 46);
+    const QRectF door = entrance_rect(QSizeF(w, h));
     box(p, door, alpha(c.primary, 0.1), alpha(c.primary, 0.45), 2, 10);
     p.setFont(UiTheme::font(10, false));
     p.setPen(alpha(c.primary, 0.8));
-    text_centred(p, door.left(), h - CHECKOUT_H - 8, door.width(), QStringLiteral("ВХОД"));
+    text_centred(p, door.left(), door.bottom() - 4, door.width(), QStringLiteral("ВХОД"));
     return floor_;
 }
 
@@ -509,7 +564,7 @@ void StoreView::draw_layer(const Colors& c) {
     }
 
     // The checkout counter along the bottom right, with its cashier.
-    const QRectF counter(0.43 * w, h - CHECKOUT_H + 2, 0.53 * w, CHECKOUT_H - 8);
+    const QRectF counter = counter_rect(QSizeF(w, h));
     stamp_box(p, counter, c.surface, alpha(c.accent, 0.55), 1, 9);
     const QRectF till(counter.left() + 8, counter.top() + 8, 34, 26);
     p.fillRect(till, alpha(c.bg, 0.9));
@@ -556,18 +611,28 @@ void StoreView::draw_shelf(QPainter& p, const Colors& c, int index, const QRectF
                fill_text(filled, static_cast<int>(next_slot - first)));
 
     static const std::string EMPTY;
-    for (std::size_t s = first; s < next_slot; ++s) {
+    auto product_in = [&](std::size_t s) -> const std::string& {
         const int slot = slot_areas_[s].slot;
-        const std::string& product = slot < static_cast<int>(shelf.slots.size())
-                                         ? shelf.slots[static_cast<std::size_t>(slot)]
-                                         : EMPTY;
+        return slot < static_cast<int>(shelf.slots.size())
+                   ? shelf.slots[static_cast<std::size_t>(slot)]
+                   : EMPTY;
+    };
+    // One size for the labels of a shelf: the largest at which every one of them fits.
+    int label = LABEL_PX;
+    for (std::size_t s = first; s < next_slot; ++s) {
+        const std::string& product = product_in(s);
+        if (const ProductLook* look = product.empty() ? nullptr : product_look(product))
+            label = std::min(label, label_px(look->label, slot_areas_[s].rect.width() - 2));
+    }
+    for (std::size_t s = first; s < next_slot; ++s) {
+        const std::string& product = product_in(s);
         draw_slot(p, c, slot_areas_[s].rect, product,
-                  product.empty() ? nullptr : product_look(product));
+                  product.empty() ? nullptr : product_look(product), label);
     }
 }
 
 void StoreView::draw_slot(QPainter& p, const Colors& c, const QRectF& r,
-                          const std::string& product_id, const ProductLook* look) {
+                          const std::string& product_id, const ProductLook* look, int label_size) {
     if (product_id.empty()) {
         stamp_box(p, r, alpha(QColor(0, 0, 0), 0.12), alpha(c.line, 0.8), 1, 7);
         p.setFont(UiTheme::font(20, false));
@@ -584,12 +649,17 @@ void StoreView::draw_slot(QPainter& p, const Colors& c, const QRectF& r,
     const dvl::GameState& state = game_.state();
     const int stock = state.stock_count(product_id);
     const bool two_lines = r.height() >= TWO_LINE_SLOT_H;
-    p.setFont(UiTheme::font(12, true));
+    // A label wider than a narrow slot is written smaller, and never past the slot's edges, so
+    // the labels of neighbouring slots never run together.
+    p.setFont(UiTheme::font(label_size, true));
     p.setPen(
         UiTheme::legible_on(look->tint, UiTheme::over(alpha(look->tint, 0.18), c.surface_alt)));
+    p.save();
+    p.setClipRect(r);
     // A slot too short for two lines keeps the label, centred in it.
     text_centred(p, r.left() + 2, two_lines ? r.top() + 18 : r.center().y() + 4, r.width() - 4,
                  look->label);
+    p.restore();
     if (two_lines) {
         p.setFont(UiTheme::font(9, false));
         p.setPen(stock >= 8 ? c.primary : stock >= 1 ? c.accent : alpha(c.text_muted, 0.8));

@@ -11,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "core/signal.h"
 #include "ui/screens/frame_pacing.h"
 
 class QPainter;
@@ -39,6 +41,15 @@ class StoreView : public QWidget {
     static constexpr double FLASH_LIFE = 0.22;
     // Slots shorter than this have room for the product's label only, not its stock line.
     static constexpr double TWO_LINE_SLOT_H = 36.0;
+    // The strip between the shelves and the checkout zone, kept clear of shelf cards: the
+    // customers stroll in it and the cashier stands in it behind the counter's right end.
+    static constexpr double AISLE_H = 34.0;
+    static constexpr double CARD_MIN_H = 58.0;
+    static constexpr double CARD_MAX_H = 150.0;
+    static constexpr int MIN_HEIGHT = 320;
+    // A slot's label is written at this size, smaller in a slot too narrow for it.
+    static constexpr int LABEL_PX = 12;
+    static constexpr int LABEL_MIN_PX = 7;
 
     struct SlotArea {
         int shelf = 0;
@@ -72,6 +83,23 @@ class StoreView : public QWidget {
     // What a slot shows for the product: its short label when it has at most 4 letters,
     // otherwise the first 4 letters of its title.
     static QString slot_label(const dvl::ProductData& product);
+    // The plan of the view, for a view of `size` with `shelves` shelves, as every draw lays it
+    // out. Shelf `index` in its column and row; slot `slot` of `slots` inside a card.
+    static QRectF card_rect(QSizeF size, int shelves, int index);
+    static QRectF slot_rect(const QRectF& card, int slots, int slot);
+    static QRectF entrance_rect(QSizeF size);
+    static QRectF counter_rect(QSizeF size);
+    // The cashier's body and head together.
+    static QRectF cashier_rect(QSizeF size);
+    // Everywhere a customer's dot can be at any time.
+    static QRectF walk_rect(QSizeF size);
+    // The least height at which that many shelves keep their cards' smallest height above the
+    // aisle: the view grows to it.
+    static int height_for(int shelves);
+    // The pixel size at which a slot's label fits `width`: LABEL_PX, or less down to
+    // LABEL_MIN_PX (below which the label is cut at the slot's edges).
+    static int label_px(const QString& label, double width);
+
     // The number of customers strolling on that day: 3 to 6.
     static int customer_count(int day);
     // Where customer `index` is at `time` seconds in a view of that size.
@@ -106,6 +134,8 @@ class StoreView : public QWidget {
         QColor color;
     };
 
+    // The view's height follows the number of shelves (see height_for).
+    void fit_height();
     void press_at(QPointF pos);
     // True when the release made a tap (which it then handled).
     bool release_at(QPointF pos);
@@ -124,13 +154,15 @@ class StoreView : public QWidget {
     void draw_shelf(QPainter& p, const Colors& c, int index, const QRectF& card,
                     std::size_t& next_slot);
     void draw_slot(QPainter& p, const Colors& c, const QRectF& r, const std::string& product_id,
-                   const ProductLook* look);
+                   const ProductLook* look, int label_size);
     const ProductLook* product_look(const std::string& product_id);
     const TierLook& tier_look(const std::string& tier);
     const QString& count_text(int count);
     const QString& fill_text(int filled, int slots);
 
     dvl::Game& game_;
+    dvl::Connection changed_;
+    dvl::Connection loaded_;
     std::vector<SlotArea> slot_areas_;
     std::vector<QRectF> shelf_areas_;
     std::vector<Flash> flashes_;
