@@ -74,6 +74,11 @@ class ShotsTest : public QObject {
                 << QStringList{"--scene", "scenes/store", "--size", size, "--out", out}
                 << "bad size";
         }
+        for (const char* scroll : {"-5", "down", ""}) {
+            QTest::newRow(qPrintable(QString("scroll \"%1\"").arg(scroll)))
+                << QStringList{"--scene", "scenes/store", "--scroll", scroll, "--out", out}
+                << "bad scroll";
+        }
         QTest::newRow("no out") << QStringList{"--scene", "scenes/store"} << "--out";
         QTest::newRow("no scene") << QStringList{"--out", out} << "--scene is missing";
         QTest::newRow("unknown option")
@@ -190,6 +195,9 @@ class ShotsTest : public QObject {
             << QSize(412, 915);
         QTest::newRow("stats, confirm, small phone")
             << QStringList{"--scene", "scenes/stats", "--overlay", "confirm", "--size", "360x640"}
+            << QSize(360, 640);
+        QTest::newRow("store, scrolled, small phone")
+            << QStringList{"--scene", "scenes/store", "--scroll", "400", "--size", "360x640"}
             << QSize(360, 640);
         QTest::newRow("suppliers, toast, tablet")
             << QStringList{"--scene", "scenes/suppliers", "--overlay",
