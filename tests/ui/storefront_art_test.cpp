@@ -1,6 +1,7 @@
 // The storefront art: a picture that breathes while shown, follows the theme and lets every
 // tap through to what lies beneath it.
 
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -32,6 +33,29 @@ class StorefrontArtTest : public QObject, protected KitGame {
             art.advance(0.37);
             QVERIFY(art.pulse() >= 0.0 && art.pulse() < 2 * std::numbers::pi);
         }
+    }
+
+    // The sale tag holds its caption whole on any art: its share of the width where that is
+    // room enough, wider where the caption keeps its smallest readable size.
+    void the_sale_tag_holds_its_caption() {
+        for (const QSizeF size : {QSizeF(1200, 900), QSizeF(412, 286), QSizeF(296, 286),
+                                  QSizeF(200, 286), QSizeF(412, 600)}) {
+            const QRectF tag = StorefrontArt::sale_tag(size.width(), size.height());
+            const QFontMetricsF fm(StorefrontArt::sale_font(size.height()));
+            const double left = 0.835 * size.width();
+            const double baseline = 0.452 * size.height();
+            const QRectF caption(left, baseline - fm.ascent(),
+                                 fm.horizontalAdvance(StorefrontArt::sale_text()),
+                                 fm.ascent() + fm.descent());
+            QVERIFY2(tag.contains(caption),
+                     qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+            QCOMPARE(tag.left(), 0.81 * size.width());
+            QVERIFY(tag.width() >= 0.09 * size.width() - 1e-9);
+            QVERIFY(tag.right() <= size.width());
+        }
+        // Where the caption fits, the tag is just its share.
+        const QRectF large = StorefrontArt::sale_tag(1200, 900);
+        QCOMPARE(large, QRectF(0.81 * 1200, 0.42 * 900, 0.09 * 1200, 0.045 * 900));
     }
 
     void taps_go_through_to_what_lies_beneath() {
