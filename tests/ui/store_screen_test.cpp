@@ -571,6 +571,68 @@ class StoreScreenTest : public QObject, public KitGame {
         QVERIFY(shelf_cards().value(2)->texts().contains("0 шт · нет на складе"));
     }
 
+    void slot_status_text_and_colour() {
+        struct Row {
+            int days, arrives_day;
+            bool delayed;
+            QString text, colour;
+        };
+        const std::vector<Row> rows = {
+            {-1, 0, false, "нет на складе", "text_muted"},
+            {-1, 3, false, "в пути · приедет 3-го дня", "info"},
+            {-1, 4, true, "задержка · приедет 4-го дня", "warning"},
+            {2, 0, false, "срок: 2 дн.", "warning"},
+        };
+        for (const Row& r : rows) {
+            SlotModel slot;
+            slot.days = r.days;
+            slot.arrives_day = r.arrives_day;
+            slot.delayed = r.delayed;
+            QCOMPARE(StoreScreen::_slot_status(slot), r.text);
+            QCOMPARE(StoreScreen::_slot_status_color_key(slot), r.colour);
+        }
+    }
+
+    void goods_on_their_way_say_when_they_arrive() {
+        open_store();
+        QVERIFY(game->state().assign_product(2, 1, "yogurt").ok);
+        end_frame();
+        const auto yogurt_line = [this] {
+            const std::vector<CardText> lines = shelf_cards().value(2)->texts_named("SlotStock");
+            return lines.size() > 1 ? lines[1] : CardText{};
+        };
+        QCOMPARE(yogurt_line().text, QString("0 шт · нет на складе"));
+        // The farm brings it on day 3; the city, ordered later, on day 2, and that is shown.
+        QVERIFY(game->suppliers().quick_order("yogurt", 50, "farm").ok);
+        end_frame();
+        QCOMPARE(yogurt_line().text, QString("0 шт · в пути · приедет 3-го дня"));
+        QCOMPARE(yogurt_line().color, UiFactory::p("info"));
+        QVERIFY(game->suppliers().quick_order("yogurt", 50, "city").ok);
+        QVERIFY(game->suppliers().quick_order("milk", 50).ok);
+        end_frame();
+        QCOMPARE(yogurt_line().text, QString("0 шт · в пути · приедет 2-го дня"));
+        // Milk in stock keeps its shelf life on the line, whatever is on its way.
+        QVERIFY(shelf_cards().value(0)->texts().contains("20 шт · срок: 7 дн."));
+
+        // An order that slipped says so. The day's draws decide a slip, so take the first game
+        // whose city order fails on its day.
+        bool slipped = false;
+        for (uint64_t seed = 1; seed < 5000 && !slipped; ++seed) {
+            game->state().new_game(seed);
+            QVERIFY(game->state().assign_product(2, 1, "yogurt").ok);
+            QVERIFY(game->suppliers().quick_order("yogurt", 50, "city").ok);
+            QVERIFY(game->economy().simulate_day().has_value());
+            QVERIFY(game->economy().next_day().ok);
+            QVERIFY(game->economy().simulate_day().has_value());
+            slipped = game->state().data().orders.size() == 1 &&
+                      game->state().data().orders.front().attempts > 0;
+        }
+        QVERIFY(slipped);
+        open_store();
+        QCOMPARE(yogurt_line().text, QString("0 шт · задержка · приедет 3-го дня"));
+        QCOMPARE(yogurt_line().color, UiFactory::p("warning"));
+    }
+
     void picker_places_a_product() {
         open_store();
         QCOMPARE(actions_of("place:").size(), 2);

@@ -62,6 +62,18 @@ QString StoreScreen::_expiry_color_key(int days) {
     return "text_muted";
 }
 
+QString StoreScreen::_slot_status(const SlotModel& slot) {
+    if (slot.arrives_day <= 0) return _expiry_text(slot.days);
+    return QString("%1 · приедет %2-го дня")
+        .arg(slot.delayed ? "задержка" : "в пути")
+        .arg(slot.arrives_day);
+}
+
+QString StoreScreen::_slot_status_color_key(const SlotModel& slot) {
+    if (slot.arrives_day <= 0) return _expiry_color_key(slot.days);
+    return slot.delayed ? "warning" : "info";
+}
+
 // --- Hint ---
 
 int StoreScreen::_hint_rule(const dvl::GameState& state) {
@@ -286,8 +298,8 @@ CardModel StoreScreen::_shelf_card(const ShelfModel& shelf) {
             {qs(s.short_label), QColor(qs(Catalog::category_color(s.category))), true, {}, {}}));
         line.items.push_back(CardItem::of_texts(
             {{qs(s.title), 14, UiFactory::p("text"), false, false, {}},
-             {QString("%1 шт · %2").arg(s.stock).arg(_expiry_text(s.days)), 11,
-              UiFactory::p(_expiry_color_key(s.days)), false, false, "SlotStock"}}));
+             {QString("%1 шт · %2").arg(s.stock).arg(_slot_status(s)), 11,
+              UiFactory::p(_slot_status_color_key(s)), false, false, "SlotStock"}}));
         CardButton open = CardButton::of(QString("open:%1").arg(slot), "→", "ghost");
         open.square = true;
         open.accessible_name = QString("Открыть: %1").arg(qs(s.title));
