@@ -104,7 +104,7 @@ class ProductCardTest : public QObject, protected KitGame {
         QCOMPARE(value("CardDemand")->text(),
                  QString::asprintf("%.1f шт", game->economy().daily_demand("milk")));
         QCOMPARE(value("CardSupplierHint")->text(),
-                 QString("Лучший: Фермерский двор · доставка Через 2 дн."));
+                 QString("Лучший: Фермерский двор · доставка через 2 дн."));
         QCOMPARE(value("CardQty")->text(), QString("25 шт"));
         QCOMPARE(button("CardPromo")->text(), QString("Акция −15% на 2 дня · 45 ₽"));
         QVERIFY(button("CardRemove"));

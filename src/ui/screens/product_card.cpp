@@ -317,11 +317,10 @@ void ProductCard::refresh() {
 
     if (supplier_hint_) {
         const SupplierData* supplier = Catalog::supplier(state.best_supplier_for(id));
-        supplier_hint_->setText(QString("Лучший: %1 · доставка %2")
-                                    .arg(supplier ? qs(supplier->title) : QString(DASH),
-                                         supplier
-                                             ? QString::fromStdString(supplier->delivery_title())
-                                             : QString(DASH)));
+        supplier_hint_->setText(
+            QString("Лучший: %1 · доставка %2")
+                .arg(supplier ? qs(supplier->title) : QString(DASH),
+                     supplier ? mid_phrase(qs(supplier->delivery_title())) : QString(DASH)));
     }
 
     update_order_total();
