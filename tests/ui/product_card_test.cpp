@@ -111,7 +111,7 @@ class ProductCardTest : public QObject, protected KitGame {
         QCOMPARE(value("CardDemand")->text(),
                  QString::asprintf("%.1f шт", game->economy().daily_demand("milk")));
         QCOMPARE(value("CardSupplierHint")->text(),
-                 QString("Лучший: Фермерский двор · доставка Через 2 дн."));
+                 QString("Лучший: Фермерский двор · доставка через 2 дн."));
         QCOMPARE(value("CardQty")->text(), QString("25 шт"));
         QCOMPARE(button("CardPromo")->text(), QString("Акция −15% на 2 дня · 45 ₽"));
         QVERIFY(button("CardRemove"));
@@ -363,7 +363,7 @@ class ProductCardTest : public QObject, protected KitGame {
         press("CardQtyPlus");
         QCOMPARE(card->order_quantity(), 45);
         QCOMPARE(value("CardSupplierHint")->text(),
-                 QString("Лучший: Городской опт · доставка На следующий день"));
+                 QString("Лучший: Городской опт · доставка на следующий день"));
         QCOMPARE(value("CardTotal")->text(), QString("135 ₽"));
         const double money_before = state().data().money;
         press("CardOrder");

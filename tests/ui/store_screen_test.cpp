@@ -183,6 +183,10 @@ class StoreScreenTest : public QObject, public KitGame {
     QList<Action> actions_of(const QString& id_prefix) const {
         return actions([&](const CardButton& b) { return b.id.startsWith(id_prefix); });
     }
+    // The shelf card's "＋ место", whatever price it names.
+    Action extra_slot(QWidget* card) const {
+        return actions([](const CardButton& b) { return b.id == "extra_slot"; }, card).value(0);
+    }
     // Brings the card into view above the footer and taps the action where the player would.
     void press(const Action& a) {
         QVERIFY(a);
@@ -226,7 +230,7 @@ class StoreScreenTest : public QObject, public KitGame {
         QVERIFY(screen);
         QCOMPARE(text("HudMoney"), QString("1 000 ₽"));
         QCOMPARE(label_color(label("HudMoney")), UiFactory::p("primary"));
-        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · По · Утро · склад "),
+        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · Пн · Утро · склад "),
                  qPrintable(text("HudPhase")));
         QCOMPARE(label_color(label("HudPhase")), UiFactory::p("text_dim"));
         QCOMPARE(text("HudLevel"), QString("Уровень 1"));
@@ -407,7 +411,7 @@ class StoreScreenTest : public QObject, public KitGame {
                  true);
         press(button("Открыть день", screen->footer()));
         QCOMPARE(game->state().data().phase, dvl::Phase::REPORT);
-        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · По · Итоги · склад "),
+        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · Пн · Итоги · склад "),
                  qPrintable(text("HudPhase")));
         QCOMPARE(label_color(label("HudPhase")), UiFactory::p("accent"));
         QCOMPARE(text("FooterForecast"), QString("День завершён. Заберите выручку и продолжайте."));
@@ -458,7 +462,7 @@ class StoreScreenTest : public QObject, public KitGame {
         const QList<QObject*> before = {label("HudMoney"),      label("HudPhase"),
                                         label("HudLevel"),      label("HudXp"),
                                         label("HudReputation"), label("GoalTitle")};
-        press(action("＋ место", shelf_cards().value(0)));
+        press(action("＋ место · 700 ₽", shelf_cards().value(0)));
         QVERIFY2(has_toast("Добавлено место", "good"), qPrintable(toast_list()));
         const QList<QObject*> after = {label("HudMoney"),      label("HudPhase"),
                                        label("HudLevel"),      label("HudXp"),
@@ -486,12 +490,12 @@ class StoreScreenTest : public QObject, public KitGame {
         // A place bought: one refresh after the action; the hint (a free slot still) and the
         // other shelves stand as they were, and the bought shelf's card shows its new place.
         int before = refreshes;
-        press(action("＋ место", cards.value(0)));
+        press(action("＋ место · 700 ₽", cards.value(0)));
         QCOMPARE(refreshes, before + 1);
         QCOMPARE(shown<KitPanel>("HintCard").value(0), hint.data());
         QCOMPARE(shelf_cards(), cards);
         QVERIFY(cards.value(1)->model() == second);
-        QVERIFY(cards.value(0)->texts().contains("4 мест"));
+        QVERIFY(cards.value(0)->texts().contains("4 места"));
 
         // A price step on the product card refreshes the store once too.
         press(actions_of("open:").value(0));
@@ -505,12 +509,15 @@ class StoreScreenTest : public QObject, public KitGame {
 
     void slot_purchases_until_refused() {
         open_store();
-        // The first extra place costs 700 ₽ of the 1 000 ₽; the next one is out of reach.
-        press(action("＋ место", shelf_cards().value(0)));
+        // The first extra place costs 700 ₽ of the 1 000 ₽, as its button says; the button
+        // then asks the next one's price, which is out of reach.
+        QVERIFY(shelf_cards().value(0)->texts().contains("3 места"));
+        press(action("＋ место · 700 ₽", shelf_cards().value(0)));
         QCOMPARE(game->state().shelf_slot_count(0), 4);
+        QCOMPARE(game->state().data().money, 300.0);
         clear_toasts();
         const dvl::GameData before = game->state().data();
-        press(action("＋ место", shelf_cards().value(0)));
+        press(action("＋ место · 1 155 ₽", shelf_cards().value(0)));
         QVERIFY(game->state().data() == before);
         QCOMPARE(toasts().size(), 1);
         QVERIFY2(toasts().value(0).first.startsWith("Не хватает"), qPrintable(toast_list()));
@@ -525,8 +532,8 @@ class StoreScreenTest : public QObject, public KitGame {
         });
         open_store();
         QCOMPARE(game->state().shelf_slot_count(0), 5);
-        QVERIFY(!action("＋ место", shelf_cards().value(0)));
-        QVERIFY(action("＋ место", shelf_cards().value(1)));
+        QVERIFY(!extra_slot(shelf_cards().value(0)));
+        QVERIFY(action("＋ место · 700 ₽", shelf_cards().value(1)));
         QVERIFY(shelf_cards().value(0)->texts().contains("5 мест"));
     }
 
@@ -709,6 +716,7 @@ class StoreScreenTest : public QObject, public KitGame {
         PaintedCard* basic = shown<PaintedCard>("TierCard", shop).value(0);
         QVERIFY(basic);
         QVERIFY(basic->texts().contains("+0% ко всем"));
+        QVERIFY(basic->texts().contains("3 места"));
         // A tier above the level is offered but cannot be bought, and a tap on it does nothing.
         const Action locked = action("Нужен уровень 3", shop);
         QVERIFY(locked && !locked.enabled());
@@ -717,7 +725,7 @@ class StoreScreenTest : public QObject, public KitGame {
         QVERIFY(game->state().data() == unbought);
 
         clear_toasts();
-        press(action("Купить", basic));
+        press(action("Купить · 850 ₽", basic));
         // One toast for the purchase: the game's notification names the shelf, so the answer
         // "Полка установлена" is not said again.
         QCOMPARE(toasts().size(), 1);
@@ -731,7 +739,8 @@ class StoreScreenTest : public QObject, public KitGame {
         clear_toasts();
         press(button("＋ Полка"));
         const dvl::GameData before = game->state().data();
-        press(action("Купить", shown<PaintedCard>("TierCard", screen->shelf_shop()).value(0)));
+        press(action("Купить · 850 ₽",
+                     shown<PaintedCard>("TierCard", screen->shelf_shop()).value(0)));
         QVERIFY2(has_toast("Не хватает 700 ₽", "bad"), qPrintable(toast_list()));
         QVERIFY(game->state().data() == before);
         QVERIFY(screen->shelf_shop());
@@ -754,7 +763,7 @@ class StoreScreenTest : public QObject, public KitGame {
         open_store();
         KitPanel* card = shown<KitPanel>("NetworkCard").value(0);
         QVERIFY(card);
-        QVERIFY(label_texts(card).contains("Сеть · 1 точек"));
+        QVERIFY(label_texts(card).contains("Сеть · 1 точка"));
         QVERIFY(label_texts(card).contains(
             "Откройте первый филиал: он приносит пассивную выручку и усиливает долю рынка."));
         KitButton* open = button("Филиал с 4 уровня", card);
@@ -799,7 +808,7 @@ class StoreScreenTest : public QObject, public KitGame {
             QVERIFY2(has_tone("good"), qPrintable(toast_list()));
         }
         KitPanel* card = shown<KitPanel>("NetworkCard").value(0);
-        QVERIFY(label_texts(card).contains("Сеть · 4 точек"));
+        QVERIFY(label_texts(card).contains("Сеть · 4 точки"));
         KitButton* full = button("Сеть максимального размера", card);
         QVERIFY(full && !full->isEnabled());
         QVERIFY2(label_texts(card).join("\n").contains("+"), "the network's revenue line");

@@ -340,9 +340,8 @@ void ProductCard::update_order_total() {
     if (supplier_hint_) {
         supplier_hint_->setText(QString("Лучший: %1 · доставка %2")
                                     .arg(supplier ? qs(supplier->title) : QString(DASH),
-                                         supplier
-                                             ? QString::fromStdString(supplier->delivery_title())
-                                             : QString(DASH)));
+                                         supplier ? mid_phrase(qs(supplier->delivery_title()))
+                                                  : QString(DASH)));
     }
     if (order_total_) order_total_->setText(supplier ? money(offer.total) : QString(DASH));
     if (order_button_) order_button_->setEnabled(offer.ok);

@@ -47,6 +47,7 @@ ShelfModel describe_shelf(const GameState& state, int shelf) {
     }
     m.slot_count = state.shelf_slot_count(shelf);
     m.can_add_slot = m.slot_count < Econ::SHELF_EXTRA_SLOT_MAX;
+    m.slot_cost = state.extra_slot_cost(shelf);
     for (int slot = 0; slot < m.slot_count; ++slot) {
         SlotModel line;
         line.product_id = state.shelf_product_at(shelf, slot);

@@ -47,6 +47,7 @@ struct ShelfModel {
     std::string title, icon, color;
     int slot_count = 0;
     bool can_add_slot = false;
+    double slot_cost = 0.0;  // what the next place costs, when one can be added
     std::vector<SlotModel> slots;
 
     bool operator==(const ShelfModel&) const = default;

@@ -277,9 +277,13 @@ CardModel StoreScreen::_shelf_card(const ShelfModel& shelf) {
                                              true,
                                              {}}}));
     top.items.push_back(CardItem::of_chip(
-        {QString("%1 мест").arg(shelf.slot_count), UiFactory::p("text_muted"), false, {}, {}}));
-    if (shelf.can_add_slot)
-        top.items.push_back(CardItem::of_button(CardButton::of("extra_slot", "＋ место", "chip")));
+        {store_text::places(shelf.slot_count), UiFactory::p("text_muted"), false, {}, {}}));
+    if (shelf.can_add_slot) {
+        top.items.push_back(CardItem::of_button(CardButton::of(
+            "extra_slot", QString("＋ место · %1").arg(money(shelf.slot_cost)), "chip")));
+        // On a narrow phone the priced button goes under the title rather than break it.
+        top.wrap_from = 3;
+    }
     card.rows.push_back(std::move(top));
 
     for (std::size_t slot = 0; slot < shelf.slots.size(); ++slot) {
@@ -332,7 +336,8 @@ void StoreScreen::_fill_network(QVBoxLayout* box, const NetworkModel& m) {
     QVBoxLayout* column = card->body();
     column->setSpacing(8);
     QHBoxLayout* top = UiFactory::hbox(8);
-    KitLabel* title = UiFactory::title(QString("Сеть · %1 точек").arg(m.branch_count), 18);
+    KitLabel* title = UiFactory::title(
+        "Сеть · " + store_text::count_text(m.branch_count, "точка", "точки", "точек"), 18);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(title, 1);
     top->addWidget(UiFactory::chip("филиалы", UiFactory::p("accent")));
