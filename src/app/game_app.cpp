@@ -7,8 +7,8 @@
 
 #include "app/app_window.h"
 #include "app/game_start.h"
-#include "app/save_keeper.h"
 #include "app/qt_platform.h"
+#include "app/save_keeper.h"
 #include "app/scene_registry.h"
 #include "services/game.h"
 #include "ui/kit/font_set.h"

@@ -10,8 +10,7 @@
 
 namespace dvl::app {
 
-SaveKeeper::SaveKeeper(Game& game, QWidget& window)
-    : game_(game), window_(&window) {
+SaveKeeper::SaveKeeper(Game& game, QWidget& window) : game_(game), window_(&window) {
     if (SaveManager* save = game_.save()) save->follow_changes();
     window.installEventFilter(this);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {

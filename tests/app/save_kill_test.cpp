@@ -106,8 +106,7 @@ bool loaded_from(const std::vector<Line>& lines, std::size_t oldest, const QByte
 
 QString describe(const std::vector<Line>& lines, qint64 kill_at) {
     QString out;
-    for (const Line& l : lines)
-        out += QString("%1@%2 ").arg(l.step).arg(l.at - kill_at);
+    for (const Line& l : lines) out += QString("%1@%2 ").arg(l.step).arg(l.at - kill_at);
     return out;
 }
 

@@ -866,10 +866,12 @@ class StoreScreenTest : public QObject, public KitGame {
         QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("remedy");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("inspection") << "inspection" << "▶ Отменить проверку"
-                                    << QString(dvl::Econ::REWARD_CANCEL_INSPECTION.data());
-        QTest::newRow("delivery delay") << "supplier_delay" << "▶ Ускорить поставку"
-                                        << QString(dvl::Econ::REWARD_FAST_DELIVERY.data());
+        QTest::newRow("inspection")
+            << "inspection"
+            << "▶ Отменить проверку" << QString(dvl::Econ::REWARD_CANCEL_INSPECTION.data());
+        QTest::newRow("delivery delay")
+            << "supplier_delay"
+            << "▶ Ускорить поставку" << QString(dvl::Econ::REWARD_FAST_DELIVERY.data());
     }
     void leaving_the_store_during_the_video_still_grants_the_reward() {
         QFETCH(QString, event);
