@@ -36,7 +36,8 @@ void to_json(nlohmann::json& j, const SaveMeta& m);
 
 // Owns the files in the data directory: the save, its backup, the temporary file a save is
 // written to first, and the interface settings. Saves once a day when the report is ready, on
-// request, loads with a fallback to the backup, summarises and deletes the save.
+// request, and (once asked to follow them) after the game's changes, at most once a second;
+// loads with a fallback to the backup, summarises and deletes the save.
 //
 // A save never leaves the main file or the backup missing or half written: each is written
 // through the platform's file store, which puts the new text in a temporary file, flushes it
