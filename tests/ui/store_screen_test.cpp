@@ -900,6 +900,79 @@ class StoreScreenTest : public QObject, public KitGame {
         QVERIFY2(has_tone("good"), qPrintable(toast_list()));
     }
 
+    void a_drag_from_the_footer_scrolls_the_page_and_runs_no_day_data() {
+        QTest::addColumn<int>("rise");
+        QTest::addColumn<bool>("runs_the_day");
+        QTest::newRow("10 px is a tap") << 10 << true;
+        QTest::newRow("28 px is a drag") << 28 << false;
+        QTest::newRow("40 px is a drag") << 40 << false;
+    }
+    void a_drag_from_the_footer_scrolls_the_page_and_runs_no_day() {
+        QFETCH(int, rise);
+        QFETCH(bool, runs_the_day);
+        open_store();
+        KitButton* action = screen->findChild<KitButton*>("FooterAction");
+        QVERIFY(action && action->isVisible());
+        QCOMPARE(action->text(), QString("Открыть день"));
+        QScrollBar* bar = screen->scroll_area()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 100);
+        QCOMPARE(bar->value(), 0);
+
+        // Up from the button's lower half, ending on the same button.
+        const QPoint from = centre_of(action) + QPoint(0, std::min(rise / 2, 20));
+        drag(router->window, from, QPoint(0, -rise));
+        QVERIFY(action->rect().contains(action->mapFrom(&router->window, from - QPoint(0, rise))));
+        end_frame();
+        QCOMPARE(game->economy().current_report().has_value(), runs_the_day);
+        QCOMPARE(game->state().data().phase == dvl::Phase::REPORT, runs_the_day);
+        if (runs_the_day) return;
+        // The finger moved the page under the footer, and the button is the player's again.
+        QVERIFY(bar->value() > 0);
+        QVERIFY(action->isEnabled());
+        QVERIFY(!action->isDown());
+        QCOMPARE(game->state().data().day, 1);
+    }
+
+    void leaving_the_store_during_the_video_still_grants_the_reward_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("remedy");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("inspection")
+            << "inspection"
+            << "▶ Отменить проверку" << QString(dvl::Econ::REWARD_CANCEL_INSPECTION.data());
+        QTest::newRow("delivery delay")
+            << "supplier_delay"
+            << "▶ Ускорить поставку" << QString(dvl::Econ::REWARD_FAST_DELIVERY.data());
+    }
+    void leaving_the_store_during_the_video_still_grants_the_reward() {
+        QFETCH(QString, event);
+        QFETCH(QString, remedy);
+        QFETCH(QString, reason);
+        on_device();
+        // Speeding up needs an order on its way.
+        QVERIFY(game->suppliers().quick_order("bread", 120).ok);
+        load_edited_save([&](nlohmann::json& g) {
+            nlohmann::json e = dvl::Catalog::event(event.toStdString());
+            e["days_left"] = 2;
+            g["active_events"] = nlohmann::json::array({e});
+        });
+        open_store();
+        press(button(remedy));
+        QVERIFY(game->ads()->is_rewarded_busy());
+        // Off to another tab while the video plays; the store screen is gone.
+        QPointer<StoreScreen> left = screen;
+        QVERIFY(router->replace_scene("scenes/stats"));
+        end_frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left);
+        screen = nullptr;
+
+        QTRY_VERIFY_WITH_TIMEOUT(!game->ads()->is_rewarded_busy(), 10000);
+        end_frame();
+        QVERIFY(game->state().reward_used_today(reason.toStdString()));
+        if (event == "inspection") QVERIFY(!game->state().has_event_kind("inspection"));
+    }
+
     void adverts_without_a_platform_are_unavailable() {
         // Play a seeded game until an event that a rewarded advert would settle runs.
         game->state().new_game(11);

@@ -19,6 +19,7 @@
 #include "ui/kit/base_screen.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
+#include "ui/kit/rewarded.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/text.h"
 #include "ui/kit/touch_scroll_container.h"
@@ -355,33 +356,28 @@ void DayReportFlow::reward_from_report(std::string_view reason_view, KitButton* 
         if (asked) asked->setEnabled(true);
         if (go_on) go_on->setEnabled(true);
     };
-    if (!ads) {
-        release();
-        return;
-    }
 
-    const std::string reason(reason_view);
+    // The kit grants the watched reward, screen or none; what follows is for the card.
     QPointer<DayReportFlow> self(this);
     QPointer<QWidget> card(report_);
-    dvl::Game* game = &game_;
-    const bool started = ads->show_rewarded(reason, [self, card, game, reason, release](bool ok) {
-        if (!ok) {
-            if (self) self->toast("Реклама недоступна", "bad");
-            release();
-            return;
-        }
-        // The player watched the video: the reward is the game's to grant, screen or none.
-        const ActionResult result = game->economy().apply_reward(reason);
-        if (!self) return;
-        if (self->screen_) self->screen_->act(result, "Награда получена", "good");
-        // Rebuilt only when the card it came from is still up.
-        if (!card || card != self->report_) return;
-        self->remove_report();
-        QTimer::singleShot(0, self, [self] {
-            if (self) self->show_report();
-        });
-    });
-    if (!started) release();
+    RewardedTexts texts{QString(), QString(), "Реклама недоступна"};
+    run_rewarded(
+        screen_, game_, std::string(reason_view),
+        [self, card, release](const RewardedOutcome& outcome) {
+            if (outcome.end != RewardedOutcome::End::GRANTED) {
+                release();
+                return;
+            }
+            if (!self) return;
+            if (self->screen_) self->screen_->act(outcome.grant, "Награда получена", "good");
+            // Rebuilt only when the card it came from is still up.
+            if (!card || card != self->report_) return;
+            self->remove_report();
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->show_report();
+            });
+        },
+        std::move(texts));
 }
 
 void DayReportFlow::continue_after_report() {

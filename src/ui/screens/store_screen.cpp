@@ -205,6 +205,8 @@ void StoreScreen::_build_footer() {
     connect(action_, &QPushButton::clicked, this, &StoreScreen::_on_action);
     column->addWidget(action_);
     _place_footer();
+    // The footer lies over the page: a drag from it moves the page and runs no day.
+    scroll_area()->scroll_from(footer_);
     footer_->raise();
     footer_->show();
 }
