@@ -8,6 +8,7 @@
 #include "app/app_window.h"
 #include "app/game_start.h"
 #include "app/qt_platform.h"
+#include "app/save_keeper.h"
 #include "app/scene_registry.h"
 #include "services/game.h"
 #include "ui/kit/font_set.h"
@@ -48,6 +49,8 @@ int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& 
         size = size.boundedTo(room.size().shrunkBy({0, 40, 0, 0}));
     }
     window.resize(size);
+    // From here on nothing the player does waits for the evening to reach the disk.
+    SaveKeeper keeper(game, window);
     window.replace_scene(START_SCENE);
     window.show();
     if (shown) shown(window);

@@ -69,6 +69,10 @@ std::string_view Econ::weekday_title(int day) {
     return WEEKDAY_TITLES[static_cast<std::size_t>(weekday_index(day))];
 }
 
+std::string_view Econ::weekday_short_title(int day) {
+    return WEEKDAY_SHORT_TITLES[static_cast<std::size_t>(weekday_index(day))];
+}
+
 bool Econ::is_weekend(int day) {
     return weekday_index(day) >= 5;
 }

@@ -77,6 +77,10 @@ struct Econ {
                                                            1.12, 1.28, 1.15};
     static constexpr std::array<std::string_view, 7> WEEKDAY_TITLES = {
         "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота", "Воскресенье"};
+    // The usual two-letter forms, where a whole title takes too much room; the first two
+    // letters of a title are not one ("По", "Че", "Пя").
+    static constexpr std::array<std::string_view, 7> WEEKDAY_SHORT_TITLES = {"Пн", "Вт", "Ср", "Чт",
+                                                                             "Пт", "Сб", "Вс"};
     static constexpr std::array<double, 3> DAY_PART_FACTORS = {0.34, 0.38, 0.28};
     static constexpr std::array<std::string_view, 3> DAY_PART_TITLES = {"Утро", "День", "Вечер"};
     static constexpr std::array<std::string_view, 3> DAY_PART_HOURS = {"08:00–12:00", "12:00–18:00",
@@ -180,6 +184,7 @@ struct Econ {
     static int weekday_index(int day);
     static double weekday_mult(int day);
     static std::string_view weekday_title(int day);
+    static std::string_view weekday_short_title(int day);
     static bool is_weekend(int day);
 
     // Role title and description by identifier; "" for an unknown role.

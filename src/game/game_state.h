@@ -150,6 +150,9 @@ class GameState : private GameData {
     ActionResult assign_product(int shelf, int slot, std::string_view product_id);
     bool remove_from_slot(int shelf, int slot);
     ActionResult buy_shelf(std::string_view tier);
+    // What the next place on the shelf costs, as buy_extra_slot charges it; 0 for a shelf
+    // that does not exist or has no room for another place.
+    double extra_slot_cost(int shelf) const;
     ActionResult buy_extra_slot(int shelf);
     // Share of all slots that hold a product, 0..1.
     double shelf_capacity_score() const;

@@ -281,15 +281,20 @@ ActionResult GameState::buy_shelf(std::string_view tier) {
     return ActionResult::success("Полка установлена");
 }
 
-ActionResult GameState::buy_extra_slot(int shelf) {
-    if (!_shelf_at(shelf)) return ActionResult::failure("Полка не найдена");
+double GameState::extra_slot_cost(int shelf) const {
+    if (!_shelf_at(shelf)) return 0.0;
     const int count = shelf_slot_count(shelf);
-    if (count >= Econ::SHELF_EXTRA_SLOT_MAX)
-        return ActionResult::failure("Достигнут максимум мест");
+    if (count >= Econ::SHELF_EXTRA_SLOT_MAX) return 0.0;
     const int bought =
         std::max(0, count - _tier_slots(shelves[static_cast<std::size_t>(shelf)].tier));
-    const double cost =
-        Econ::SHELF_EXTRA_SLOT_COST * std::pow(Econ::SHELF_UPGRADE_COST_GROWTH, bought);
+    return Econ::SHELF_EXTRA_SLOT_COST * std::pow(Econ::SHELF_UPGRADE_COST_GROWTH, bought);
+}
+
+ActionResult GameState::buy_extra_slot(int shelf) {
+    if (!_shelf_at(shelf)) return ActionResult::failure("Полка не найдена");
+    if (shelf_slot_count(shelf) >= Econ::SHELF_EXTRA_SLOT_MAX)
+        return ActionResult::failure("Достигнут максимум мест");
+    const double cost = extra_slot_cost(shelf);
     if (!can_afford(cost)) {
         return ActionResult::failure(
             fmt::format("Не хватает {}", Econ::format_money(cost - money)));

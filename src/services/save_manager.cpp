@@ -79,7 +79,10 @@ void to_json(json& j, const SaveMeta& m) {
 }
 
 SaveManager::SaveManager(GameState& state, Platform& platform)
-    : state_(state), platform_(platform), background_(platform.save_in_background) {
+    : state_(state),
+      platform_(platform),
+      background_(platform.save_in_background),
+      throttle_(platform.clock, platform.scheduler, [this] { _save_changes(); }) {
     load_ui_settings();
     phase_connection_ =
         state_.phase_changed.connect([this](Phase phase) { _on_phase_changed(phase); });
@@ -211,6 +214,8 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
         autosave_day_ = job.day;
     }
     busy_ = false;
+    // Whatever asked for it, a save of the main file holds every change so far.
+    if (job.name == SAVE_FILE) throttle_.written();
 
     if (background_) {
         writer_->submit(std::move(job));
@@ -314,9 +319,35 @@ void SaveManager::_on_phase_changed(Phase phase) {
     autosave_pending_ = platform_.scheduler.defer([this] { autosave(); });
 }
 
+bool SaveManager::_autosave_due() const {
+    return autosave_day_ != state_.data(CORE).day && state_.data(CORE).phase == Phase::REPORT;
+}
+
 void SaveManager::autosave() {
-    if (autosave_day_ == state_.data(CORE).day || state_.data(CORE).phase != Phase::REPORT) return;
+    if (!_autosave_due()) return;
+    // A save of the changes went out less than a second ago: the evening's follows at the end
+    // of that second, with the report.
+    if (following_ && throttle_.too_soon()) {
+        throttle_.changed();
+        return;
+    }
     _save(fs::path(SAVE_FILE), true);
+}
+
+void SaveManager::_save_changes() {
+    _save(fs::path(SAVE_FILE), _autosave_due());
+}
+
+void SaveManager::follow_changes() {
+    if (following_) return;
+    following_ = true;
+    changes_connection_ = state_.state_changed.connect([this] { throttle_.changed(); });
+}
+
+bool SaveManager::save_now() {
+    if (!throttle_.pending()) return true;
+    throttle_.forget();
+    return _save(fs::path(SAVE_FILE), _autosave_due());
 }
 
 bool SaveManager::has_save() const {
@@ -358,6 +389,8 @@ bool SaveManager::load_data(const json& data) {
         load_failed.emit("Не удалось разобрать сохранение");
         return false;
     }
+    // The game in play is the one on the disk; the changes the load announced need no save.
+    throttle_.forget();
     // A listener of the load may have saved already.
     _wait_for_writer();
     load_ui_settings();
@@ -426,6 +459,7 @@ void SaveManager::delete_save() {
     }
     last_main_text_.clear();
     autosave_day_ = -1;
+    throttle_.forget();
 }
 
 }  // namespace dvl

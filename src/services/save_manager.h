@@ -12,6 +12,7 @@
 #include "game/records.h"
 #include "platform/file_store.h"
 #include "platform/scheduler.h"
+#include "services/save_throttle.h"
 #include "services/save_writer.h"
 
 namespace dvl {
@@ -35,7 +36,8 @@ void to_json(nlohmann::json& j, const SaveMeta& m);
 
 // Owns the files in the data directory: the save, its backup, the temporary file a save is
 // written to first, and the interface settings. Saves once a day when the report is ready, on
-// request, loads with a fallback to the backup, summarises and deletes the save.
+// request, and (once asked to follow them) after the game's changes, at most once a second;
+// loads with a fallback to the backup, summarises and deletes the save.
 //
 // A save never leaves the main file or the backup missing or half written: each is written
 // through the platform's file store, which puts the new text in a temporary file, flushes it
@@ -98,6 +100,13 @@ class SaveManager {
     bool flush();
     // Saves once per day, in the REPORT phase only.
     void autosave();
+    // From now on every change of the game is saved, at most once a second (SaveThrottle):
+    // what the player did is on the disk a second later, whenever the process ends. The
+    // evening's save keeps to the same second.
+    void follow_changes();
+    // Saves the changes not yet written, at once: for the application going away or to the
+    // background. True when nothing waited or the save was accepted.
+    bool save_now();
     bool has_save() const;
     // The main save, or the backup when the main one is unreadable.
     bool load_game();
@@ -147,6 +156,10 @@ class SaveManager {
     // writer has nothing left.
     void _wait_for_writer() const;
     void _on_phase_changed(Phase phase);
+    // The evening's save is still to be written for the day in play.
+    bool _autosave_due() const;
+    // The save of the changes: the evening's when that one is due, so the day is written once.
+    void _save_changes();
 
     GameState& state_;
     Platform& platform_;
@@ -168,6 +181,10 @@ class SaveManager {
     // it is a whole save and need not be parsed again before it becomes the backup.
     std::string last_main_text_;
 
+    // Spaces the saves of the changes once follow_changes() has been called.
+    SaveThrottle throttle_;
+    bool following_ = false;
+    Connection changes_connection_;
     Connection phase_connection_;
     Connection new_game_connection_;
     // The autosave waiting for the end of the frame; it goes with the service.

@@ -66,6 +66,22 @@ ActionResult order_refusal(std::string message) {
     return r;
 }
 
+// The total of one line at a supplier, as its quote works it out: the bulk discount taken off
+// from the threshold.
+double line_total(const SupplierData& s, double unit, int qty) {
+    const double subtotal = round_to(0.0 + unit * qty, 2);
+    const double discount = s.bulk_threshold > 0.0 && subtotal >= s.bulk_threshold
+                                ? round_to(subtotal * s.bulk_discount, 2)
+                                : 0.0;
+    return round_to(subtotal - discount, 2);
+}
+
+// Unreliable suppliers pay for their risk in the score, slow ones for each day of wait; the
+// lowest score serves best.
+double offer_score(const SupplierData& s, double total) {
+    return total * (1.0 + (1.0 - s.reliability)) + std::max(1, s.delivery_days) * 2.0;
+}
+
 std::string supplier_title(std::string_view supplier_id) {
     const SupplierData* s = Catalog::supplier(supplier_id);
     return s ? s->title : std::string(supplier_id);
@@ -325,12 +341,72 @@ BestOffer SupplierManager::best_offer(std::string_view product_id, int qty) cons
         best.reason = "Товар не найден";
         return best;
     }
-    best.reason = "Нет подходящего поставщика";
     double unit = 0.0;
     double total = 0.0;
-    const SupplierData* s = _best(*p, qty, unit, total);
-    if (!s) return best;
-    return BestOffer{true, "", s->id, s->title, unit, total, std::max(1, s->delivery_days)};
+    if (const SupplierData* s = _best(*p, qty, unit, total))
+        return BestOffer{true, "", s->id, s->title, unit, total, std::max(1, s->delivery_days)};
+    return _near_miss(*p, qty);
+}
+
+BestOffer SupplierManager::_near_miss(const ProductData& p, int qty) const {
+    const GameState& gs = *services_.state;
+    BestOffer miss;
+    miss.reason = "Нет подходящего поставщика";
+    if (qty <= 0) return miss;
+    // What keeps one supplier from this order, worst first: the same for every supplier when
+    // the product is locked; otherwise the order the player can mend right here comes before
+    // a contract to sign and before money to earn.
+    enum Block { LOCKED, MINIMUM, CONTRACT, CASH };
+    const bool locked = !gs.is_product_unlocked(p);
+    const SupplierData* found = nullptr;
+    Block found_block = CASH;
+    double found_gap = 0.0;
+    double found_unit = 0.0;
+    double found_total = 0.0;
+    for (const SupplierData* s : get_all()) {
+        if (s->unlock_level > gs.data().level || !_can_supply(*s, p)) continue;
+        const bool contracted = is_contracted(s->id);
+        const double unit = gs.supplier_buy_price(p, s);
+        const double total = line_total(*s, unit, qty);
+        const bool short_of_minimum = total < s->min_order;
+        // Raising an order to the minimum, or signing first, must be paid for as well.
+        const double needed = std::max(total, s->min_order) + (contracted ? 0.0 : s->contract_cost);
+        const bool short_of_cash = !gs.can_afford(needed);
+        const int blocks =
+            int{locked} + int{!contracted} + int{short_of_minimum} + int{short_of_cash};
+        if (blocks != 1) continue;
+        // Among suppliers held back by the same thing, the one nearest to taking the order.
+        Block block = CASH;
+        double gap = 0.0;
+        if (locked || !contracted) {
+            block = locked ? LOCKED : CONTRACT;
+            gap = offer_score(*s, total);
+        } else if (short_of_minimum) {
+            block = MINIMUM;
+            gap = s->min_order - total;
+        } else {
+            gap = total - gs.data().money;
+        }
+        if (found && (block > found_block || (block == found_block && gap >= found_gap))) continue;
+        found = s;
+        found_block = block;
+        found_gap = gap;
+        found_unit = unit;
+        found_total = total;
+    }
+    if (!found) return miss;
+    miss.supplier_id = found->id;
+    miss.title = found->title;
+    miss.unit = found_unit;
+    miss.total = found_total;
+    miss.delivery_days = std::max(1, found->delivery_days);
+    if (found_block == LOCKED && p.unlock_level > gs.data().level) {
+        miss.reason = fmt::format("Товар доступен с {} уровня", p.unlock_level);
+    } else {
+        // With one thing in the way, the quote names it as it would on the suppliers screen.
+        miss.reason = _quote(found->id, OrderLines{{p.id, qty}}, true).reason;
+    }
+    return miss;
 }
 
 const SupplierData* SupplierManager::best_offer_supplier(const ProductData& product,
@@ -357,15 +433,9 @@ const SupplierData* SupplierManager::_best(const ProductData& p, int qty, double
         // The quote of the one line, worked as quote() works it once the product is known to
         // be unlocked, sold by a contracted supplier: only its figures count here.
         const double unit = gs.supplier_buy_price(p, s);
-        const double subtotal = round_to(0.0 + unit * qty, 2);
-        const double discount = s->bulk_threshold > 0.0 && subtotal >= s->bulk_threshold
-                                    ? round_to(subtotal * s->bulk_discount, 2)
-                                    : 0.0;
-        const double total = round_to(subtotal - discount, 2);
+        const double total = line_total(*s, unit, qty);
         if (total < s->min_order || !gs.can_afford(total)) continue;
-        // Unreliable suppliers pay for their risk in the score, slow ones for each day of wait.
-        const double score =
-            total * (1.0 + (1.0 - s->reliability)) + std::max(1, s->delivery_days) * 2.0;
+        const double score = offer_score(*s, total);
         if (best && score >= best_score) continue;
         best_score = score;
         best = s;

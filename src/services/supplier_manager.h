@@ -52,6 +52,7 @@ struct OrderQuote {
 };
 
 // The contracted supplier that serves one product best, weighing price, reliability and speed.
+// A refusal that one thing alone causes names it, and the supplier and figures it concerns.
 struct BestOffer {
     bool ok = false;
     std::string reason;
@@ -156,6 +157,9 @@ class SupplierManager {
     // The figures of a quote once every line is known to be orderable, from the sum of the
     // lines at today's buy prices.
     void _price(const SupplierData& s, double subtotal, bool explain, OrderQuote& q) const;
+    // best_offer when no supplier takes the order: the supplier that would, but for one
+    // thing, with its figures and that thing as the reason; none such, the plain refusal.
+    BestOffer _near_miss(const ProductData& p, int qty) const;
     // The best supplier's figures for one line, as best_offer finds them.
     const SupplierData* _best(const ProductData& p, int qty, double& unit, double& total) const;
     // Pays for a quoted order and stores it, as place_order and place_quoted do, with a copy

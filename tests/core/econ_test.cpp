@@ -46,6 +46,14 @@ TEST(EconCalendar, SeasonsAndWeekdays) {
     EXPECT_DOUBLE_EQ(Econ::weekday_mult(6), 1.28);
 }
 
+TEST(EconCalendar, ShortWeekdayTitles) {
+    const std::string_view week[] = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+    for (int day = 1; day <= 14; ++day) {
+        EXPECT_EQ(Econ::weekday_short_title(day), week[(day - 1) % 7]) << day;
+    }
+    EXPECT_EQ(Econ::weekday_short_title(0), "Пн");
+}
+
 TEST(EconLevels, ThresholdsGiveTheHigherLevel) {
     for (int i = 0; i < Econ::MAX_LEVEL; ++i) {
         const double threshold = Econ::LEVEL_XP[static_cast<std::size_t>(i)];

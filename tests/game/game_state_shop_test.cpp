@@ -273,10 +273,12 @@ TEST_F(GameStateShop, BuyShelfPaysAndAppendsAnEmptyShelf) {
 
 TEST_F(GameStateShop, ExtraSlotsGrowAShelfToFiveSlots) {
     g.data(CORE).money = 2000.0;
+    EXPECT_DOUBLE_EQ(g.extra_slot_cost(0), 700.0);
     ActionResult r = g.buy_extra_slot(0);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.message, "Добавлено место");
     EXPECT_EQ(g.data(CORE).money, 1300.0);
+    EXPECT_DOUBLE_EQ(g.extra_slot_cost(0), 1155.0);
     r = g.buy_extra_slot(0);
     EXPECT_TRUE(r.ok);
     EXPECT_DOUBLE_EQ(g.data(CORE).money, 145.0);  // the second slot costs 700 × 1.65 = 1155
@@ -288,12 +290,17 @@ TEST_F(GameStateShop, ExtraSlotsGrowAShelfToFiveSlots) {
     expect_refusal([&] { return g.buy_extra_slot(0); }, "Достигнут максимум мест");
     expect_refusal([&] { return g.buy_extra_slot(3); }, "Полка не найдена");
     expect_refusal([&] { return g.buy_extra_slot(-1); }, "Полка не найдена");
+    // Nothing to buy has no price.
+    EXPECT_EQ(g.extra_slot_cost(0), 0.0);
+    EXPECT_EQ(g.extra_slot_cost(3), 0.0);
+    EXPECT_EQ(g.extra_slot_cost(-1), 0.0);
 
     // A five-slot tier never grows; a four-slot tier grows once.
     g.data(CORE).shelves.push_back(ShelfState{"premium", 0, {"", "", "", "", ""}});
     expect_refusal([&] { return g.buy_extra_slot(3); }, "Достигнут максимум мест");
     g.data(CORE).shelves.push_back(ShelfState{"fridge", 0, {"", "", "", ""}});
     g.data(CORE).money = 700.0;
+    EXPECT_DOUBLE_EQ(g.extra_slot_cost(4), 700.0);
     EXPECT_TRUE(g.buy_extra_slot(4).ok);
     g.data(CORE).money = 100000.0;
     expect_refusal([&] { return g.buy_extra_slot(4); }, "Достигнут максимум мест");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -509,6 +510,129 @@ TEST_P(SaveManagerTest, AnAutosaveDueAfterTheServiceIsGoneDoesNothing) {
     state.phase_changed.emit(Phase::REPORT);
     manager.reset();
     EXPECT_EQ(scheduler.run_deferred(), 1);
+    EXPECT_FALSE(fs::exists(main_file()));
+}
+
+// --- Saving after the player's changes ---
+
+double saved_price(const json& save) {
+    return save["game"]["prices"]["milk"].get<double>();
+}
+
+// Three prices the milk may have, low to high.
+double price(int i) {
+    GameState probe{test::fixed_clock()};
+    const auto [low, high] = probe.price_bounds("milk");
+    return std::round((low + (high - low) * i / 4.0) * 10.0) / 10.0;
+}
+
+TEST_P(SaveManagerTest, FollowedChangesReachTheDiskOnceASecondWithTheLastOneWritten) {
+    saves().follow_changes();
+    state.set_price("milk", price(1));
+    EXPECT_FALSE(fs::exists(main_file()));
+    end_frame();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(saved_price(read_json(main_file())), price(1));
+
+    // Within the second: nothing more is written until it has passed.
+    scheduler.advance(0.4);
+    state.set_price("milk", price(2));
+    state.set_price("milk", price(3));
+    end_frame();
+    EXPECT_EQ(saved, 1);
+    scheduler.advance(0.5);
+    saves().flush();
+    EXPECT_EQ(saved, 1);
+    scheduler.advance(0.1);
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(saved_price(read_json(main_file())), price(3));
+    // The backup is the main save as it was before, a whole one.
+    EXPECT_EQ(saved_price(read_json(backup_file())), price(1));
+
+    // Nothing changed since: no save rewrites the same game over its backup.
+    scheduler.advance(10.0);
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+}
+
+TEST_P(SaveManagerTest, TheEveningsSaveKeepsToTheSameSecondAndIsWrittenOnce) {
+    saves().follow_changes();
+    state.set_price("milk", price(1));
+    end_frame();
+    ASSERT_EQ(saved, 1);
+
+    // The day ends half a second after that save: its changes and its report go out together,
+    // once, at the end of the second, as the evening's save.
+    scheduler.advance(0.5);
+    state.data(CORE).day = 3;
+    state.data(CORE).phase = Phase::REPORT;
+    state.state_changed.emit();
+    state.phase_changed.emit(Phase::REPORT);
+    end_frame();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(saves().autosave_day(), -1);
+    scheduler.advance(0.5);
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(saves().autosave_day(), 3);
+    EXPECT_EQ(read_json(main_file())["game"]["phase"], 1);
+    scheduler.advance(5.0);
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+
+    // A day ended after a quiet second is saved at the end of its frame, once.
+    scheduler.advance(1.0);
+    state.data(CORE).day = 4;
+    state.state_changed.emit();
+    state.phase_changed.emit(Phase::REPORT);
+    end_frame();
+    EXPECT_EQ(saved, 3);
+    EXPECT_EQ(saves().autosave_day(), 4);
+    scheduler.advance(5.0);
+    saves().flush();
+    EXPECT_EQ(saved, 3);
+}
+
+TEST_P(SaveManagerTest, SavingNowWritesWhatWaitsAndALoadedGameWaitsForNothing) {
+    saves().follow_changes();
+    // Nothing changed: nothing to write.
+    EXPECT_TRUE(saves().save_now());
+    saves().flush();
+    EXPECT_FALSE(fs::exists(main_file()));
+
+    state.set_price("milk", price(1));
+    end_frame();
+    state.set_price("milk", price(3));
+    // Going away before the second is over: the last change goes out now.
+    EXPECT_TRUE(saves().save_now());
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(saved_price(read_json(main_file())), price(3));
+    scheduler.advance(5.0);
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+
+    // A load announces the whole game as changed, but the disk holds it already.
+    scheduler.advance(1.0);
+    ASSERT_TRUE(saves().load_game());
+    end_frame();
+    scheduler.advance(5.0);
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+    EXPECT_TRUE(saves().save_now());
+    saves().flush();
+    EXPECT_EQ(saved, 2);
+}
+
+// Without follow_changes only the evening and explicit requests save.
+TEST_P(SaveManagerTest, UnfollowedChangesAreNotSaved) {
+    saves();
+    state.set_price("milk", price(1));
+    end_frame();
+    scheduler.advance(5.0);
+    EXPECT_TRUE(saves().save_now());
+    saves().flush();
     EXPECT_FALSE(fs::exists(main_file()));
 }
 

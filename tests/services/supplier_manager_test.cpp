@@ -139,9 +139,6 @@ TEST_F(SupplierManagerTest, QuotesWithBulkDiscountAndBestOffer) {
 
 TEST_F(SupplierManagerTest, BestOfferSkipsWhatCannotServe) {
     EXPECT_EQ(suppliers.best_offer("nothing", 10).reason, "Товар не найден");
-    // Locked product, and an order nobody's minimum accepts.
-    EXPECT_EQ(suppliers.best_offer("cheese", 50).reason, "Нет подходящего поставщика");
-    EXPECT_EQ(suppliers.best_offer("milk", 1).reason, "Нет подходящего поставщика");
     // Express is cheaper in score than nothing, but the player is below its level even with
     // a contract in the save.
     gs.data(CORE).supplier_contracts.erase("farm");
@@ -150,6 +147,74 @@ TEST_F(SupplierManagerTest, BestOfferSkipsWhatCannotServe) {
     EXPECT_FALSE(suppliers.best_offer("milk", 50).ok);
     gs.data(CORE).level = 3;
     EXPECT_EQ(suppliers.best_offer("milk", 50).supplier_id, "express");
+}
+
+struct OfferRefusal {
+    const char* name;
+    std::function<void(GameState&)> setup;
+    std::string product;
+    int qty;
+    std::string reason;
+    // The supplier the reason is about, "" when it is about none, and its total for the order.
+    std::string supplier;
+    double total;
+};
+
+TEST_F(SupplierManagerTest, ARefusedOfferNamesTheOneThingInTheWay) {
+    const auto level2 = [](GameState& g) { g.data(CORE).level = 2; };
+    const std::vector<OfferRefusal> cases = {
+        // Farm and city would both sell it, once the player reaches the product's level.
+        {"locked by level", nullptr, "cheese", 50, "Товар доступен с 2 уровня", "farm", 331.2},
+        // Of two minimums out of reach, the one nearer: farm wants 70, city 120.
+        {"below every minimum", nullptr, "bread", 25,
+         "Минимальный заказ «Фермерский двор» — 70 ₽, сейчас 48 "
+         "₽",
+         "farm", 47.5},
+        {"one unit", nullptr, "milk", 1,
+         "Минимальный заказ «Фермерский двор» — 70 ₽, сейчас 3 "
+         "₽",
+         "farm", 3.4},
+        // Farm's 85 ₽ meets its minimum but not the cash; city's minimum alone is past it.
+        {"money short", [](GameState& g) { g.data(CORE).money = 60.0; }, "milk", 25,
+         "Не хватает 25 ₽", "farm", 85.0},
+        {"contract to sign",
+         [level2](GameState& g) {
+             level2(g);
+             g.data(CORE).supplier_contracts.erase("city");
+         },
+         "water", 40, "Сначала подпишите договор с «СетьДистрибуция»", "network", 60.0},
+        // Network would take the bread with a contract, but more units at the farm is the
+        // nearer way.
+        {"minimum before contract", level2, "bread", 25,
+         "Минимальный заказ «Фермерский двор» — 70 ₽, сейчас 48 "
+         "₽",
+         "farm", 47.5},
+        // City's minimum of 120 ₽ is past the 20 ₽ in the till as well.
+        {"two things in the way", [](GameState& g) { g.data(CORE).money = 20.0; }, "water", 25,
+         "Нет подходящего поставщика", "", 0.0},
+        // Network and express are above the level; city has neither contract nor minimum.
+        {"nobody near", [](GameState& g) { g.data(CORE).supplier_contracts.erase("city"); },
+         "chips", 10, "Нет подходящего поставщика", "", 0.0},
+    };
+    for (const OfferRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_game();
+        if (c.setup) c.setup(gs);
+        const BestOffer offer = suppliers.best_offer(c.product, c.qty);
+        EXPECT_FALSE(offer.ok);
+        EXPECT_EQ(offer.reason, c.reason);
+        EXPECT_EQ(offer.supplier_id, c.supplier);
+        EXPECT_DOUBLE_EQ(offer.total, c.total);
+
+        // The quick order refuses with the same words and changes nothing.
+        const GameData before = orders_snapshot();
+        events.clear();
+        const ActionResult r = suppliers.quick_order(c.product, c.qty);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.reason);
+        EXPECT_EQ(orders_snapshot(), before);
+        EXPECT_TRUE(events.empty());
+    }
 }
 
 struct QuoteRefusal {
@@ -336,7 +401,9 @@ TEST_F(SupplierManagerTest, QuickOrder) {
 
     EXPECT_EQ(suppliers.quick_order("nothing", 5).message, "Товар не найден");
     // A quantity of 0 orders one unit, which no minimum accepts.
-    EXPECT_EQ(suppliers.quick_order("milk", 0).message, "Нет подходящего поставщика");
+    EXPECT_EQ(suppliers.quick_order("milk", 0).message,
+              "Минимальный заказ «Фермерский двор» — 70 ₽, сейчас 3 "
+              "₽");
     EXPECT_EQ(
         suppliers.quick_order("milk", 0, "city").message,
         "Минимальный заказ «Городской опт» — 120 ₽, сейчас "

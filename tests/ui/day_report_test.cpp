@@ -216,7 +216,9 @@ void DayReportTest::describes_the_report_data() {
     QTest::addColumn<DayReport>("report");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("values");
-    QTest::addColumn<bool>("explained");
+    // The explanation's closing words, empty when there is none.
+    QTest::addColumn<QString>("capital");
+    QTest::addColumn<QString>("profit_key");
 
     const QStringList head{"Выручка", "Себестоимость товара", "Аренда и свет", "Зарплаты", "Налог"};
     const QStringList tail{"—", "Прибыль (учётная)", "Касса за день"};
@@ -233,7 +235,7 @@ void DayReportTest::describes_the_report_data() {
         << plain << head + tail << QStringList{"120 ₽",        MINUS + "0 ₽", MINUS + "42 ₽",
                                                MINUS + "40 ₽", MINUS + "7 ₽", "",
                                                "+31 ₽",        "+31 ₽"}
-        << false;
+        << QString() << QString("primary");
 
     DayReport everything = plain;
     everything.branches = 2;
@@ -250,7 +252,7 @@ void DayReportTest::describes_the_report_data() {
                        MINUS + "40 ₽", MINUS + "7 ₽",  "+300 ₽ · " + MINUS + "90 ₽",
                        MINUS + "14 ₽", MINUS + "25 ₽", "",
                        MINUS + "12 ₽", MINUS + "3 ₽"}
-        << true;
+        << "изменился на " + MINUS + "12 ₽" << QString("danger");
 
     DayReport branch_income = plain;
     branch_income.branch_revenue = 50;
@@ -265,7 +267,7 @@ void DayReportTest::describes_the_report_data() {
                        "",
                        "+31 ₽",
                        "+31 ₽"}
-        << false;
+        << QString() << QString("primary");
 
     DayReport small = plain;
     small.cogs = 0.04;
@@ -280,7 +282,7 @@ void DayReportTest::describes_the_report_data() {
                                                                                    "",
                                                                                    "+31 ₽",
                                                                                    "+31 ₽"}
-        << true;
+        << QString("вырос на +31 ₽") << QString("primary");
 
     DayReport edge = plain;
     edge.cogs = 0.03;
@@ -295,14 +297,33 @@ void DayReportTest::describes_the_report_data() {
                                                                                   "",
                                                                                   "+31 ₽",
                                                                                   "+31 ₽"}
-        << false;
+        << QString() << QString("primary");
+
+    // Less than half a rouble lost reads as the zero it rounds to; half a rouble is a loss.
+    DayReport hair = plain;
+    hair.cogs = 8;
+    hair.profit = -0.3;
+    hair.cash_flow = 7.7;
+    QTest::newRow("a loss that rounds to nothing")
+        << hair << head + tail << QStringList{"120 ₽",        MINUS + "8 ₽", MINUS + "42 ₽",
+                                              MINUS + "40 ₽", MINUS + "7 ₽", "",
+                                              "+0 ₽",         "+8 ₽"}
+        << QString("вырос на +0 ₽") << QString("primary");
+    DayReport half = hair;
+    half.profit = -0.5;
+    QTest::newRow("half a rouble lost")
+        << half << head + tail << QStringList{"120 ₽",        MINUS + "8 ₽", MINUS + "42 ₽",
+                                              MINUS + "40 ₽", MINUS + "7 ₽", "",
+                                              MINUS + "1 ₽",  "+8 ₽"}
+        << "изменился на " + MINUS + "1 ₽" << QString("danger");
 }
 
 void DayReportTest::describes_the_report() {
     QFETCH(DayReport, report);
     QFETCH(QStringList, captions);
     QFETCH(QStringList, values);
-    QFETCH(bool, explained);
+    QFETCH(QString, capital);
+    QFETCH(QString, profit_key);
 
     const ReportText t = describe_report(report, 4);
     QStringList got_captions, got_values;
@@ -312,18 +333,20 @@ void DayReportTest::describes_the_report() {
     }
     QCOMPARE(got_captions, captions);
     QCOMPARE(got_values, values);
-    QCOMPARE(!t.explanation.isEmpty(), explained);
+    QCOMPARE(!t.explanation.isEmpty(), !capital.isEmpty());
+    QCOMPARE(t.profit_color_key, profit_key);
     for (const ReportLine& l : t.lines) {
         if (l.caption == "Списание просрочки" || l.caption == "Потери по событию")
             QCOMPARE(l.color_key, QString("danger"));
         if (l.caption == "Прибыль (учётная)") {
-            QCOMPARE(l.color_key, QString(report.profit >= 0 ? "primary" : "danger"));
+            QCOMPARE(l.color_key, profit_key);
             QCOMPARE(l.font_size, 18);
         }
     }
-    if (explained) {
+    if (!capital.isEmpty()) {
         QVERIFY(t.explanation.startsWith("Почему касса больше: +"));
-        QVERIFY(t.explanation.endsWith("вырос на " + signed_money(report.profit) + "."));
+        QVERIFY2(t.explanation.endsWith("Капитал (касса + склад) " + capital + "."),
+                 qPrintable(t.explanation));
     }
 }
 
@@ -333,10 +356,15 @@ void DayReportTest::describes_chips_title_and_best_sellers() {
         QString profit_chip, profit_key, rep_chip, rep_key, xp_chip;
     };
     const std::vector<Case> cases{
-        {0.0, 0.0, 0.0, "+0 ₽", "primary", "репутация +0.0", "primary", "+0 XP"},
-        {-0.0, -0.0, 12.4, "+0 ₽", "primary", "репутация +0.0", "primary", "+12 XP"},
+        {0.0, 0.0, 0.0, "+0 ₽", "primary", "репутация +0.0", "text_muted", "+0 XP"},
+        {-0.0, -0.0, 12.4, "+0 ₽", "primary", "репутация +0.0", "text_muted", "+12 XP"},
         {-37.0, -0.5, 37.6, MINUS + "37 ₽", "danger", "репутация -0.5", "danger", "+38 XP"},
         {1250.0, 1.0, 120.0, "+1 250 ₽", "primary", "репутация +1.0", "primary", "+120 XP"},
+        // What rounds to nothing is shown as nothing: no "-0.0", no loss coloured as one.
+        {-0.3, -0.04, 0.0, "+0 ₽", "primary", "репутация +0.0", "text_muted", "+0 XP"},
+        {-0.49, 0.04, 0.0, "+0 ₽", "primary", "репутация +0.0", "text_muted", "+0 XP"},
+        {-0.5, -0.05, 0.0, MINUS + "1 ₽", "danger", "репутация -0.1", "danger", "+0 XP"},
+        {0.3, 0.05, 0.0, "+0 ₽", "primary", "репутация +0.1", "primary", "+0 XP"},
     };
     for (const Case& c : cases) {
         DayReport r;

@@ -239,6 +239,53 @@ class PaintedCardTest : public QObject {
         QVERIFY(!card.action(0).enabled);
         QCOMPARE(card.focusPolicy(), Qt::NoFocus);
     }
+
+    void a_row_that_may_break_puts_its_last_pieces_under_a_title_that_would_cut_a_word() {
+        CardModel m;
+        CardRow row;
+        row.items.push_back(CardItem::of_chip({"▥", QColor("#6EC6FF"), true, {}, {}}));
+        row.items.push_back(CardItem::of_texts({{"Холодильная витрина", 15, {}, false, true, {}}}));
+        row.items.push_back(CardItem::of_chip({"4 места", QColor("#888888"), false, {}, {}}));
+        row.items.push_back(
+            CardItem::of_button(CardButton::of("more", "＋ место · 1 155 ₽", "chip")));
+        row.wrap_from = 3;
+        m.rows.push_back(row);
+        CardRow last;
+        last.items.push_back(
+            CardItem::of_button(CardButton::of("place", "＋ Поставить", "ghost"), 1));
+        m.rows.push_back(last);
+        PaintedCard card(m);
+        auto button_at = [&card](int width) {
+            card.resize(width, card.heightForWidth(width));
+            return card.action_rect(0);
+        };
+        const QRect wide = button_at(600);
+        // Narrowing the card first wraps the title between its words, the button beside it;
+        // only where a word would be cut does the button go to a line of its own.
+        int broke = 0;
+        for (int w = 600; w >= 200 && broke == 0; --w) {
+            if (button_at(w).top() > wide.top()) broke = w;
+        }
+        QVERIFY(broke > 0);
+        // Below its natural width the card has wrapped the title for a while already.
+        QVERIFY2(broke < card.sizeHint().width() - 20,
+                 qPrintable(QString("%1, natural %2").arg(broke).arg(card.sizeHint().width())));
+        const QRect before = button_at(broke + 1);
+        const QRect under = button_at(broke);
+        // Whole, at the right end, one line lower, and the card as tall as what it paints.
+        QCOMPARE(under.size(), wide.size());
+        QCOMPARE(card.width() - under.right(), 600 - wide.right());
+        QVERIFY(under.top() >= before.bottom() - wide.height() / 2);
+        QVERIFY(card.action_rect(1).top() > under.bottom());
+        QCOMPARE(card.heightForWidth(broke), card.height());
+
+        // A row that may not break keeps the button beside the title at any width.
+        CardModel fixed = m;
+        fixed.rows[0].wrap_from = -1;
+        PaintedCard one_line(fixed);
+        one_line.resize(broke, one_line.heightForWidth(broke));
+        QVERIFY(one_line.action_rect(0).top() < under.top());
+    }
 };
 
 QTEST_MAIN(PaintedCardTest)

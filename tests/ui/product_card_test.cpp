@@ -6,6 +6,7 @@
 
 #include "content/catalog.h"
 #include "core/econ.h"
+#include "game/serialize.h"
 #include "services/economy_manager.h"
 #include "services/supplier_manager.h"
 #include "ui/screens/product_card.h"
@@ -66,6 +67,12 @@ class ProductCardTest : public QObject, protected KitGame {
         end_frame();
     }
     dvl::GameState& state() { return game->state(); }
+    // The same game with that much in the till, as a save would bring it back.
+    void with_money(double cash) {
+        nlohmann::json data = dvl::serialize(state());
+        data["game"]["money"] = cash;
+        QVERIFY(dvl::deserialize(state(), data));
+    }
 
   private Q_SLOTS:
     void init() {
@@ -104,7 +111,7 @@ class ProductCardTest : public QObject, protected KitGame {
         QCOMPARE(value("CardDemand")->text(),
                  QString::asprintf("%.1f шт", game->economy().daily_demand("milk")));
         QCOMPARE(value("CardSupplierHint")->text(),
-                 QString("Лучший: Фермерский двор · доставка Через 2 дн."));
+                 QString("Лучший: Фермерский двор · доставка через 2 дн."));
         QCOMPARE(value("CardQty")->text(), QString("25 шт"));
         QCOMPARE(button("CardPromo")->text(), QString("Акция −15% на 2 дня · 45 ₽"));
         QVERIFY(button("CardRemove"));
@@ -317,9 +324,6 @@ class ProductCardTest : public QObject, protected KitGame {
         QTest::addColumn<int>("minus");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("color");
-        // Ten bottles of water reach no contracted supplier's minimum order.
-        QTest::newRow("refused") << "water" << 2 << "Нет подходящего поставщика"
-                                 << "danger";
         // A placed order is told once, by the game's notification of it ("" stands for it).
         QTest::newRow("placed") << "milk" << 0 << ""
                                 << "info";
@@ -349,6 +353,77 @@ class ProductCardTest : public QObject, protected KitGame {
         QCOMPARE(state().data().money == money_before, color == "danger");
         QCOMPARE(closed, 0);
         QVERIFY(card->isVisible());
+    }
+
+    void the_total_shown_is_the_total_charged() {
+        // 45 apples: the farm's 126 ₽ is the cheaper price, but the city's 135 ₽ scores better
+        // for its speed and reliability, and that is where the order goes.
+        open_card("apples", 0, 2);
+        press("CardQtyPlus");
+        press("CardQtyPlus");
+        QCOMPARE(card->order_quantity(), 45);
+        QCOMPARE(value("CardSupplierHint")->text(),
+                 QString("Лучший: Городской опт · доставка на следующий день"));
+        QCOMPARE(value("CardTotal")->text(), QString("135 ₽"));
+        const double money_before = state().data().money;
+        press("CardOrder");
+        QCOMPARE(state().data().orders.back().supplier_id, std::string("city"));
+        QCOMPARE(money(money_before - state().data().money), QString("135 ₽"));
+    }
+
+    void a_refused_offer_says_why_before_the_tap_data() {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<double>("cash");
+        QTest::addColumn<int>("minus");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("reason");
+        // Ten bottles of water are far below the city's minimum.
+        QTest::newRow("minimum") << "water" << 1000.0 << 2 << "14 ₽"
+                                 << "Минимальный заказ «Городской опт» — 120 ₽, сейчас 14 "
+                                    "₽";
+        QTest::newRow("money") << "milk" << 60.0 << 0 << "85 ₽"
+                               << "Не хватает 25 ₽";
+        QTest::newRow("level") << "cheese" << 1000.0 << 0 << "185 ₽"
+                               << "Товар доступен с 2 уровня";
+        // Twenty bottles with 20 ₽ in the till: two things stand in the way, and no supplier
+        // is named.
+        QTest::newRow("nobody") << "water" << 20.0 << 1 << "—"
+                                << "Нет подходящего поставщика";
+    }
+    void a_refused_offer_says_why_before_the_tap() {
+        QFETCH(QString, product);
+        QFETCH(double, cash);
+        QFETCH(int, minus);
+        QFETCH(QString, total);
+        QFETCH(QString, reason);
+        with_money(cash);
+        open_card(product, -1, -1);
+        for (int i = 0; i < minus; ++i) press("CardQtyMinus");
+        QCOMPARE(value("CardTotal")->text(), total);
+        QVERIFY(!button("CardOrder")->isEnabled());
+        KitLabel* why = value("CardOrderReason");
+        QVERIFY(why->isVisible());
+        QCOMPARE(why->text(), reason);
+        // A tap on the disabled button orders nothing.
+        QTest::mouseClick(button("CardOrder"), Qt::LeftButton);
+        end_frame();
+        QVERIFY(state().data().orders.empty());
+        QCOMPARE(state().data().money, cash);
+    }
+
+    void enough_units_clear_the_minimum() {
+        open_card("water", -1, -1);
+        QVERIFY(!button("CardOrder")->isEnabled());
+        // At 1.4 ₽ a bottle, 85 make 119 ₽, one rouble short of the city's minimum; 95 pass.
+        for (int i = 0; i < 6; ++i) press("CardQtyPlus");
+        QCOMPARE(card->order_quantity(), 85);
+        QVERIFY(!button("CardOrder")->isEnabled());
+        QCOMPARE(value("CardOrderReason")->text(), QString("Минимальный заказ «Городской опт» — "
+                                                           "120 ₽, сейчас 119 ₽"));
+        press("CardQtyPlus");
+        QVERIFY(button("CardOrder")->isEnabled());
+        QVERIFY(!value("CardOrderReason")->isVisible());
+        QCOMPARE(value("CardTotal")->text(), QString("133 ₽"));
     }
 
     void the_cross_and_done_close_the_card_data() {

@@ -183,6 +183,10 @@ class StoreScreenTest : public QObject, public KitGame {
     QList<Action> actions_of(const QString& id_prefix) const {
         return actions([&](const CardButton& b) { return b.id.startsWith(id_prefix); });
     }
+    // The shelf card's "＋ место", whatever price it names.
+    Action extra_slot(QWidget* card) const {
+        return actions([](const CardButton& b) { return b.id == "extra_slot"; }, card).value(0);
+    }
     // Brings the card into view above the footer and taps the action where the player would.
     void press(const Action& a) {
         QVERIFY(a);
@@ -226,7 +230,7 @@ class StoreScreenTest : public QObject, public KitGame {
         QVERIFY(screen);
         QCOMPARE(text("HudMoney"), QString("1 000 ₽"));
         QCOMPARE(label_color(label("HudMoney")), UiFactory::p("primary"));
-        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · По · Утро · склад "),
+        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · Пн · Утро · склад "),
                  qPrintable(text("HudPhase")));
         QCOMPARE(label_color(label("HudPhase")), UiFactory::p("text_dim"));
         QCOMPARE(text("HudLevel"), QString("Уровень 1"));
@@ -409,7 +413,7 @@ class StoreScreenTest : public QObject, public KitGame {
                  true);
         press(button("Открыть день", screen->footer()));
         QCOMPARE(game->state().data().phase, dvl::Phase::REPORT);
-        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · По · Итоги · склад "),
+        QVERIFY2(text("HudPhase").startsWith("День 1 · Весна · Пн · Итоги · склад "),
                  qPrintable(text("HudPhase")));
         QCOMPARE(label_color(label("HudPhase")), UiFactory::p("accent"));
         QCOMPARE(text("FooterForecast"), QString("День завершён. Заберите выручку и продолжайте."));
@@ -460,7 +464,7 @@ class StoreScreenTest : public QObject, public KitGame {
         const QList<QObject*> before = {label("HudMoney"),      label("HudPhase"),
                                         label("HudLevel"),      label("HudXp"),
                                         label("HudReputation"), label("GoalTitle")};
-        press(action("＋ место", shelf_cards().value(0)));
+        press(action("＋ место · 700 ₽", shelf_cards().value(0)));
         QVERIFY2(has_toast("Добавлено место", "good"), qPrintable(toast_list()));
         const QList<QObject*> after = {label("HudMoney"),      label("HudPhase"),
                                        label("HudLevel"),      label("HudXp"),
@@ -488,12 +492,12 @@ class StoreScreenTest : public QObject, public KitGame {
         // A place bought: one refresh after the action; the hint (a free slot still) and the
         // other shelves stand as they were, and the bought shelf's card shows its new place.
         int before = refreshes;
-        press(action("＋ место", cards.value(0)));
+        press(action("＋ место · 700 ₽", cards.value(0)));
         QCOMPARE(refreshes, before + 1);
         QCOMPARE(shown<KitPanel>("HintCard").value(0), hint.data());
         QCOMPARE(shelf_cards(), cards);
         QVERIFY(cards.value(1)->model() == second);
-        QVERIFY(cards.value(0)->texts().contains("4 мест"));
+        QVERIFY(cards.value(0)->texts().contains("4 места"));
 
         // A price step on the product card refreshes the store once too.
         press(actions_of("open:").value(0));
@@ -507,12 +511,15 @@ class StoreScreenTest : public QObject, public KitGame {
 
     void slot_purchases_until_refused() {
         open_store();
-        // The first extra place costs 700 ₽ of the 1 000 ₽; the next one is out of reach.
-        press(action("＋ место", shelf_cards().value(0)));
+        // The first extra place costs 700 ₽ of the 1 000 ₽, as its button says; the button
+        // then asks the next one's price, which is out of reach.
+        QVERIFY(shelf_cards().value(0)->texts().contains("3 места"));
+        press(action("＋ место · 700 ₽", shelf_cards().value(0)));
         QCOMPARE(game->state().shelf_slot_count(0), 4);
+        QCOMPARE(game->state().data().money, 300.0);
         clear_toasts();
         const dvl::GameData before = game->state().data();
-        press(action("＋ место", shelf_cards().value(0)));
+        press(action("＋ место · 1 155 ₽", shelf_cards().value(0)));
         QVERIFY(game->state().data() == before);
         QCOMPARE(toasts().size(), 1);
         QVERIFY2(toasts().value(0).first.startsWith("Не хватает"), qPrintable(toast_list()));
@@ -527,8 +534,8 @@ class StoreScreenTest : public QObject, public KitGame {
         });
         open_store();
         QCOMPARE(game->state().shelf_slot_count(0), 5);
-        QVERIFY(!action("＋ место", shelf_cards().value(0)));
-        QVERIFY(action("＋ место", shelf_cards().value(1)));
+        QVERIFY(!extra_slot(shelf_cards().value(0)));
+        QVERIFY(action("＋ место · 700 ₽", shelf_cards().value(1)));
         QVERIFY(shelf_cards().value(0)->texts().contains("5 мест"));
     }
 
@@ -571,6 +578,68 @@ class StoreScreenTest : public QObject, public KitGame {
         // Bread of the first morning keeps three days; the new yogurt has none in stock.
         QVERIFY(shelf_cards().value(0)->texts().contains("24 шт · срок: 3 дн."));
         QVERIFY(shelf_cards().value(2)->texts().contains("0 шт · нет на складе"));
+    }
+
+    void slot_status_text_and_colour() {
+        struct Row {
+            int days, arrives_day;
+            bool delayed;
+            QString text, colour;
+        };
+        const std::vector<Row> rows = {
+            {-1, 0, false, "нет на складе", "text_muted"},
+            {-1, 3, false, "в пути · приедет 3-го дня", "info"},
+            {-1, 4, true, "задержка · приедет 4-го дня", "warning"},
+            {2, 0, false, "срок: 2 дн.", "warning"},
+        };
+        for (const Row& r : rows) {
+            SlotModel slot;
+            slot.days = r.days;
+            slot.arrives_day = r.arrives_day;
+            slot.delayed = r.delayed;
+            QCOMPARE(StoreScreen::_slot_status(slot), r.text);
+            QCOMPARE(StoreScreen::_slot_status_color_key(slot), r.colour);
+        }
+    }
+
+    void goods_on_their_way_say_when_they_arrive() {
+        open_store();
+        QVERIFY(game->state().assign_product(2, 1, "yogurt").ok);
+        end_frame();
+        const auto yogurt_line = [this] {
+            const std::vector<CardText> lines = shelf_cards().value(2)->texts_named("SlotStock");
+            return lines.size() > 1 ? lines[1] : CardText{};
+        };
+        QCOMPARE(yogurt_line().text, QString("0 шт · нет на складе"));
+        // The farm brings it on day 3; the city, ordered later, on day 2, and that is shown.
+        QVERIFY(game->suppliers().quick_order("yogurt", 50, "farm").ok);
+        end_frame();
+        QCOMPARE(yogurt_line().text, QString("0 шт · в пути · приедет 3-го дня"));
+        QCOMPARE(yogurt_line().color, UiFactory::p("info"));
+        QVERIFY(game->suppliers().quick_order("yogurt", 50, "city").ok);
+        QVERIFY(game->suppliers().quick_order("milk", 50).ok);
+        end_frame();
+        QCOMPARE(yogurt_line().text, QString("0 шт · в пути · приедет 2-го дня"));
+        // Milk in stock keeps its shelf life on the line, whatever is on its way.
+        QVERIFY(shelf_cards().value(0)->texts().contains("20 шт · срок: 7 дн."));
+
+        // An order that slipped says so. The day's draws decide a slip, so take the first game
+        // whose city order fails on its day.
+        bool slipped = false;
+        for (uint64_t seed = 1; seed < 5000 && !slipped; ++seed) {
+            game->state().new_game(seed);
+            QVERIFY(game->state().assign_product(2, 1, "yogurt").ok);
+            QVERIFY(game->suppliers().quick_order("yogurt", 50, "city").ok);
+            QVERIFY(game->economy().simulate_day().has_value());
+            QVERIFY(game->economy().next_day().ok);
+            QVERIFY(game->economy().simulate_day().has_value());
+            slipped = game->state().data().orders.size() == 1 &&
+                      game->state().data().orders.front().attempts > 0;
+        }
+        QVERIFY(slipped);
+        open_store();
+        QCOMPARE(yogurt_line().text, QString("0 шт · задержка · приедет 3-го дня"));
+        QCOMPARE(yogurt_line().color, UiFactory::p("warning"));
     }
 
     void picker_places_a_product() {
@@ -649,6 +718,7 @@ class StoreScreenTest : public QObject, public KitGame {
         PaintedCard* basic = shown<PaintedCard>("TierCard", shop).value(0);
         QVERIFY(basic);
         QVERIFY(basic->texts().contains("+0% ко всем"));
+        QVERIFY(basic->texts().contains("3 места"));
         // A tier above the level is offered but cannot be bought, and a tap on it does nothing.
         const Action locked = action("Нужен уровень 3", shop);
         QVERIFY(locked && !locked.enabled());
@@ -657,7 +727,7 @@ class StoreScreenTest : public QObject, public KitGame {
         QVERIFY(game->state().data() == unbought);
 
         clear_toasts();
-        press(action("Купить", basic));
+        press(action("Купить · 850 ₽", basic));
         // One toast for the purchase: the game's notification names the shelf, so the answer
         // "Полка установлена" is not said again.
         QCOMPARE(toasts().size(), 1);
@@ -671,7 +741,8 @@ class StoreScreenTest : public QObject, public KitGame {
         clear_toasts();
         press(button("＋ Полка"));
         const dvl::GameData before = game->state().data();
-        press(action("Купить", shown<PaintedCard>("TierCard", screen->shelf_shop()).value(0)));
+        press(action("Купить · 850 ₽",
+                     shown<PaintedCard>("TierCard", screen->shelf_shop()).value(0)));
         QVERIFY2(has_toast("Не хватает 700 ₽", "bad"), qPrintable(toast_list()));
         QVERIFY(game->state().data() == before);
         QVERIFY(screen->shelf_shop());
@@ -694,7 +765,7 @@ class StoreScreenTest : public QObject, public KitGame {
         open_store();
         KitPanel* card = shown<KitPanel>("NetworkCard").value(0);
         QVERIFY(card);
-        QVERIFY(label_texts(card).contains("Сеть · 1 точек"));
+        QVERIFY(label_texts(card).contains("Сеть · 1 точка"));
         QVERIFY(label_texts(card).contains(
             "Откройте первый филиал: он приносит пассивную выручку и усиливает долю рынка."));
         KitButton* open = button("Филиал с 4 уровня", card);
@@ -739,7 +810,7 @@ class StoreScreenTest : public QObject, public KitGame {
             QVERIFY2(has_tone("good"), qPrintable(toast_list()));
         }
         KitPanel* card = shown<KitPanel>("NetworkCard").value(0);
-        QVERIFY(label_texts(card).contains("Сеть · 4 точек"));
+        QVERIFY(label_texts(card).contains("Сеть · 4 точки"));
         KitButton* full = button("Сеть максимального размера", card);
         QVERIFY(full && !full->isEnabled());
         QVERIFY2(label_texts(card).join("\n").contains("+"), "the network's revenue line");
@@ -829,6 +900,79 @@ class StoreScreenTest : public QObject, public KitGame {
         QTRY_VERIFY_WITH_TIMEOUT(!game->ads()->is_rewarded_busy(), 10000);
         end_frame();
         QVERIFY2(has_tone("good"), qPrintable(toast_list()));
+    }
+
+    void a_drag_from_the_footer_scrolls_the_page_and_runs_no_day_data() {
+        QTest::addColumn<int>("rise");
+        QTest::addColumn<bool>("runs_the_day");
+        QTest::newRow("10 px is a tap") << 10 << true;
+        QTest::newRow("28 px is a drag") << 28 << false;
+        QTest::newRow("40 px is a drag") << 40 << false;
+    }
+    void a_drag_from_the_footer_scrolls_the_page_and_runs_no_day() {
+        QFETCH(int, rise);
+        QFETCH(bool, runs_the_day);
+        open_store();
+        KitButton* action = screen->findChild<KitButton*>("FooterAction");
+        QVERIFY(action && action->isVisible());
+        QCOMPARE(action->text(), QString("Открыть день"));
+        QScrollBar* bar = screen->scroll_area()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 100);
+        QCOMPARE(bar->value(), 0);
+
+        // Up from the button's lower half, ending on the same button.
+        const QPoint from = centre_of(action) + QPoint(0, std::min(rise / 2, 20));
+        drag(router->window, from, QPoint(0, -rise));
+        QVERIFY(action->rect().contains(action->mapFrom(&router->window, from - QPoint(0, rise))));
+        end_frame();
+        QCOMPARE(game->economy().current_report().has_value(), runs_the_day);
+        QCOMPARE(game->state().data().phase == dvl::Phase::REPORT, runs_the_day);
+        if (runs_the_day) return;
+        // The finger moved the page under the footer, and the button is the player's again.
+        QVERIFY(bar->value() > 0);
+        QVERIFY(action->isEnabled());
+        QVERIFY(!action->isDown());
+        QCOMPARE(game->state().data().day, 1);
+    }
+
+    void leaving_the_store_during_the_video_still_grants_the_reward_data() {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("remedy");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("inspection")
+            << "inspection"
+            << "▶ Отменить проверку" << QString(dvl::Econ::REWARD_CANCEL_INSPECTION.data());
+        QTest::newRow("delivery delay")
+            << "supplier_delay"
+            << "▶ Ускорить поставку" << QString(dvl::Econ::REWARD_FAST_DELIVERY.data());
+    }
+    void leaving_the_store_during_the_video_still_grants_the_reward() {
+        QFETCH(QString, event);
+        QFETCH(QString, remedy);
+        QFETCH(QString, reason);
+        on_device();
+        // Speeding up needs an order on its way.
+        QVERIFY(game->suppliers().quick_order("bread", 120).ok);
+        load_edited_save([&](nlohmann::json& g) {
+            nlohmann::json e = dvl::Catalog::event(event.toStdString());
+            e["days_left"] = 2;
+            g["active_events"] = nlohmann::json::array({e});
+        });
+        open_store();
+        press(button(remedy));
+        QVERIFY(game->ads()->is_rewarded_busy());
+        // Off to another tab while the video plays; the store screen is gone.
+        QPointer<StoreScreen> left = screen;
+        QVERIFY(router->replace_scene("scenes/stats"));
+        end_frame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!left);
+        screen = nullptr;
+
+        QTRY_VERIFY_WITH_TIMEOUT(!game->ads()->is_rewarded_busy(), 10000);
+        end_frame();
+        QVERIFY(game->state().reward_used_today(reason.toStdString()));
+        if (event == "inspection") QVERIFY(!game->state().has_event_kind("inspection"));
     }
 
     void adverts_without_a_platform_are_unavailable() {

@@ -143,9 +143,15 @@ class StoreWeekTest : public QObject, KitGame {
         QVERIFY(qobject_cast<ProductCard*>(top_layer(screen())) == nullptr);
 
         int interstitials = 0;
+        // Day 1 is a Monday; the phase line names each weekday by its usual two letters.
+        const QStringList weekdays{"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
         for (int d = 1; d <= 7; ++d) {
             QCOMPARE(day(), d);
-            QVERIFY(label_starts(screen(), QString("День %1 · ").arg(d)));
+            QVERIFY2(
+                label_starts(
+                    screen(),
+                    QString("День %1 · Весна · %2 · Утро · склад ").arg(d).arg(weekdays[d - 1])),
+                qPrintable(weekdays[d - 1]));
             tap_button("Открыть день");
             QVERIFY(label_shown(top_layer(screen()), QString("Итоги дня %1").arg(d)));
             if (d <= 2 && button_on_top(screen(), "▶ Удвоить выручку").widget != nullptr) {

@@ -95,6 +95,10 @@ struct CardItem {
 struct CardRow {
     std::vector<CardItem> items;
     int spacing = 8;
+    // On a card too narrow for the whole row, so that one of its wrapping texts would have to
+    // cut a word, the items from this index on go to a line of their own under the others, at
+    // the row's right end. −1: the row stays on one line whatever the width.
+    int wrap_from = -1;
 
     bool operator==(const CardRow&) const = default;
 };
@@ -187,6 +191,9 @@ class PaintedCard : public QWidget {
         int width = 0;
         int height = 0;
         std::vector<QSize> lines;
+        // Texts: the narrowest they take without cutting a word (a line that does not wrap
+        // counts whole).
+        int least = 0;
     };
 
   private:

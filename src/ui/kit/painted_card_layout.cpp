@@ -5,6 +5,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "ui/kit/kit_label.h"
 #include "ui/kit/painted_card.h"
@@ -151,14 +152,14 @@ int line_height(const CardText& t, const QSize& natural, int width, QStaticText*
 // Widths of a row's items within `inner`: pieces without stretch keep their natural width,
 // the stretching ones share what is left; when the row does not fit, text buttons give way
 // down to their shortest caption.
-std::vector<int> row_widths(const CardRow& row, const std::vector<PaintedCard::PieceSize>& sizes,
-                            int inner) {
-    const std::size_t n = row.items.size();
+std::vector<int> row_widths(std::span<const CardItem> items,
+                            std::span<const PaintedCard::PieceSize> sizes, int spacing, int inner) {
+    const std::size_t n = items.size();
     std::vector<int> widths(n, 0);
     int fixed = 0;
     int stretch = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const CardItem& item = row.items[i];
+        const CardItem& item = items[i];
         if (item.stretch > 0) {
             stretch += item.stretch;
             continue;
@@ -166,11 +167,11 @@ std::vector<int> row_widths(const CardRow& row, const std::vector<PaintedCard::P
         widths[i] = sizes[i].width;
         fixed += widths[i];
     }
-    const int gaps = n > 1 ? row.spacing * static_cast<int>(n - 1) : 0;
+    const int gaps = n > 1 ? spacing * static_cast<int>(n - 1) : 0;
     int left = inner - gaps - fixed;
     if (left < 0) {
         for (std::size_t i = 0; i < n && left < 0; ++i) {
-            const CardItem& item = row.items[i];
+            const CardItem& item = items[i];
             if (item.stretch > 0 || item.kind != CardItem::Kind::Button) continue;
             const int give = std::min(-left, widths[i] - button_min_width(item.button));
             if (give > 0) {
@@ -183,7 +184,7 @@ std::vector<int> row_widths(const CardRow& row, const std::vector<PaintedCard::P
     int given = 0;
     int seen = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const CardItem& item = row.items[i];
+        const CardItem& item = items[i];
         if (item.stretch <= 0) continue;
         seen += item.stretch;
         // Shared out so the parts add up to the whole room.
@@ -241,6 +242,63 @@ int piece_height(const CardItem& item, const PaintedCard::PieceSize& size, int w
     return h;
 }
 
+// The widest word of a line, as it would be shown; the narrowest the line can wrap to.
+int widest_word(const CardText& t) {
+    const QFont& font = text_font(t);
+    int widest = 0;
+    for (const QString& word : shown_text(t).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, measure(font, word).width());
+    return widest;
+}
+
+// One line of a row: the items first..last (exclusive), their widths, where the first starts
+// and how tall the line is.
+struct RowLine {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::vector<int> widths;
+    int x = 0;
+    int height = 0;
+};
+
+RowLine lay_line(const CardRow& row, const std::vector<PaintedCard::PieceSize>& sizes,
+                 std::size_t first, std::size_t last, int inner, bool to_right) {
+    RowLine line;
+    line.first = first;
+    line.last = last;
+    const std::span<const CardItem> items(row.items.data() + first, last - first);
+    const std::span<const PaintedCard::PieceSize> pieces(sizes.data() + first, last - first);
+    line.widths = row_widths(items, pieces, row.spacing, inner);
+    if (to_right) {
+        int used = items.size() > 1 ? row.spacing * static_cast<int>(items.size() - 1) : 0;
+        for (int w : line.widths) used += w;
+        line.x = std::max(0, inner - used);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        line.height = std::max(line.height, piece_height(items[i], pieces[i], line.widths[i]));
+    return line;
+}
+
+// A row as it lies at the inner width: one line, or two when it asks to break and one of its
+// wrapping texts would otherwise cut a word.
+std::vector<RowLine> row_lines(const CardRow& row, const std::vector<PaintedCard::PieceSize>& sizes,
+                               int inner) {
+    const std::size_t n = row.items.size();
+    RowLine whole = lay_line(row, sizes, 0, n, inner, false);
+    const bool may_break = row.wrap_from > 0 && static_cast<std::size_t>(row.wrap_from) < n;
+    bool cramped = false;
+    for (std::size_t i = 0; may_break && i < n; ++i) {
+        if (row.items[i].kind == CardItem::Kind::Texts && whole.widths[i] < sizes[i].least)
+            cramped = true;
+    }
+    if (!cramped) return {std::move(whole)};
+    const auto split = static_cast<std::size_t>(row.wrap_from);
+    std::vector<RowLine> lines;
+    lines.push_back(lay_line(row, sizes, 0, split, inner, false));
+    lines.push_back(lay_line(row, sizes, split, n, inner, true));
+    return lines;
+}
+
 }  // namespace
 
 // --- Layout ---
@@ -269,6 +327,9 @@ void PaintedCard::measure_model() {
                         const QSize s = measure(text_font(t), shown_text(t));
                         size.lines.push_back(s);
                         size.width = std::max(size.width, s.width());
+                        // Only a row that may break asks for it.
+                        if (row.wrap_from > 0)
+                            size.least = std::max(size.least, t.wrap ? widest_word(t) : s.width());
                     }
                     break;
                 case CardItem::Kind::Bar:
@@ -288,12 +349,11 @@ int PaintedCard::height_at(int width) const {
     const int inner = std::max(0, width - 2 * m);
     int y = mv;
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
-        const CardRow& row = model_.rows[r];
-        const std::vector<int> widths = row_widths(row, sizes_[r], inner);
-        int height = 0;
-        for (std::size_t i = 0; i < row.items.size(); ++i)
-            height = std::max(height, piece_height(row.items[i], sizes_[r][i], widths[i]));
-        y += height;
+        const std::vector<RowLine> lines = row_lines(model_.rows[r], sizes_[r], inner);
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            if (l > 0) y += model_.spacing;
+            y += lines[l].height;
+        }
         if (r + 1 < model_.rows.size()) y += model_.spacing;
     }
     return y + mv;
@@ -310,62 +370,64 @@ PaintedCard::Layout PaintedCard::compute(int width) const {
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
         const CardRow& row = model_.rows[r];
         const std::vector<PieceSize>& sizes = sizes_[r];
-        const std::vector<int> widths = row_widths(row, sizes, inner);
-        int height = 0;
-        for (std::size_t i = 0; i < row.items.size(); ++i)
-            height = std::max(height, piece_height(row.items[i], sizes[i], widths[i]));
         std::vector<PlacedItem> placed(row.items.size());
-        int x = m;
-        for (std::size_t i = 0; i < row.items.size(); ++i) {
-            const CardItem& item = row.items[i];
-            PlacedItem& at = placed[i];
-            const int w = widths[i];
-            switch (item.kind) {
-                case CardItem::Kind::Chip: {
-                    const QSize s(sizes[i].width, sizes[i].height);
-                    at.rect = QRect(x + (w - s.width()) / 2, y + (height - s.height()) / 2,
-                                    s.width(), s.height());
-                    const QFont& font = UiTheme::font(CHIP_TEXT_SIZE, false);
-                    at.caption =
-                        text_cache().glyphs(font, key_of(font), item.chip.text, -1, Qt::AlignLeft);
-                    break;
-                }
-                case CardItem::Kind::Button: {
-                    const int h = sizes[i].height;
-                    const int bw = item.button.square ? BUTTON_MIN_HEIGHT : w;
-                    at.rect = QRect(x + (w - bw) / 2, y + (height - h) / 2, bw, h);
-                    at.caption = button_caption(item.button, at.rect);
-                    break;
-                }
-                case CardItem::Kind::Texts: {
-                    at.rect = QRect(x, y, w, height);
-                    std::vector<PlacedLine> lines(item.texts.size());
-                    std::vector<int> natural;
-                    for (std::size_t k = 0; k < item.texts.size(); ++k)
-                        natural.push_back(
-                            line_height(item.texts[k], sizes[i].lines[k], w, &lines[k].glyphs));
-                    const int gaps = item.line_spacing * static_cast<int>(natural.size() - 1);
-                    const std::vector<int> heights = share_height(natural, height - gaps);
-                    int ly = y;
-                    for (std::size_t k = 0; k < item.texts.size(); ++k) {
-                        PlacedLine& line = lines[k];
-                        line.rect = QRect(x, ly, w, heights[k]);
-                        ly += heights[k] + item.line_spacing;
-                        at.lines.push_back(std::move(line));
+        const std::vector<RowLine> lines = row_lines(row, sizes, inner);
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            const RowLine& line = lines[l];
+            if (l > 0) y += model_.spacing;
+            const int height = line.height;
+            int x = m + line.x;
+            for (std::size_t i = line.first; i < line.last; ++i) {
+                const CardItem& item = row.items[i];
+                PlacedItem& at = placed[i];
+                const int w = line.widths[i - line.first];
+                switch (item.kind) {
+                    case CardItem::Kind::Chip: {
+                        const QSize s(sizes[i].width, sizes[i].height);
+                        at.rect = QRect(x + (w - s.width()) / 2, y + (height - s.height()) / 2,
+                                        s.width(), s.height());
+                        const QFont& font = UiTheme::font(CHIP_TEXT_SIZE, false);
+                        at.caption = text_cache().glyphs(font, key_of(font), item.chip.text, -1,
+                                                         Qt::AlignLeft);
+                        break;
                     }
-                    break;
+                    case CardItem::Kind::Button: {
+                        const int h = sizes[i].height;
+                        const int bw = item.button.square ? BUTTON_MIN_HEIGHT : w;
+                        at.rect = QRect(x + (w - bw) / 2, y + (height - h) / 2, bw, h);
+                        at.caption = button_caption(item.button, at.rect);
+                        break;
+                    }
+                    case CardItem::Kind::Texts: {
+                        at.rect = QRect(x, y, w, height);
+                        std::vector<PlacedLine> lines(item.texts.size());
+                        std::vector<int> natural;
+                        for (std::size_t k = 0; k < item.texts.size(); ++k)
+                            natural.push_back(
+                                line_height(item.texts[k], sizes[i].lines[k], w, &lines[k].glyphs));
+                        const int gaps = item.line_spacing * static_cast<int>(natural.size() - 1);
+                        const std::vector<int> heights = share_height(natural, height - gaps);
+                        int ly = y;
+                        for (std::size_t k = 0; k < item.texts.size(); ++k) {
+                            PlacedLine& line = lines[k];
+                            line.rect = QRect(x, ly, w, heights[k]);
+                            ly += heights[k] + item.line_spacing;
+                            at.lines.push_back(std::move(line));
+                        }
+                        break;
+                    }
+                    case CardItem::Kind::Bar:
+                        at.rect = QRect(x, y + (height - item.bar_height) / 2, w, item.bar_height);
+                        break;
+                    case CardItem::Kind::Stretch:
+                        at.rect = QRect(x, y, w, height);
+                        break;
                 }
-                case CardItem::Kind::Bar:
-                    at.rect = QRect(x, y + (height - item.bar_height) / 2, w, item.bar_height);
-                    break;
-                case CardItem::Kind::Stretch:
-                    at.rect = QRect(x, y, w, height);
-                    break;
+                x += w + row.spacing;
             }
-            x += w + row.spacing;
+            y += height;
         }
         out.rows.push_back(std::move(placed));
-        y += height;
         if (r + 1 < model_.rows.size()) y += model_.spacing;
     }
     out.height = y + mv;

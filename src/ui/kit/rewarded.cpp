@@ -14,22 +14,19 @@ namespace dvl::ui {
 
 namespace {
 
-constexpr const char* BUSY_TEXT = "Реклама уже открыта";
-constexpr const char* NO_ADS_TEXT = "Реклама временно недоступна";
-constexpr const char* FAILED_TEXT = "Реклама недоступна. Попробуйте позже.";
-
 // One request's answer, given once: the advertising service may report a failure both through
 // its callback and through its result.
 struct Answer {
     QPointer<QWidget> screen;
     RewardedDone done;
+    RewardedTexts texts;
     bool given = false;
 
-    void give(RewardedOutcome::End end, const char* toast, ActionResult grant = {}) {
+    void give(RewardedOutcome::End end, const QString& toast, ActionResult grant = {}) {
         if (given) return;
         given = true;
         if (!screen) return;
-        if (toast)
+        if (!toast.isEmpty())
             UiFactory::toast(screen, toast, end == RewardedOutcome::End::BUSY ? "info" : "bad");
         if (done) done(RewardedOutcome{end, std::move(grant)});
     }
@@ -37,15 +34,16 @@ struct Answer {
 
 }  // namespace
 
-void run_rewarded(QWidget* screen, dvl::Game& game, const std::string& reason, RewardedDone done) {
-    auto answer = std::make_shared<Answer>(Answer{screen, std::move(done)});
+void run_rewarded(QWidget* screen, dvl::Game& game, const std::string& reason, RewardedDone done,
+                  RewardedTexts texts) {
+    auto answer = std::make_shared<Answer>(Answer{screen, std::move(done), std::move(texts)});
     AdManager* ads = game.ads();
     if (!ads) {
-        answer->give(RewardedOutcome::End::UNAVAILABLE, NO_ADS_TEXT);
+        answer->give(RewardedOutcome::End::UNAVAILABLE, answer->texts.unavailable);
         return;
     }
     if (ads->is_rewarded_busy()) {
-        answer->give(RewardedOutcome::End::BUSY, BUSY_TEXT);
+        answer->give(RewardedOutcome::End::BUSY, answer->texts.busy);
         return;
     }
     // The advertising service belongs to the game and answers only while it lives, so the
@@ -53,13 +51,13 @@ void run_rewarded(QWidget* screen, dvl::Game& game, const std::string& reason, R
     dvl::Game* owner = &game;
     const bool started = ads->show_rewarded(reason, [answer, owner, reason](bool watched) {
         if (!watched) {
-            answer->give(RewardedOutcome::End::UNAVAILABLE, FAILED_TEXT);
+            answer->give(RewardedOutcome::End::UNAVAILABLE, answer->texts.failed);
             return;
         }
         ActionResult grant = owner->economy().apply_reward(reason);
-        answer->give(RewardedOutcome::End::GRANTED, nullptr, std::move(grant));
+        answer->give(RewardedOutcome::End::GRANTED, QString(), std::move(grant));
     });
-    if (!started) answer->give(RewardedOutcome::End::UNAVAILABLE, NO_ADS_TEXT);
+    if (!started) answer->give(RewardedOutcome::End::UNAVAILABLE, answer->texts.unavailable);
 }
 
 }  // namespace dvl::ui

@@ -23,4 +23,17 @@ inline QString signed_money(double value) {
     return qs(Econ::format_signed(value));
 }
 
+// A count and its noun in the form the count asks for: "3 места", "21 место", "5 мест".
+inline QString count_text(long long count, std::string_view one, std::string_view few,
+                          std::string_view many) {
+    return QString("%1 %2").arg(count).arg(qs(Econ::plural_ru(count, one, few, many)));
+}
+
+// A title that opens a sentence when it stands alone ("Через 2 дн."), written as it reads
+// after other words ("доставка через 2 дн.").
+inline QString mid_phrase(QString title) {
+    if (!title.isEmpty()) title[0] = title[0].toLower();
+    return title;
+}
+
 }  // namespace dvl::ui

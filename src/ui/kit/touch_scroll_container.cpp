@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTouchEvent>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "ui/kit/painted_card.h"
@@ -31,6 +32,22 @@ class TouchScrollFilter : public QObject {
 
     void forget(TouchScrollContainer* area) {
         if (active_ == area) active_ = nullptr;
+    }
+
+    void add_layer(QWidget* layer, TouchScrollContainer* area) {
+        std::erase_if(layers_, [](const Layer& l) { return !l.layer || !l.area; });
+        layers_.push_back({layer, area});
+    }
+
+    // The area a layer over it hands its drags to, when the widget is inside such a layer;
+    // with it the layer itself.
+    static std::pair<TouchScrollContainer*, QWidget*> layer_area(QWidget* target) {
+        for (QWidget* w = target; w; w = w->parentWidget()) {
+            for (const Layer& l : instance().layers_) {
+                if (l.layer == w && l.area) return {l.area, w};
+            }
+        }
+        return {nullptr, nullptr};
     }
 
   protected:
@@ -97,15 +114,21 @@ class TouchScrollFilter : public QObject {
     }
 
     // The scroll area nearest above the widget under the pointer: an inner area beats the one
-    // it is nested in, and a layer that holds the pointer itself shields the areas beneath.
+    // it is nested in, and a layer that holds the pointer itself shields the areas beneath,
+    // unless it hands its drags to an area (scroll_from).
     static TouchScrollContainer* innermost(QWidget* target) {
         for (QWidget* w = target; w; w = w->parentWidget()) {
             if (auto* area = qobject_cast<TouchScrollContainer*>(w)) return area;
         }
-        return nullptr;
+        return layer_area(target).first;
     }
 
+    struct Layer {
+        QPointer<QWidget> layer;
+        QPointer<TouchScrollContainer> area;
+    };
     QPointer<TouchScrollContainer> active_;
+    std::vector<Layer> layers_;
 };
 
 bool has_touchscreen() {
@@ -141,17 +164,26 @@ TouchScrollContainer::~TouchScrollContainer() {
     TouchScrollFilter::instance().forget(this);
 }
 
+void TouchScrollContainer::scroll_from(QWidget* layer) {
+    if (layer) TouchScrollFilter::instance().add_layer(layer, this);
+}
+
 bool TouchScrollContainer::pointer_press(const QPointF& global, QWidget* target) {
     if (tracking_) return false;
+    const auto [handed_to, layer] = TouchScrollFilter::layer_area(target);
+    // A press on a layer handed to this area counts as one on the area, wherever it lies.
+    const bool on_layer = handed_to == this && layer->isVisible();
     const QRect area(mapToGlobal(QPoint(0, 0)), size());
-    if (!isVisible() || !area.contains(global.toPoint())) return false;
+    if (!isVisible() || !(on_layer || area.contains(global.toPoint()))) return false;
+    // The buttons looked for are this area's own, or the layer's.
+    const QWidget* top = on_layer ? layer->parentWidget() : this;
     tracking_ = true;
     dragging_ = false;
     press_pos_ = global;
     last_pos_ = global;
     pressed_button_ = nullptr;
     pressed_card_ = nullptr;
-    for (QWidget* w = target; w && w != this; w = w->parentWidget()) {
+    for (QWidget* w = target; w && w != top; w = w->parentWidget()) {
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isVisible()) {
             pressed_button_ = b;
             break;

@@ -36,6 +36,12 @@ class TouchScrollContainer : public QScrollArea {
     // that the system emulates from touches take the same path, so a drag by finger behaves
     // like one by mouse.
     bool pointer_press(const QPointF& global, QWidget* target);
+
+    // A widget laid over this area without being inside it, such as a footer pinned above the
+    // page: a drag that starts on it scrolls this area and presses nothing there, as a drag
+    // over any button of the page does; a tap still reaches it. It stops doing so when either
+    // is gone.
+    void scroll_from(QWidget* layer);
     bool pointer_move(const QPointF& global);
     bool pointer_release();
 

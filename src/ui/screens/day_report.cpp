@@ -11,6 +11,7 @@
 
 #include "content/catalog.h"
 #include "core/econ.h"
+#include "core/round.h"
 #include "game/game_state.h"
 #include "services/ad_manager.h"
 #include "services/economy_manager.h"
@@ -18,6 +19,7 @@
 #include "ui/kit/base_screen.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widgets.h"
+#include "ui/kit/rewarded.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/text.h"
 #include "ui/kit/touch_scroll_container.h"
@@ -114,13 +116,20 @@ constexpr int REPORT_SCROLL_MIN = 300;
 constexpr int INTERSTITIAL_MIN_WIDTH = 330;
 constexpr int INTERSTITIAL_MARGIN = 14;
 
+// A profit is told good or bad by the whole roubles the card shows: −0.3 ₽ reads "+0 ₽" and
+// is coloured as the zero it reads.
+bool shown_as_loss(double profit) {
+    return !(std::round(profit) >= 0.0);
+}
+
 }  // namespace
 
 ReportText describe_report(const DayReport& r, int current_day) {
     ReportText t;
     t.title = QString("Итоги дня %1").arg(r.day > 0 ? r.day : current_day);
+    const QString profit_key = shown_as_loss(r.profit) ? "danger" : "primary";
     t.profit_chip = signed_money(r.profit);
-    t.profit_color_key = r.profit >= 0.0 ? "primary" : "danger";
+    t.profit_color_key = profit_key;
     t.summary = QString("Покупателей: %1 · продано: %2 шт · средний чек: %3")
                     .arg(r.customers)
                     .arg(r.units_sold)
@@ -142,8 +151,7 @@ ReportText describe_report(const DayReport& r, int current_day) {
     ReportLine divider;
     divider.divider = true;
     t.lines.push_back(divider);
-    t.lines.push_back(line("Прибыль (учётная)", signed_money(r.profit),
-                           r.profit >= 0.0 ? "primary" : "danger", 18));
+    t.lines.push_back(line("Прибыль (учётная)", signed_money(r.profit), profit_key, 18));
     t.lines.push_back(line("Касса за день", signed_money(r.cash_flow), "text"));
 
     if (r.cogs + r.spoilage > 0.05) {
@@ -151,16 +159,18 @@ ReportText describe_report(const DayReport& r, int current_day) {
             QString(
                 "Почему касса больше: +%1 — это стоимость товара, который уже лежал на складе "
                 "(себестоимость %2 + списания %3). Товар был оплачен раньше, поэтому деньги "
-                "перешли из склада в кассу. Капитал (касса + склад) вырос на %4.")
+                "перешли из склада в кассу. Капитал (касса + склад) %4 на %5.")
                 .arg(money(r.cogs + r.spoilage), money(r.cogs), money(r.spoilage),
+                     QString(shown_as_loss(r.profit) ? "изменился" : "вырос"),
                      signed_money(r.profit));
     }
 
     t.xp_chip = QString("+%1 XP").arg(std::isfinite(r.xp) ? std::llround(r.xp) : 0);
-    // An exact zero of either sign reads as a gain, as its colour does.
-    const double rep = r.rep_delta == 0.0 ? 0.0 : r.rep_delta;
-    t.reputation_chip = QString::asprintf("репутация %+.1f", rep);
-    t.reputation_color_key = rep >= 0.0 ? "primary" : "danger";
+    // Told by the tenth the chip shows: a change too small to show is no change, written
+    // "+0.0" (never "-0.0") and coloured neither as a gain nor as a loss.
+    const double rep = round_to(r.rep_delta, 1);
+    t.reputation_chip = QString::asprintf("репутация %+.1f", rep == 0.0 ? 0.0 : rep);
+    t.reputation_color_key = rep == 0.0 ? "text_muted" : rep > 0.0 ? "primary" : "danger";
 
     std::vector<const ProductLine*> sorted;
     sorted.reserve(r.per_product.size());
@@ -346,33 +356,28 @@ void DayReportFlow::reward_from_report(std::string_view reason_view, KitButton* 
         if (asked) asked->setEnabled(true);
         if (go_on) go_on->setEnabled(true);
     };
-    if (!ads) {
-        release();
-        return;
-    }
 
-    const std::string reason(reason_view);
+    // The kit grants the watched reward, screen or none; what follows is for the card.
     QPointer<DayReportFlow> self(this);
     QPointer<QWidget> card(report_);
-    dvl::Game* game = &game_;
-    const bool started = ads->show_rewarded(reason, [self, card, game, reason, release](bool ok) {
-        if (!ok) {
-            if (self) self->toast("Реклама недоступна", "bad");
-            release();
-            return;
-        }
-        // The player watched the video: the reward is the game's to grant, screen or none.
-        const ActionResult result = game->economy().apply_reward(reason);
-        if (!self) return;
-        if (self->screen_) self->screen_->act(result, "Награда получена", "good");
-        // Rebuilt only when the card it came from is still up.
-        if (!card || card != self->report_) return;
-        self->remove_report();
-        QTimer::singleShot(0, self, [self] {
-            if (self) self->show_report();
-        });
-    });
-    if (!started) release();
+    RewardedTexts texts{QString(), QString(), "Реклама недоступна"};
+    run_rewarded(
+        screen_, game_, std::string(reason_view),
+        [self, card, release](const RewardedOutcome& outcome) {
+            if (outcome.end != RewardedOutcome::End::GRANTED) {
+                release();
+                return;
+            }
+            if (!self) return;
+            if (self->screen_) self->screen_->act(outcome.grant, "Награда получена", "good");
+            // Rebuilt only when the card it came from is still up.
+            if (!card || card != self->report_) return;
+            self->remove_report();
+            QTimer::singleShot(0, self, [self] {
+                if (self) self->show_report();
+            });
+        },
+        std::move(texts));
 }
 
 void DayReportFlow::continue_after_report() {

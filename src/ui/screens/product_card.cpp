@@ -280,6 +280,12 @@ QWidget* ProductCard::build_body() {
     order_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(order_button, &QPushButton::clicked, this, &ProductCard::order);
     order_panel->body()->addWidget(order_button);
+    order_button_ = order_button;
+    // Why the order cannot be placed, said before the player tries.
+    order_reason_ = UiFactory::label({}, 12, UiFactory::p("warning"), Qt::AlignLeft, true);
+    order_reason_->setObjectName("CardOrderReason");
+    order_reason_->hide();
+    order_panel->body()->addWidget(order_reason_);
     body->addWidget(order_panel);
 
     if (has_slot()) {
@@ -317,15 +323,6 @@ void ProductCard::refresh() {
     if (demand_value_)
         demand_value_->setText(QString::asprintf("%.1f шт", game_.economy().daily_demand(id)));
 
-    if (supplier_hint_) {
-        const SupplierData* supplier = Catalog::supplier(state.best_supplier_for(id));
-        supplier_hint_->setText(QString("Лучший: %1 · доставка %2")
-                                    .arg(supplier ? qs(supplier->title) : QString(DASH),
-                                         supplier
-                                             ? QString::fromStdString(supplier->delivery_title())
-                                             : QString(DASH)));
-    }
-
     update_order_total();
 
     if (promo_button_) {
@@ -338,15 +335,22 @@ void ProductCard::refresh() {
 }
 
 void ProductCard::update_order_total() {
-    if (!order_total_) return;
-    const std::string id = product_id_.toStdString();
-    const GameState& state = game_.state();
-    double total = state.get_buy_price(id) * order_quantity_;
-    // The best supplier's discount for a large order, as it would be taken off.
-    const SupplierData* supplier = Catalog::supplier(state.best_supplier_for(id));
-    if (supplier && total >= supplier->bulk_threshold && supplier->bulk_discount > 0.0)
-        total *= 1.0 - supplier->bulk_discount;
-    order_total_->setText(money(total));
+    // Hint, total, button and reason all show the one offer the order button would place.
+    const BestOffer offer =
+        game_.suppliers().best_offer(product_id_.toStdString(), order_quantity_);
+    const SupplierData* supplier = Catalog::supplier(offer.supplier_id);
+    if (supplier_hint_) {
+        supplier_hint_->setText(QString("Лучший: %1 · доставка %2")
+                                    .arg(supplier ? qs(supplier->title) : QString(DASH),
+                                         supplier ? mid_phrase(qs(supplier->delivery_title()))
+                                                  : QString(DASH)));
+    }
+    if (order_total_) order_total_->setText(supplier ? money(offer.total) : QString(DASH));
+    if (order_button_) order_button_->setEnabled(offer.ok);
+    if (order_reason_) {
+        order_reason_->setText(offer.ok ? QString() : qs(offer.reason));
+        order_reason_->setVisible(!offer.ok);
+    }
 }
 
 void ProductCard::step_price(double step) {

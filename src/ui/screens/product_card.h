@@ -47,7 +47,8 @@ class ProductCard : public Sheet {
 
     // Shows the product of that slot (shelf and slot −1: opened without a slot).
     void open(const QString& product_id, int shelf_index, int slot_index);
-    // The estimate of the quick order's cost, shown beside the quantity.
+    // The quick order's offer for the current quantity: its supplier, its total, and the
+    // reason when it cannot be placed.
     void update_order_total();
     // Brings the live figures up to date; does nothing before the content exists.
     void refresh();
@@ -96,6 +97,8 @@ class ProductCard : public Sheet {
     QPointer<KitLabel> quantity_label_;
     QPointer<KitLabel> supplier_hint_;
     QPointer<KitButton> promo_button_;
+    QPointer<KitButton> order_button_;
+    QPointer<KitLabel> order_reason_;
 };
 
 }  // namespace dvl::ui

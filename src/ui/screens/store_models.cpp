@@ -6,6 +6,7 @@
 #include "content/catalog.h"
 #include "core/econ.h"
 #include "game/game_state.h"
+#include "services/supplier_manager.h"
 
 namespace dvl::ui {
 
@@ -19,6 +20,22 @@ std::vector<EventModel> describe_events(const GameState& state) {
     return out;
 }
 
+namespace {
+
+// The order in transit that brings the product soonest; the first placed wins a tie.
+const SupplierOrder* next_arrival(const GameState& state, const std::string& product_id) {
+    const SupplierOrder* next = nullptr;
+    for (const SupplierOrder& o : state.data().orders) {
+        if (o.status != SupplierManager::TRANSIT) continue;
+        const int* qty = o.items.find(product_id);
+        if (!qty || *qty <= 0) continue;
+        if (!next || o.arrives_day < next->arrives_day) next = &o;
+    }
+    return next;
+}
+
+}  // namespace
+
 ShelfModel describe_shelf(const GameState& state, int shelf) {
     const ShelfState s = state.get_shelf(shelf);
     ShelfModel m;
@@ -30,6 +47,7 @@ ShelfModel describe_shelf(const GameState& state, int shelf) {
     }
     m.slot_count = state.shelf_slot_count(shelf);
     m.can_add_slot = m.slot_count < Econ::SHELF_EXTRA_SLOT_MAX;
+    m.slot_cost = state.extra_slot_cost(shelf);
     for (int slot = 0; slot < m.slot_count; ++slot) {
         SlotModel line;
         line.product_id = state.shelf_product_at(shelf, slot);
@@ -41,6 +59,13 @@ ShelfModel describe_shelf(const GameState& state, int shelf) {
                 line.category = product->category;
                 line.stock = state.stock_count(line.product_id);
                 line.days = state.days_until_expiry(line.product_id);
+                if (line.stock <= 0) {
+                    const SupplierOrder* next = next_arrival(state, line.product_id);
+                    if (next) {
+                        line.arrives_day = next->arrives_day;
+                        line.delayed = next->attempts > 0;
+                    }
+                }
             }
         }
         m.slots.push_back(std::move(line));

@@ -34,6 +34,10 @@ struct SlotModel {
     std::string short_label, title, category;
     int stock = 0;
     int days = -1;  // to the nearest expiry, −1 with nothing in stock
+    // With nothing in stock: the day the soonest order of it in transit is due (0 with none),
+    // and whether that order has slipped already.
+    int arrives_day = 0;
+    bool delayed = false;
 
     bool operator==(const SlotModel&) const = default;
 };
@@ -43,6 +47,7 @@ struct ShelfModel {
     std::string title, icon, color;
     int slot_count = 0;
     bool can_add_slot = false;
+    double slot_cost = 0.0;  // what the next place costs, when one can be added
     std::vector<SlotModel> slots;
 
     bool operator==(const ShelfModel&) const = default;

@@ -231,6 +231,8 @@ void StoreScreen::_build_footer() {
     if (QWidget* bar = findChild<QWidget*>("BottomNav", Qt::FindDirectChildrenOnly))
         new GeometryWatch(bar, footer_, [this] { _place_footer(); });
     _place_footer();
+    // The footer lies over the page: a drag from it moves the page and runs no day.
+    scroll_area()->scroll_from(footer_);
     footer_->raise();
     footer_->show();
 }
@@ -281,11 +283,9 @@ void StoreScreen::_refresh_hud() {
     money_->setText(money(d.money));
     money_->set_color(UiFactory::p(d.money < 0 ? "danger" : "primary"));
 
-    const int weekday = Econ::weekday_index(d.day);
-    const QString weekday_title = qs(Econ::WEEKDAY_TITLES[static_cast<std::size_t>(weekday)]);
     phase_->setText(QString("День %1 · %2 · %3 · %4 · склад %5")
                         .arg(d.day)
-                        .arg(qs(Econ::season_title(d.day)), weekday_title.left(2),
+                        .arg(qs(Econ::season_title(d.day)), qs(Econ::weekday_short_title(d.day)),
                              QString(d.phase == Phase::MORNING ? "Утро" : "Итоги"),
                              money(state.total_stock_value())));
     phase_->set_color(UiFactory::p(d.phase == Phase::REPORT ? "accent" : "text_dim"));

@@ -53,6 +53,10 @@ class StoreScreen : public BaseScreen {
     // the nearest expiry (−1 with nothing in stock).
     static QString _expiry_text(int days);
     static QString _expiry_color_key(int days);
+    // The same half for a slot, which tells when goods on their way arrive instead of "нет на
+    // складе", and its colour.
+    static QString _slot_status(const SlotModel& slot);
+    static QString _slot_status_color_key(const SlotModel& slot);
     // The hint rule that holds first, 1 to 6.
     static int _hint_rule(const dvl::GameState& state);
     // (shelf, slot) of the first empty slot, (−1, −1) with none.

@@ -63,6 +63,18 @@ QString StoreScreen::_expiry_color_key(int days) {
     return "text_muted";
 }
 
+QString StoreScreen::_slot_status(const SlotModel& slot) {
+    if (slot.arrives_day <= 0) return _expiry_text(slot.days);
+    return QString("%1 · приедет %2-го дня")
+        .arg(slot.delayed ? "задержка" : "в пути")
+        .arg(slot.arrives_day);
+}
+
+QString StoreScreen::_slot_status_color_key(const SlotModel& slot) {
+    if (slot.arrives_day <= 0) return _expiry_color_key(slot.days);
+    return slot.delayed ? "warning" : "info";
+}
+
 // --- Hint ---
 
 int StoreScreen::_hint_rule(const dvl::GameState& state) {
@@ -269,9 +281,13 @@ CardModel StoreScreen::_shelf_card(const ShelfModel& shelf) {
                                              true,
                                              {}}}));
     top.items.push_back(CardItem::of_chip(
-        {QString("%1 мест").arg(shelf.slot_count), UiFactory::p("text_muted"), false, {}, {}}));
-    if (shelf.can_add_slot)
-        top.items.push_back(CardItem::of_button(CardButton::of("extra_slot", "＋ место", "chip")));
+        {store_text::places(shelf.slot_count), UiFactory::p("text_muted"), false, {}, {}}));
+    if (shelf.can_add_slot) {
+        top.items.push_back(CardItem::of_button(CardButton::of(
+            "extra_slot", QString("＋ место · %1").arg(money(shelf.slot_cost)), "chip")));
+        // On a narrow phone the priced button goes under the title rather than break it.
+        top.wrap_from = 3;
+    }
     card.rows.push_back(std::move(top));
 
     for (std::size_t slot = 0; slot < shelf.slots.size(); ++slot) {
@@ -290,8 +306,8 @@ CardModel StoreScreen::_shelf_card(const ShelfModel& shelf) {
             {qs(s.short_label), QColor(qs(Catalog::category_color(s.category))), true, {}, {}}));
         line.items.push_back(CardItem::of_texts(
             {{qs(s.title), 14, UiFactory::p("text"), false, false, {}},
-             {QString("%1 шт · %2").arg(s.stock).arg(_expiry_text(s.days)), 11,
-              UiFactory::p(_expiry_color_key(s.days)), false, false, "SlotStock"}}));
+             {QString("%1 шт · %2").arg(s.stock).arg(_slot_status(s)), 11,
+              UiFactory::p(_slot_status_color_key(s)), false, false, "SlotStock"}}));
         CardButton open = CardButton::of(QString("open:%1").arg(slot), "→", "ghost");
         open.square = true;
         open.accessible_name = QString("Открыть: %1").arg(qs(s.title));
@@ -324,7 +340,8 @@ void StoreScreen::_fill_network(QVBoxLayout* box, const NetworkModel& m) {
     QVBoxLayout* column = card->body();
     column->setSpacing(8);
     QHBoxLayout* top = UiFactory::hbox(8);
-    KitLabel* title = UiFactory::title(QString("Сеть · %1 точек").arg(m.branch_count), 18);
+    KitLabel* title = UiFactory::title(
+        "Сеть · " + store_text::count_text(m.branch_count, "точка", "точки", "точек"), 18);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     top->addWidget(title, 1);
     top->addWidget(UiFactory::chip("филиалы", UiFactory::p("accent")));

@@ -132,7 +132,7 @@ CardModel StoreScreen::_tier_card(const TierModel& tier) {
     // Wraps on a narrow phone rather than run under the chip.
     top.items.push_back(CardItem::of_texts({{qs(tier.title), 16, {}, false, true, {}}}));
     top.items.push_back(
-        CardItem::of_chip({QString("%1 мест").arg(tier.slots), outline, false, {}, {}}));
+        CardItem::of_chip({store_text::places(tier.slots), outline, false, {}, {}}));
     card.rows.push_back(std::move(top));
     CardRow about;
     about.items.push_back(CardItem::of_texts(
@@ -151,10 +151,11 @@ CardModel StoreScreen::_tier_card(const TierModel& tier) {
         {{money(tier.price), 15, UiFactory::p("primary"), false, false, {}}}, 1, 0));
     card.rows.push_back(std::move(figures));
 
-    CardButton buy = tier.unlocked
-                         ? CardButton::of("buy", "Купить", "primary")
-                         : CardButton::of("buy", QString("Нужен уровень %1").arg(tier.unlock_level),
-                                          "secondary");
+    CardButton buy =
+        tier.unlocked
+            ? CardButton::of("buy", QString("Купить · %1").arg(money(tier.price)), "primary")
+            : CardButton::of("buy", QString("Нужен уровень %1").arg(tier.unlock_level),
+                             "secondary");
     buy.enabled = tier.unlocked;
     buy.accessible_name = QString("%1: %2").arg(buy.text, qs(tier.title));
     CardRow buy_row;
