@@ -128,7 +128,7 @@ StoreView::StoreView(dvl::Game& game, QWidget* parent)
     slot_areas_.reserve(64);
     shelf_areas_.reserve(16);
     flashes_.reserve(8);
-    unknown_tier_ = TierLook{QStringLiteral("Полка"), QColor()};
+    unknown_tier_ = TierLook{QStringLiteral("Полка"), QColor(), {}, -1.0};
 }
 
 StoreView::~StoreView() = default;
@@ -328,13 +328,13 @@ const StoreView::ProductLook* StoreView::product_look(const std::string& product
     return &it->second;
 }
 
-const StoreView::TierLook& StoreView::tier_look(const std::string& tier) {
+StoreView::TierLook& StoreView::tier_look(const std::string& tier) {
     const ShelfData* shelf = Catalog::shelf(tier);
     if (!shelf) return unknown_tier_;
     auto it = tier_looks_.find(shelf);
     if (it == tier_looks_.end()) {
         const QColor color(qs(shelf->color));
-        it = tier_looks_.emplace(shelf, TierLook{qs(shelf->title), color}).first;
+        it = tier_looks_.emplace(shelf, TierLook{qs(shelf->title), color, {}, -1.0}).first;
     }
     return it->second;
 }
@@ -589,7 +589,7 @@ void StoreView::draw_shelf(QPainter& p, const Colors& c, int index, const QRectF
                            std::size_t& next_slot) {
     const dvl::GameState& state = game_.state();
     const dvl::ShelfState& shelf = state.data().shelves[static_cast<std::size_t>(index)];
-    const TierLook& tier = tier_look(shelf.tier);
+    TierLook& tier = tier_look(shelf.tier);
     const QColor tint = tier.color.isValid() ? tier.color : c.primary;
 
     stamp_box(p, card, c.surface_alt, alpha(c.line, 0.9), 1, 10);
@@ -604,7 +604,12 @@ void StoreView::draw_shelf(QPainter& p, const Colors& c, int index, const QRectF
     }
     p.setFont(UiTheme::font(11, true));
     p.setPen(UiTheme::legible_on(tint, UiTheme::over(alpha(tint, 0.1), c.surface_alt)));
-    text_left(p, card.left() + 8, card.top() + 18, card.width() - 46, tier.title);
+    const double title_w = card.width() - 46;
+    if (tier.fitted_width != title_w) {
+        tier.fitted = QFontMetricsF(p.font()).elidedText(tier.title, Qt::ElideRight, title_w);
+        tier.fitted_width = title_w;
+    }
+    text_left(p, card.left() + 8, card.top() + 18, title_w, tier.fitted);
     p.setFont(UiTheme::font(10, false));
     p.setPen(c.text_muted);
     text_right(p, card.right() - 40, card.top() + 18, 34,

@@ -132,6 +132,9 @@ class StoreView : public QWidget {
     struct TierLook {
         QString title;
         QColor color;
+        // The title as drawn in a card header `fitted_width` wide: elided when it is wider.
+        QString fitted;
+        double fitted_width = -1.0;
     };
 
     // The view's height follows the number of shelves (see height_for).
@@ -156,7 +159,7 @@ class StoreView : public QWidget {
     void draw_slot(QPainter& p, const Colors& c, const QRectF& r, const std::string& product_id,
                    const ProductLook* look, int label_size);
     const ProductLook* product_look(const std::string& product_id);
-    const TierLook& tier_look(const std::string& tier);
+    TierLook& tier_look(const std::string& tier);
     const QString& count_text(int count);
     const QString& fill_text(int filled, int slots);
 
