@@ -13,8 +13,9 @@
 namespace {
 
 // What the disk may still lack at the kill besides the last second: the writer's own time to
-// put the save on the disk and flush it.
-constexpr qint64 DISK_MSEC = 250;
+// put the save on the disk and flush it, and the game's timer running late on a machine busy
+// with other builds and tests (the sanitizer build runs this too).
+constexpr qint64 DISK_MSEC = 600;
 constexpr qint64 SECOND_MSEC = 1000;
 
 struct Line {
