@@ -60,8 +60,12 @@ void StaffScreen::build_content(QVBoxLayout* content) {
         content->addLayout(box);
         return box;
     };
-    summary_ = {add_box(0), std::nullopt};
-    roles_ = {add_box(0), std::nullopt};
+    summary_shown_.reset();
+    roles_shown_.reset();
+    summary_values_.clear();
+    role_heads_.clear();
+    _build_summary(content);
+    _build_roles(content);
     team_head_ = {add_box(0), std::nullopt};
     employees_ = {add_box(12), std::nullopt, {}};
     team_tail_ = {add_box(0), std::nullopt};
@@ -72,15 +76,12 @@ void StaffScreen::build_content(QVBoxLayout* content) {
 }
 
 void StaffScreen::refresh() {
-    if (!summary_.box) return;
+    if (!team_head_.box) return;
     if (KitLabel* subtitle = subtitle_label()) subtitle->setText(get_screen_subtitle());
     const GameState& state = game().state();
     StaffManager& staff = game().staff();
-    _refresh_block(summary_, describe_summary(staff),
-                   [this](QVBoxLayout* box, const StaffSummaryModel& m) { _fill_summary(box, m); });
-    _refresh_block(
-        roles_, describe_roles(staff),
-        [this](QVBoxLayout* box, const std::vector<RoleHintModel>& m) { _fill_roles(box, m); });
+    _refresh_summary(describe_summary(staff));
+    _refresh_roles(describe_roles(staff));
     const TeamModel team = describe_team(state, staff);
     _refresh_block(team_head_, team,
                    [this](QVBoxLayout* box, const TeamModel& m) { _fill_team_head(box, m); });
@@ -100,7 +101,7 @@ void StaffScreen::_refresh_block(Block<Model>& block, Model model, const Fill& f
 
 // --- Summary and role hints ---
 
-void StaffScreen::_fill_summary(QVBoxLayout* box, const StaffSummaryModel& m) {
+void StaffScreen::_build_summary(QVBoxLayout* content) {
     auto* holder = new QWidget;
     holder->setObjectName("StaffSummary");
     FlowGrid* grid = UiFactory::grid(2, 10, 10);
@@ -108,22 +109,31 @@ void StaffScreen::_fill_summary(QVBoxLayout* box, const StaffSummaryModel& m) {
     holder->setLayout(grid);
     const struct {
         const char* caption;
-        QString value;
         const char* tint;
     } stats[] = {
-        {"Фонд зарплат", per_day(m.payroll), "accent"},
-        {"Эффективность сервиса", factor(m.service_factor), "primary"},
-        {"Скорость разгрузки", factor(m.loader_factor), "info"},
-        {"Снижение потерь", loss_percent(m.loss_reduction), "primary"},
+        {"Фонд зарплат", "accent"},
+        {"Эффективность сервиса", "primary"},
+        {"Скорость разгрузки", "info"},
+        {"Снижение потерь", "primary"},
     };
     for (const auto& s : stats) {
-        KitPanel* stat = UiFactory::stat(s.caption, s.value, s.tint);
+        KitPanel* stat = UiFactory::stat(s.caption, {}, s.tint);
         stat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        summary_values_.push_back(static_cast<KitLabel*>(stat->body()->itemAt(1)->widget()));
         grid->add(stat);
     }
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    box->addWidget(holder);
+    content->addWidget(holder);
+}
+
+void StaffScreen::_refresh_summary(const StaffSummaryModel& m) {
+    if (summary_shown_ == m || summary_values_.size() != 4) return;
+    summary_values_[0]->setText(per_day(m.payroll));
+    summary_values_[1]->setText(factor(m.service_factor));
+    summary_values_[2]->setText(factor(m.loader_factor));
+    summary_values_[3]->setText(loss_percent(m.loss_reduction));
+    summary_shown_ = m;
 }
 
 QString StaffScreen::_role_headline(const RoleHintModel& r) {
@@ -137,28 +147,37 @@ QString StaffScreen::_role_headline(const RoleHintModel& r) {
     return QString("%1 · %2 · %3").arg(qs(r.title)).arg(r.count).arg(effect);
 }
 
-void StaffScreen::_fill_roles(QVBoxLayout* box, const std::vector<RoleHintModel>& roles) {
+void StaffScreen::_build_roles(QVBoxLayout* content) {
     KitPanel* panel = UiFactory::panel("soft");
     panel->setObjectName("RoleHints");
     QVBoxLayout* column = panel->body();
     column->setSpacing(8);
     column->addWidget(UiFactory::label("Зачем нужна каждая роль", 14, UiFactory::p("text")));
-    for (const RoleHintModel& r : roles) {
+    // The roles, their icons and descriptions stay; only the headlines follow the team.
+    for (const RoleHintModel& r : describe_roles(game().staff())) {
         QHBoxLayout* row = UiFactory::hbox(8);
         KitLabel* icon = UiFactory::label(qs(r.icon), 18, key_color(role_color_key(r.role)));
         icon->setMinimumWidth(24);
         row->addWidget(icon, 0, Qt::AlignTop);
         QVBoxLayout* words = UiFactory::vbox(2);
-        KitLabel* head = UiFactory::title(_role_headline(r), 14);
+        KitLabel* head = UiFactory::title({}, 14);
         head->setObjectName("RoleHeadline");
         head->setWordWrap(true);
         words->addWidget(head);
+        role_heads_.push_back(head);
         words->addWidget(
             UiFactory::label(qs(r.description), 12, UiFactory::p("text_dim"), Qt::AlignLeft, true));
         row->addLayout(words, 1);
         column->addLayout(row);
     }
-    box->addWidget(panel);
+    content->addWidget(panel);
+}
+
+void StaffScreen::_refresh_roles(const std::vector<RoleHintModel>& roles) {
+    if (roles_shown_ == roles || roles.size() != role_heads_.size()) return;
+    for (std::size_t i = 0; i < roles.size(); ++i)
+        role_heads_[i]->setText(_role_headline(roles[i]));
+    roles_shown_ = roles;
 }
 
 // --- Team ---
@@ -262,29 +281,52 @@ CardModel StaffScreen::_employee_card(const EmployeeModel& e) {
 }
 
 void StaffScreen::_refresh_employees() {
-    std::vector<EmployeeModel> employees = describe_employees(game().state());
-    if (employees_.shown == employees) return;
-    const std::size_t had = employees_.shown ? employees_.shown->size() : 0;
-    if (!employees_.shown || employees.size() != had) {
-        clear_layout(employees_.box);
-        employees_.cards.clear();
-        for (std::size_t i = 0; i < employees.size(); ++i) {
-            auto* card = new PaintedCard(_employee_card(employees[i]));
-            card->setObjectName("EmployeeCard");
-            const int index = static_cast<int>(i);
-            connect(card, &PaintedCard::action_triggered, this,
-                    [this, index](const QString& id) { _on_employee_action(index, id); });
-            employees_.box->addWidget(card);
-            employees_.cards.emplace_back(card);
-        }
-    } else {
-        for (std::size_t i = 0; i < employees.size(); ++i) {
-            if (employees[i] == (*employees_.shown)[i]) continue;
-            if (PaintedCard* card = employees_.cards[i])
-                card->set_model(_employee_card(employees[i]));
-        }
+    _refresh_cards(employees_, describe_employees(game().state()), {},
+                   [this](int index, const EmployeeModel& m) {
+                       auto* card = new PaintedCard(_employee_card(m));
+                       card->setObjectName("EmployeeCard");
+                       connect(
+                           card, &PaintedCard::action_triggered, this,
+                           [this, index](const QString& id) { _on_employee_action(index, id); });
+                       return card;
+                   });
+}
+
+template <class Model, class Make>
+void StaffScreen::_refresh_cards(CardList<Model>& list, std::vector<Model> models,
+                                 const EmptyState& empty, const Make& make) {
+    if (list.shown == models) return;
+    // The empty state, or cards following it, stand on an emptied column.
+    if (!list.shown || list.shown->empty() || models.empty()) {
+        clear_layout(list.box);
+        list.cards.clear();
+        if (models.empty() && !empty.text.isEmpty())
+            list.box->addWidget(UiFactory::empty_state(empty.text, empty.glyph));
     }
-    employees_.shown = std::move(employees);
+    // A card keeps its place in the list and takes the model now shown there; the actions of
+    // a card read the model of their place when tapped.
+    while (list.cards.size() > models.size()) {
+        delete list.cards.back().data();
+        list.cards.pop_back();
+    }
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (i < list.cards.size()) {
+            if (PaintedCard* card = list.cards[i]) card->set_model(card_of(models[i]));
+            continue;
+        }
+        PaintedCard* card = make(static_cast<int>(i), models[i]);
+        list.box->addWidget(card);
+        list.cards.emplace_back(card);
+    }
+    list.shown = std::move(models);
+}
+
+CardModel StaffScreen::card_of(const EmployeeModel& m) {
+    return _employee_card(m);
+}
+
+CardModel StaffScreen::card_of(const CandidateModel& m) {
+    return _candidate_card(m);
 }
 
 // --- Candidates ---
@@ -335,34 +377,15 @@ CardModel StaffScreen::_candidate_card(const CandidateModel& c) {
 }
 
 void StaffScreen::_refresh_candidates(const TeamModel& team) {
-    std::vector<CandidateModel> candidates =
-        describe_candidates(game().staff().get_candidates(), team);
-    if (candidates_.shown == candidates) return;
-    const std::size_t had = candidates_.shown ? candidates_.shown->size() : 0;
-    if (!candidates_.shown || candidates.size() != had || candidates.empty()) {
-        clear_layout(candidates_.box);
-        candidates_.cards.clear();
-        if (candidates.empty()) {
-            candidates_.box->addWidget(UiFactory::empty_state(
-                "Свободных кандидатов нет. Загляните на экран персонала позже.", "◇"));
-        }
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            auto* card = new PaintedCard(_candidate_card(candidates[i]));
-            card->setObjectName("CandidateCard");
-            const int index = static_cast<int>(i);
-            connect(card, &PaintedCard::action_triggered, this,
-                    [this, index](const QString&) { _on_candidate_action(index); });
-            candidates_.box->addWidget(card);
-            candidates_.cards.emplace_back(card);
-        }
-    } else {
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (candidates[i] == (*candidates_.shown)[i]) continue;
-            if (PaintedCard* card = candidates_.cards[i])
-                card->set_model(_candidate_card(candidates[i]));
-        }
-    }
-    candidates_.shown = std::move(candidates);
+    _refresh_cards(candidates_, describe_candidates(game().staff().get_candidates(), team),
+                   {"Свободных кандидатов нет. Загляните на экран персонала позже.", "◇"},
+                   [this](int index, const CandidateModel& m) {
+                       auto* card = new PaintedCard(_candidate_card(m));
+                       card->setObjectName("CandidateCard");
+                       connect(card, &PaintedCard::action_triggered, this,
+                               [this, index](const QString&) { _on_candidate_action(index); });
+                       return card;
+                   });
 }
 
 // --- Actions ---

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "ui/kit/base_screen.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/painted_card.h"
+#include "ui/kit/section.h"
 #include "ui/screens/staff_models.h"
 
 class QVBoxLayout;
@@ -57,18 +59,28 @@ class StaffScreen : public BaseScreen {
         std::vector<QPointer<PaintedCard>> cards;
     };
 
-    void _fill_summary(QVBoxLayout* box, const StaffSummaryModel& summary);
-    void _fill_roles(QVBoxLayout* box, const std::vector<RoleHintModel>& roles);
+    // The summary and the role hints are built once; their figures change in place.
+    void _build_summary(QVBoxLayout* content);
+    void _refresh_summary(const StaffSummaryModel& summary);
+    void _build_roles(QVBoxLayout* content);
+    void _refresh_roles(const std::vector<RoleHintModel>& roles);
     void _fill_team_head(QVBoxLayout* box, const TeamModel& team);
     void _fill_team_tail(QVBoxLayout* box, const TeamModel& team);
+    template <class Model, class Make>
+    void _refresh_cards(CardList<Model>& list, std::vector<Model> models, const EmptyState& empty,
+                        const Make& make);
+    static CardModel card_of(const EmployeeModel& m);
+    static CardModel card_of(const CandidateModel& m);
     void _refresh_employees();
     void _refresh_candidates(const TeamModel& team);
 
     void _on_employee_action(int index, const QString& id);
     void _on_candidate_action(int index);
 
-    Block<StaffSummaryModel> summary_;
-    Block<std::vector<RoleHintModel>> roles_;
+    std::vector<KitLabel*> summary_values_;
+    std::optional<StaffSummaryModel> summary_shown_;
+    std::vector<KitLabel*> role_heads_;
+    std::optional<std::vector<RoleHintModel>> roles_shown_;
     Block<TeamModel> team_head_;
     Block<TeamModel> team_tail_;
     CardList<EmployeeModel> employees_;
