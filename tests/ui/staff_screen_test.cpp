@@ -9,6 +9,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "content/catalog.h"
 #include "core/econ.h"
 #include "game/game_state.h"
 #include "services/economy_manager.h"
@@ -330,6 +331,40 @@ class StaffScreenTest : public QObject, public KitGame {
         QCOMPARE(!e->texts_named("TiredLine").empty(), tired_line);
         QCOMPARE(card_line(e, "EmployeeName"), QString("Сотрудник"));
         QVERIFY(e->texts().contains("●●●●●"));
+    }
+
+    // A record is read with the defaults and limits of the screen, whatever reached it.
+    void a_record_is_read_with_its_defaults_and_limits() {
+        dvl::EmployeeRecord odd;
+        odd.name = "";
+        odd.role = "courier";
+        odd.skill = 9;
+        odd.salary = 0.0;
+        odd.fatigue = 130.0;
+        odd.days_worked = -2;
+        const EmployeeModel e = describe_employee(odd);
+        QCOMPARE(qs(e.name), QString("Сотрудник"));
+        QCOMPARE(qs(e.title), QString("Сотрудник"));
+        QCOMPARE(qs(e.icon), QString("●"));
+        QCOMPARE(e.skill, dvl::Econ::STAFF_MAX_SKILL);
+        QCOMPARE(e.salary, dvl::Econ::BASE_SALARY);
+        QCOMPARE(e.fatigue, 100.0);
+        QCOMPARE(e.days_worked, 0);
+        QCOMPARE(qs(role_color_key(e.role)), QString("text_dim"));
+
+        dvl::CandidateRecord nameless;
+        nameless.id = "";
+        nameless.role = "";
+        nameless.skill = 0;
+        const std::vector<CandidateModel> c = describe_candidates({nameless}, {1, 8});
+        QCOMPARE(qs(c[0].name), QString("Кандидат"));
+        QCOMPARE(qs(c[0].role), QString("seller"));
+        QCOMPARE(c[0].skill, 1);
+        QCOMPARE(c[0].salary, dvl::Catalog::role("seller")->salary_for_skill(1));
+        PaintedCard card(StaffScreen::_candidate_card(c[0]));
+        QVERIFY(!card.action(card.action_index("hire")).enabled);
+        QCOMPARE(qs(skill_dots(0)), QString("○○○○○"));
+        QCOMPARE(qs(skill_dots(3)), QString("●●●○○"));
     }
 
     // Dismissal asks first: cancelling keeps the employee; confirming lets them go, told once,
