@@ -51,7 +51,7 @@ class StaffScreen : public BaseScreen {
     template <class Model, class Fill>
     static void _refresh_block(Block<Model>& block, Model model, const Fill& fill);
     // A list of painted cards, one per model: a changed model gives its card a new picture,
-    // and the list is built again only when its length changes.
+    // cards come and go at the list's end, and the column is emptied only for the empty state.
     template <class Model>
     struct CardList {
         QVBoxLayout* box = nullptr;
