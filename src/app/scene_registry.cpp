@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/placeholder_screen.h"
+#include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
 
 namespace dvl::app {
@@ -25,6 +26,10 @@ SceneRegistry SceneRegistry::standard() {
         "scenes/store",
         [](Game& game, const QString& path) -> QWidget* { return new ui::StoreScreen(game, path); },
         "the store: shelves, goal, events, the day and its report");
+    registry.add(
+        "scenes/staff",
+        [](Game& game, const QString& path) -> QWidget* { return new ui::StaffScreen(game, path); },
+        "the staff: what they contribute, the employees, the candidates to hire");
     return registry;
 }
 

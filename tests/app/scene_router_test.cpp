@@ -101,9 +101,12 @@ class SceneRouterTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tab");
-        // The store is a screen of its own, tested with it; the other tabs are placeholders.
+        // The store and the staff are screens of their own, tested with them; the other tabs
+        // are placeholders.
         for (const auto& item : UiFactory::NAV_ITEMS) {
-            if (QString(item.screen) == UiFactory::STORE_SCENE) continue;
+            if (QString(item.screen) == UiFactory::STORE_SCENE ||
+                QString(item.screen) == "scenes/staff")
+                continue;
             QTest::newRow(item.screen) << QString(item.screen) << QString(item.title) << true;
         }
         QTest::newRow("scenes/settings")
@@ -275,7 +278,7 @@ class SceneRouterTest : public QObject {
 
     // A change of the game rebuilds the shown page with the new figures.
     void a_tab_placeholder_shows_the_game_as_it_changes() {
-        QVERIFY(window_->replace_scene("scenes/staff"));
+        QVERIFY(window_->replace_scene("scenes/competitors"));
         QCoreApplication::processEvents();
         auto shows = [this](const QString& text) {
             for (QLabel* label : screen()->findChildren<QLabel*>()) {

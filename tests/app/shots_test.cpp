@@ -119,6 +119,14 @@ class ShotsTest : public QObject {
             << QStringList{"--scene",      "scenes/store", "--overlay",
                            "product_card", "--script",     file("empty_shelves.jsonl")}
             << "the overlay \"product_card\" cannot open here: no product stands on the shelves";
+        QTest::newRow("dismissal over the store")
+            << QStringList{"--scene", "scenes/store", "--overlay", "dismiss_confirm"}
+            << "the overlay \"dismiss_confirm\" opens over scenes/staff only, not over "
+               "scenes/store";
+        QTest::newRow("dismissal without employees")
+            << QStringList{"--scene",         "scenes/staff", "--overlay",
+                           "dismiss_confirm", "--script",     file("no_staff.jsonl")}
+            << "the overlay \"dismiss_confirm\" cannot open here: the store has no employees";
     }
 
     void refuses_an_overlay_that_does_not_fit() {
@@ -137,6 +145,13 @@ class ShotsTest : public QObject {
             }
         }
         script.close();
+        QFile no_staff(file("no_staff.jsonl"));
+        QVERIFY(no_staff.open(QIODevice::WriteOnly));
+        no_staff.write(
+            "{\"cmd\":\"new_game\",\"seed\":3}\n"
+            "{\"cmd\":\"call\",\"service\":\"StaffManager\",\"op\":\"fire\","
+            "\"args\":[\"emp_1\"]}\n");
+        no_staff.close();
         const QString out = file("unfit.png");
         const Run run = shots(args << "--out" << out, headless());
         QCOMPARE(run.code, 2);

@@ -240,6 +240,40 @@ class PaintedCardTest : public QObject {
         QCOMPARE(card.focusPolicy(), Qt::NoFocus);
     }
 
+    // A button may ask to be taller and to write larger than the kit's own, and a column of
+    // texts may keep a least width, so that what follows it lines up from card to card.
+    void taller_buttons_larger_captions_and_texts_of_a_least_width() {
+        auto card_of = [](int min_height, int font_size, int min_width) {
+            CardModel m;
+            CardRow row;
+            CardItem label = CardItem::of_texts({{"Усталость 5%", 12, {}, false, false, {}}}, 1, 0);
+            label.min_width = min_width;
+            row.items.push_back(label);
+            row.items.push_back(CardItem::of_bar(0.5, QColor("#35E27B"), 8));
+            m.rows.push_back(row);
+            CardRow buttons;
+            CardButton b = CardButton::of("go", "Нанять · 40 ₽", "primary");
+            b.min_height = min_height;
+            b.font_size = font_size;
+            buttons.items.push_back(CardItem::of_button(b));
+            m.rows.push_back(buttons);
+            auto* card = new PaintedCard(m);
+            card->resize(360, card->heightForWidth(360));
+            return std::unique_ptr<PaintedCard>(card);
+        };
+        const auto plain = card_of(0, 0, 0);
+        const int natural = plain->action_rect(0).height();
+        QVERIFY(natural >= 48);
+        const auto tall = card_of(natural + 10, 16, 0);
+        QCOMPARE(tall->action_rect(0).height(), natural + 10);
+        QVERIFY(tall->action_rect(0).width() > plain->action_rect(0).width());
+        QCOMPARE(tall->heightForWidth(360), plain->heightForWidth(360) + 10);
+        // The least width counts in the width the card asks for.
+        const auto narrow_label = card_of(0, 0, 0);
+        const auto wide_label = card_of(0, 0, 120);
+        QVERIFY(wide_label->sizeHint().width() > narrow_label->sizeHint().width());
+    }
+
     void a_row_that_may_break_puts_its_last_pieces_under_a_title_that_would_cut_a_word() {
         CardModel m;
         CardRow row;

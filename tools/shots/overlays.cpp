@@ -9,6 +9,7 @@
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/day_report.h"
 #include "ui/screens/product_card.h"
+#include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
 
 namespace dvl::shots {
@@ -16,6 +17,7 @@ namespace dvl::shots {
 namespace {
 
 const QString STORE = "scenes/store";
+const QString STAFF = "scenes/staff";
 
 ui::StoreScreen* store_of(QWidget* screen) {
     return qobject_cast<ui::StoreScreen*>(screen);
@@ -117,6 +119,14 @@ const std::vector<ShotOverlay>& shot_overlays() {
              ui::StoreScreen* store = store_of(screen);
              if (!store) return QString("the screen is not the store");
              store->open_shelf_shop();
+             return QString();
+         }},
+        {"dismiss_confirm", "the confirmation of dismissing the first employee (over scenes/staff)",
+         STAFF, 0,
+         [](QWidget* screen, Game&) {
+             auto* staff = qobject_cast<ui::StaffScreen*>(screen);
+             if (!staff) return QString("the screen is not the staff");
+             if (!staff->ask_dismissal(0)) return QString("the store has no employees");
              return QString();
          }},
     };

@@ -53,6 +53,10 @@ struct CardButton {
     // A square icon button of 48 × 48 rather than a text button.
     bool square = false;
     int min_width = 0;
+    // Taller than the kit's 48 pixels, for a button that leads its card.
+    int min_height = 0;
+    // The caption's size; 0: the kit's 14 (20 for a square icon button).
+    int font_size = 0;
     // What a screen reader says; the caption when empty.
     QString accessible_name;
 
@@ -82,6 +86,9 @@ struct CardItem {
     int bar_height = 10;
     // Items with a stretch share the room the others leave, in proportion.
     int stretch = 0;
+    // Kind::Texts: the least width the lines take, so that the items after them line up from
+    // card to card.
+    int min_width = 0;
 
     static CardItem of_chip(CardChip chip);
     static CardItem of_texts(std::vector<CardText> texts, int line_spacing = 1, int stretch = 1);

@@ -77,6 +77,7 @@ const ButtonLook& button_look(const CardButton& b) {
 }
 
 const QFont& button_font(const CardButton& b) {
+    if (b.font_size > 0) return UiTheme::font(b.font_size, false);
     return UiTheme::font(b.square ? ICON_TEXT_SIZE : BUTTON_TEXT_SIZE, false);
 }
 
@@ -111,7 +112,7 @@ QSize button_size(const CardButton& b) {
     const ButtonLook& look = button_look(b);
     const QSize text = measure(button_font(b), b.text);
     return QSize(std::max(b.min_width, text.width() + 2 * look.margin_h + 2),
-                 std::max(BUTTON_MIN_HEIGHT, text.height() + 2 * look.margin_v));
+                 std::max({BUTTON_MIN_HEIGHT, b.min_height, text.height() + 2 * look.margin_v}));
 }
 
 // The smallest a text button gets before its caption is cut to "…".
@@ -331,6 +332,7 @@ void PaintedCard::measure_model() {
                         if (row.wrap_from > 0)
                             size.least = std::max(size.least, t.wrap ? widest_word(t) : s.width());
                     }
+                    size.width = std::max(size.width, item.min_width);
                     break;
                 case CardItem::Kind::Bar:
                     size.height = item.bar_height;
