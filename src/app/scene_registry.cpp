@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/placeholder_screen.h"
+#include "ui/screens/research_screen.h"
 #include "ui/screens/store_screen.h"
 
 namespace dvl::app {
@@ -25,6 +26,12 @@ SceneRegistry SceneRegistry::standard() {
         "scenes/store",
         [](Game& game, const QString& path) -> QWidget* { return new ui::StoreScreen(game, path); },
         "the store: shelves, goal, events, the day and its report");
+    registry.add(
+        "scenes/research",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::ResearchScreen(game, path);
+        },
+        "the laboratory: researched share, the running project, the branch filter, technologies");
     return registry;
 }
 

@@ -342,8 +342,17 @@ void PaintedCard::measure_model() {
     }
 }
 
+BoxStyle PaintedCard::panel_box() const {
+    const BoxStyle base = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    if (!model_.tint.isValid()) return base;
+    BoxStyle box = UiTheme::tinted_panel_style(model_.tint, model_.tint_alpha, model_.tint_radius);
+    box.margin = base.margin;
+    box.margin_v = base.margin_v;
+    return box;
+}
+
 int PaintedCard::height_at(int width) const {
-    const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    const BoxStyle box = panel_box();
     const int m = std::max(0, box.margin);
     const int mv = box.margin_v >= 0 ? box.margin_v : m;
     const int inner = std::max(0, width - 2 * m);
@@ -360,7 +369,7 @@ int PaintedCard::height_at(int width) const {
 }
 
 PaintedCard::Layout PaintedCard::compute(int width) const {
-    const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    const BoxStyle box = panel_box();
     const int m = std::max(0, box.margin);
     const int mv = box.margin_v >= 0 ? box.margin_v : m;
     const int inner = std::max(0, width - 2 * m);
@@ -453,7 +462,7 @@ int PaintedCard::heightForWidth(int width) const {
 QSize PaintedCard::sizeHint() const {
     // Layouts ask for it many times in a pass; it changes only with the model.
     if (hint_.isValid()) return hint_;
-    const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    const BoxStyle box = panel_box();
     int natural = 0;
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
         const CardRow& row = model_.rows[r];
