@@ -48,10 +48,8 @@ void ResearchScreen::build_content(QVBoxLayout* content) {
     const GameState& state = game().state();
     const ResearchStateModel project = describe_research_state(state, game().economy());
 
-    summary_box_ = UiFactory::vbox(0);
-    content->addLayout(summary_box_);
     summary_shown_ = describe_research_summary(state, project);
-    summary_box_->addWidget(_build_summary(*summary_shown_));
+    content->addWidget(_build_summary(*summary_shown_));
 
     content->addLayout(UiFactory::section_header("Ветки развития"));
     filter_ = new SegmentedFilter(2);
@@ -66,10 +64,21 @@ void ResearchScreen::build_content(QVBoxLayout* content) {
     connect(filter_, &SegmentedFilter::current_changed, this, [this](const QString& id) {
         if (id == branch_) return;
         branch_ = id;
-        rebuild();
+        // Only the list depends on the branch: the summary and the filter stay as they are.
+        clear_layout(techs_box_);
+        _fill_techs(describe_research_state(game().state(), game().economy()));
     });
     content->addWidget(filter_);
 
+    techs_box_ = UiFactory::vbox(0);
+    content->addLayout(techs_box_);
+    _fill_techs(project);
+    content->addWidget(UiFactory::spacer(8));
+    content->addStretch(1);
+}
+
+void ResearchScreen::_fill_techs(const ResearchStateModel& project) {
+    const GameState& state = game().state();
     card_ids_.clear();
     cards_shown_.clear();
     cards_.clear();
@@ -86,13 +95,12 @@ void ResearchScreen::build_content(QVBoxLayout* content) {
         cards_shown_.push_back(std::move(model));
         cards_.emplace_back(card);
     }
-    content->addLayout(section("Технологии", items, {"В этой ветке пока нет технологий.", "✦"}));
-    content->addWidget(UiFactory::spacer(8));
-    content->addStretch(1);
+    techs_box_->addLayout(
+        section("Технологии", items, {"В этой ветке пока нет технологий.", "✦"}));
 }
 
 void ResearchScreen::refresh() {
-    if (!summary_box_) return;
+    if (!count_) return;
     const GameState& state = game().state();
     const ResearchStateModel project = describe_research_state(state, game().economy());
 
@@ -100,16 +108,12 @@ void ResearchScreen::refresh() {
     bool same_list = techs.size() == card_ids_.size();
     for (std::size_t i = 0; same_list && i < techs.size(); ++i)
         same_list = techs[i]->id == card_ids_[i] && cards_[i];
-    if (!same_list) {
-        rebuild();
-        return;
-    }
-
     ResearchSummaryModel summary = describe_research_summary(state, project);
-    if (summary != summary_shown_) {
-        clear_layout(summary_box_);
-        summary_box_->addWidget(_build_summary(summary));
-        summary_shown_ = std::move(summary);
+    if (summary != summary_shown_) _refresh_summary(summary);
+    if (!same_list) {
+        clear_layout(techs_box_);
+        _fill_techs(project);
+        return;
     }
     for (std::size_t i = 0; i < techs.size(); ++i) {
         TechCardModel model = describe_tech(state, *techs[i], project);
@@ -118,6 +122,18 @@ void ResearchScreen::refresh() {
         cards_shown_[i] = std::move(model);
     }
 }
+
+namespace {
+
+KitLabel* chip_label(KitPanel* chip) {
+    return chip->findChild<KitLabel*>();
+}
+
+QString count_line(const ResearchSummaryModel& s) {
+    return QString("Изучено %1 из %2").arg(s.researched).arg(s.total);
+}
+
+}  // namespace
 
 QWidget* ResearchScreen::_build_summary(const ResearchSummaryModel& summary) {
     KitPanel* panel = UiFactory::panel("soft");
@@ -132,31 +148,43 @@ QWidget* ResearchScreen::_build_summary(const ResearchSummaryModel& summary) {
     head->addStretch(1);
     KitPanel* day = UiFactory::chip(QString("День %1").arg(summary.day), UiFactory::p("text_dim"));
     day->setObjectName("ResearchDay");
+    day_ = chip_label(day);
     head->addWidget(day);
     KitPanel* cash = UiFactory::chip(money(summary.money), accent, true);
     cash->setObjectName("ResearchMoney");
+    money_ = chip_label(cash);
     head->addWidget(cash);
     column->addLayout(head);
 
     QHBoxLayout* count_row = UiFactory::hbox(8);
-    KitLabel* count =
-        UiFactory::title(QString("Изучено %1 из %2").arg(summary.researched).arg(summary.total), 21);
-    count->setObjectName("ResearchCount");
-    count->setWordWrap(true);
-    count->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    count_row->addWidget(count, 1);
+    count_ = UiFactory::title(count_line(summary), 21);
+    count_->setObjectName("ResearchCount");
+    count_->setWordWrap(true);
+    count_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    count_row->addWidget(count_, 1);
     KitPanel* percent = UiFactory::chip(QString("%1%").arg(summary.percent), primary);
     percent->setObjectName("ResearchPercent");
+    percent_ = chip_label(percent);
     count_row->addWidget(percent);
     column->addLayout(count_row);
 
-    KitProgress* bar =
-        UiFactory::progress(summary.researched, std::max(1, summary.total), 8, primary);
-    bar->setObjectName("ResearchBar");
-    column->addWidget(bar);
+    bar_ = UiFactory::progress(summary.researched, std::max(1, summary.total), 8, primary);
+    bar_->setObjectName("ResearchBar");
+    column->addWidget(bar_);
 
-    QVBoxLayout* block = UiFactory::vbox(6);
+    project_box_ = UiFactory::vbox(6);
+    column->addLayout(project_box_);
+    _fill_project(summary);
+    return panel;
+}
+
+void ResearchScreen::_fill_project(const ResearchSummaryModel& summary) {
+    QVBoxLayout* block = project_box_;
+    const QColor accent = UiFactory::p("accent");
     const ResearchStateModel& project = summary.project;
+    days_left_ = nullptr;
+    project_percent_ = nullptr;
+    project_bar_ = nullptr;
     if (project.active) {
         const QString title =
             summary.project_title.empty() ? QString("Технология") : qs(summary.project_title);
@@ -165,18 +193,19 @@ QWidget* ResearchScreen::_build_summary(const ResearchSummaryModel& summary) {
         running->setObjectName("ResearchProject");
         block->addWidget(running);
         QHBoxLayout* left_row = UiFactory::hbox(8);
-        KitLabel* left = UiFactory::label(QString("Осталось: %1").arg(_days_text(project.days_left)),
-                                          13, UiFactory::p("text_dim"));
-        left->setObjectName("ResearchDaysLeft");
-        left_row->addWidget(left, 1);
-        KitPanel* done = UiFactory::chip(
-            QString("%1%").arg(std::lround(project.progress * 100.0)), accent);
+        days_left_ = UiFactory::label(QString("Осталось: %1").arg(_days_text(project.days_left)),
+                                      13, UiFactory::p("text_dim"));
+        days_left_->setObjectName("ResearchDaysLeft");
+        left_row->addWidget(days_left_, 1);
+        KitPanel* done =
+            UiFactory::chip(QString("%1%").arg(std::lround(project.progress * 100.0)), accent);
         done->setObjectName("ResearchProjectPercent");
+        project_percent_ = chip_label(done);
         left_row->addWidget(done);
         block->addLayout(left_row);
-        KitProgress* project_bar = UiFactory::progress(project.progress, 1.0, 10, accent);
-        project_bar->setObjectName("ResearchProjectBar");
-        block->addWidget(project_bar);
+        project_bar_ = UiFactory::progress(project.progress, 1.0, 10, accent);
+        project_bar_->setObjectName("ResearchProjectBar");
+        block->addWidget(project_bar_);
         block->addWidget(UiFactory::label("Одновременно ведётся только один проект: следующая "
                                           "технология станет доступна после завершения.",
                                           12, UiFactory::p("text_muted"), Qt::AlignLeft, true));
@@ -188,8 +217,28 @@ QWidget* ResearchScreen::_build_summary(const ResearchSummaryModel& summary) {
             "Выберите технологию ниже: после оплаты лаборатория начнёт работу сама.", 12,
             UiFactory::p("text_muted"), Qt::AlignLeft, true));
     }
-    column->addLayout(block);
-    return panel;
+}
+
+void ResearchScreen::_refresh_summary(const ResearchSummaryModel& summary) {
+    const ResearchSummaryModel& was = *summary_shown_;
+    if (summary.day != was.day) day_->setText(QString("День %1").arg(summary.day));
+    if (summary.money != was.money) money_->setText(money(summary.money));
+    if (summary.researched != was.researched || summary.total != was.total) {
+        count_->setText(count_line(summary));
+        bar_->set_progress(summary.researched, std::max(1, summary.total));
+    }
+    if (summary.percent != was.percent) percent_->setText(QString("%1%").arg(summary.percent));
+    const ResearchStateModel& project = summary.project;
+    if (project.active != was.project.active || project.id != was.project.id ||
+        summary.project_title != was.project_title) {
+        clear_layout(project_box_);
+        _fill_project(summary);
+    } else if (project.active) {
+        days_left_->setText(QString("Осталось: %1").arg(_days_text(project.days_left)));
+        project_percent_->setText(QString("%1%").arg(std::lround(project.progress * 100.0)));
+        project_bar_->set_progress(project.progress, 1.0);
+    }
+    summary_shown_ = summary;
 }
 
 CardModel ResearchScreen::_tech_card(const TechCardModel& tech) {

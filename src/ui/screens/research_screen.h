@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ui/kit/base_screen.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_widgets.h"
 #include "ui/kit/painted_card.h"
 #include "ui/kit/segmented_filter.h"
 #include "ui/screens/research_models.h"
@@ -46,12 +48,28 @@ class ResearchScreen : public BaseScreen {
 
   private:
     QWidget* _build_summary(const ResearchSummaryModel& summary);
+    // The running project's lines, or the idle laboratory's.
+    void _fill_project(const ResearchSummaryModel& summary);
+    // Brings the summary to `summary` in place; the project block is built again only when
+    // a project starts or ends.
+    void _refresh_summary(const ResearchSummaryModel& summary);
+    // The section of technology cards for the branch chosen.
+    void _fill_techs(const ResearchStateModel& project);
     void _start(const std::string& tech_id);
 
     QString branch_ = ALL_BRANCHES;
     QPointer<SegmentedFilter> filter_;
-    QVBoxLayout* summary_box_ = nullptr;
+    KitLabel* day_ = nullptr;
+    KitLabel* money_ = nullptr;
+    KitLabel* count_ = nullptr;
+    KitLabel* percent_ = nullptr;
+    KitProgress* bar_ = nullptr;
+    QVBoxLayout* project_box_ = nullptr;
+    KitLabel* days_left_ = nullptr;
+    KitLabel* project_percent_ = nullptr;
+    KitProgress* project_bar_ = nullptr;
     std::optional<ResearchSummaryModel> summary_shown_;
+    QVBoxLayout* techs_box_ = nullptr;
     std::vector<std::string> card_ids_;
     std::vector<TechCardModel> cards_shown_;
     std::vector<QPointer<PaintedCard>> cards_;
