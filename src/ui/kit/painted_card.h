@@ -82,6 +82,8 @@ struct CardItem {
     int bar_height = 10;
     // Items with a stretch share the room the others leave, in proportion.
     int stretch = 0;
+    // The least width the piece takes, whatever it holds (a glyph column that lines up).
+    int min_width = 0;
 
     static CardItem of_chip(CardChip chip);
     static CardItem of_texts(std::vector<CardText> texts, int line_spacing = 1, int stretch = 1);

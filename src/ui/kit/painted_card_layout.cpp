@@ -338,6 +338,7 @@ void PaintedCard::measure_model() {
                 case CardItem::Kind::Stretch:
                     break;
             }
+            size.width = std::max(size.width, item.min_width);
         }
     }
 }

@@ -266,8 +266,10 @@ CardModel ResearchScreen::_tech_card(const TechCardModel& tech) {
     // The catalog's pastels are chosen for the dark palette; on the light one they are deepened
     // until they read.
     const QColor glyph = UiTheme::legible_on(tint, UiFactory::p("surface"));
+    CardItem icon = CardItem::of_texts({{qs(tech.icon), 24, glyph, false, false, "TechIcon"}}, 1, 0);
+    icon.min_width = 30;
     card.rows.push_back(row_of({
-        CardItem::of_texts({{qs(tech.icon), 24, glyph, false, false, "TechIcon"}}, 1, 0),
+        std::move(icon),
         CardItem::of_texts({line(qs(tech.title), 19, UiFactory::p("text"), "TechTitle")}),
         CardItem::of_chip({QString("TIER %1").arg(tech.tier), dim, false, {}, "TechTier"}),
     }));
