@@ -106,8 +106,7 @@ void BM_ResearchRefresh(benchmark::State& state) {
     const int action = static_cast<int>(state.range(1));
     const std::string before = console.handle(R"({"cmd":"serialize"})").value_or("");
     const std::string restore =
-        R"({"cmd":"deserialize","data":)" +
-        nlohmann::json::parse(before).at("result").dump() + "}";
+        R"({"cmd":"deserialize","data":)" + nlohmann::json::parse(before).at("result").dump() + "}";
     PaintedCard* flyers = screen->tech_card("flyers");
     bool flip = false;
     for (auto _ : state) {
@@ -129,8 +128,9 @@ void BM_ResearchRefresh(benchmark::State& state) {
         } else if (action == 2) {
             // A spend and its refund: the cash chip and every unaffordable price change.
             (void)console.handle(
-                flip ? R"({"cmd":"call","service":"GameState","op":"add_money","args":[-1500,"bench"]})"
-                     : R"({"cmd":"call","service":"GameState","op":"add_money","args":[1500,"bench"]})");
+                flip
+                    ? R"({"cmd":"call","service":"GameState","op":"add_money","args":[-1500,"bench"]})"
+                    : R"({"cmd":"call","service":"GameState","op":"add_money","args":[1500,"bench"]})");
         }
         if (!shown.settle_and_paint(state)) break;
     }

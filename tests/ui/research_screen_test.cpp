@@ -150,12 +150,13 @@ class ResearchScreenTest : public QObject, public KitGame {
         QCOMPARE(chip("ResearchDay"), QString("День 1"));
         QCOMPARE(chip("ResearchMoney"), money(1000));
         QCOMPARE(text("ResearchProject"), QString("Активного проекта нет."));
-        QCOMPARE(card_ids(), QStringList({"household_shelf", "fresh_zone", "delicatessen", "fridge",
-                                          "warehouse", "self_checkout", "flyers", "delivery",
-                                          "loyalty", "store_app", "loss_control", "training",
-                                          "tax_opt"}));
+        QCOMPARE(card_ids(),
+                 QStringList({"household_shelf", "fresh_zone", "delicatessen", "fridge",
+                              "warehouse", "self_checkout", "flyers", "delivery", "loyalty",
+                              "store_app", "loss_control", "training", "tax_opt"}));
         for (PaintedCard* c : screen->tech_cards()) {
-            const dvl::TechData* tech = dvl::Catalog::tech(c->property("tech_id").toString().toStdString());
+            const dvl::TechData* tech =
+                dvl::Catalog::tech(c->property("tech_id").toString().toStdString());
             QVERIFY(tech);
             const bool locked = !tech->requires_.empty();
             QCOMPARE(state_of(c), locked ? QString("Заблокировано") : QString("Доступно"));
@@ -199,8 +200,9 @@ class ResearchScreenTest : public QObject, public KitGame {
             QVERIFY(button_of(card(id)));
             QCOMPARE(button_of(card(id))->text, QString("Очередь занята"));
             QVERIFY(!button_of(card(id))->enabled);
-            QCOMPARE(line_of(card(id), "TechBusy").text,
-                     QString("Сейчас в работе «Доставка на дом»: лаборатория освободится через 2 дня."));
+            QCOMPARE(
+                line_of(card(id), "TechBusy").text,
+                QString("Сейчас в работе «Доставка на дом»: лаборатория освободится через 2 дня."));
         }
         clear_toasts();
         const std::string before = laboratory();
@@ -222,7 +224,8 @@ class ResearchScreenTest : public QObject, public KitGame {
         QVERIFY(game->state().get_effect("online_share") > 0.0);
         bool told = false;
         for (const auto& [t, c] : toasts())
-            told |= t == "Исследование готово: «Доставка на дом»" && c == UiTheme::tone_color("good");
+            told |=
+                t == "Исследование готово: «Доставка на дом»" && c == UiTheme::tone_color("good");
         QVERIFY(told);
         QCOMPARE(state_of(card("delivery")), QString("Изучено"));
         QCOMPARE(bar_of(card("delivery")), -1.0);
@@ -244,13 +247,17 @@ class ResearchScreenTest : public QObject, public KitGame {
         // What happens in the same event before the tap.
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<QString>("message");
-        QTest::newRow("money short") << 1000.0 << "delivery" << ""
-                                     << QString("Не хватает %1 на исследование").arg(money(1000));
-        QTest::newRow("laboratory busy") << 5000.0 << "flyers" << "fridge"
+        QTest::newRow("money short")
+            << 1000.0 << "delivery"
+            << "" << QString("Не хватает %1 на исследование").arg(money(1000));
+        QTest::newRow("laboratory busy") << 5000.0 << "flyers"
+                                         << "fridge"
                                          << "Лаборатория занята: «Холодильная витрина»";
-        QTest::newRow("already running") << 5000.0 << "flyers" << "flyers"
+        QTest::newRow("already running") << 5000.0 << "flyers"
+                                         << "flyers"
                                          << "Технология уже в работе";
-        QTest::newRow("already researched") << 5000.0 << "flyers" << "flyers+day"
+        QTest::newRow("already researched") << 5000.0 << "flyers"
+                                            << "flyers+day"
                                             << "Технология уже изучена";
     }
     void each_refusal_is_bad_news_that_changes_nothing() {

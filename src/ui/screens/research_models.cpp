@@ -56,10 +56,10 @@ ResearchSummaryModel describe_research_summary(const GameState& state,
     out.total = static_cast<int>(Catalog::techs().size());
     for (const TechData& tech : Catalog::techs())
         if (state.has_tech(tech.id)) ++out.researched;
-    out.percent = out.total == 0
-                      ? 0
-                      : std::clamp(static_cast<int>(std::lround(100.0 * out.researched / out.total)),
-                                   0, 100);
+    out.percent =
+        out.total == 0
+            ? 0
+            : std::clamp(static_cast<int>(std::lround(100.0 * out.researched / out.total)), 0, 100);
     out.project = project;
     if (project.active) {
         if (const TechData* tech = Catalog::tech(project.id)) out.project_title = tech->title;
@@ -111,7 +111,8 @@ TechCardModel describe_tech(const GameState& state, const TechData& tech,
         out.state = TechCardModel::State::AVAILABLE;
         if (project.active) {
             out.lab_busy = true;
-            if (const TechData* running = Catalog::tech(project.id)) out.busy_title = running->title;
+            if (const TechData* running = Catalog::tech(project.id))
+                out.busy_title = running->title;
             out.busy_days_left = project.days_left;
         }
     }

@@ -95,8 +95,7 @@ void ResearchScreen::_fill_techs(const ResearchStateModel& project) {
         cards_shown_.push_back(std::move(model));
         cards_.emplace_back(card);
     }
-    techs_box_->addLayout(
-        section("Технологии", items, {"В этой ветке пока нет технологий.", "✦"}));
+    techs_box_->addLayout(section("Технологии", items, {"В этой ветке пока нет технологий.", "✦"}));
 }
 
 void ResearchScreen::refresh() {
@@ -206,9 +205,10 @@ void ResearchScreen::_fill_project(const ResearchSummaryModel& summary) {
         project_bar_ = UiFactory::progress(project.progress, 1.0, 10, accent);
         project_bar_->setObjectName("ResearchProjectBar");
         block->addWidget(project_bar_);
-        block->addWidget(UiFactory::label("Одновременно ведётся только один проект: следующая "
-                                          "технология станет доступна после завершения.",
-                                          12, UiFactory::p("text_muted"), Qt::AlignLeft, true));
+        block->addWidget(
+            UiFactory::label("Одновременно ведётся только один проект: следующая "
+                             "технология станет доступна после завершения.",
+                             12, UiFactory::p("text_muted"), Qt::AlignLeft, true));
     } else {
         KitLabel* idle = UiFactory::label("Активного проекта нет.", 15, UiFactory::p("text"));
         idle->setObjectName("ResearchProject");
@@ -266,7 +266,8 @@ CardModel ResearchScreen::_tech_card(const TechCardModel& tech) {
     // The catalog's pastels are chosen for the dark palette; on the light one they are deepened
     // until they read.
     const QColor glyph = UiTheme::legible_on(tint, UiFactory::p("surface"));
-    CardItem icon = CardItem::of_texts({{qs(tech.icon), 24, glyph, false, false, "TechIcon"}}, 1, 0);
+    CardItem icon =
+        CardItem::of_texts({{qs(tech.icon), 24, glyph, false, false, "TechIcon"}}, 1, 0);
     icon.min_width = 30;
     card.rows.push_back(row_of({
         std::move(icon),
@@ -282,19 +283,19 @@ CardModel ResearchScreen::_tech_card(const TechCardModel& tech) {
     if (!tech.requires_titles.empty()) {
         QStringList titles;
         for (const std::string& t : tech.requires_titles) titles << qs(t);
-        card.rows.push_back(row_of({CardItem::of_texts(
-            {line(QString("Требует: %1").arg(titles.join(", ")), 13,
-                  tech.requirements_met ? dim : danger, "TechRequires")})}));
+        card.rows.push_back(row_of(
+            {CardItem::of_texts({line(QString("Требует: %1").arg(titles.join(", ")), 13,
+                                      tech.requirements_met ? dim : danger, "TechRequires")})}));
     }
     card.rows.push_back(row_of(
-        {CardItem::of_texts({{QString("Цена: %1").arg(money(tech.cost)), 14,
-                              tech.affordable ? UiFactory::p("text") : danger, false, false,
-                              "TechCost"}},
-                            1, 0),
+        {CardItem::of_texts(
+             {{QString("Цена: %1").arg(money(tech.cost)), 14,
+               tech.affordable ? UiFactory::p("text") : danger, false, false, "TechCost"}},
+             1, 0),
          CardItem::of_stretch(),
-         CardItem::of_texts({{QString("Срок: %1").arg(_days_text(tech.days)), 14, dim, false,
-                              false, "TechDays"}},
-                            1, 0)},
+         CardItem::of_texts(
+             {{QString("Срок: %1").arg(_days_text(tech.days)), 14, dim, false, false, "TechDays"}},
+             1, 0)},
         2));
 
     CardChip chip;
@@ -304,7 +305,10 @@ CardModel ResearchScreen::_tech_card(const TechCardModel& tech) {
             chip = {"Изучено", primary, true, {}, "TechState"};
             break;
         case State::RUNNING:
-            chip = {QString("В процессе · %1").arg(_days_text(tech.days_left)), accent, true, {},
+            chip = {QString("В процессе · %1").arg(_days_text(tech.days_left)),
+                    accent,
+                    true,
+                    {},
                     "TechState"};
             break;
         case State::LOCKED:
