@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/placeholder_screen.h"
+#include "ui/screens/research_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
 
@@ -30,6 +31,12 @@ SceneRegistry SceneRegistry::standard() {
         "scenes/staff",
         [](Game& game, const QString& path) -> QWidget* { return new ui::StaffScreen(game, path); },
         "the staff: what they contribute, the employees, the candidates to hire");
+    registry.add(
+        "scenes/research",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::ResearchScreen(game, path);
+        },
+        "the laboratory: researched share, the running project, the branch filter, technologies");
     return registry;
 }
 

@@ -195,6 +195,8 @@ class GameState : private GameData {
     bool research_in_progress(std::string_view tech_id) const;
     int research_days_left(std::string_view tech_id) const;
     bool is_tech_available(std::string_view tech_id) const;
+    // Every technology it requires is researched (false for one the catalog lacks).
+    bool tech_requirements_met(std::string_view tech_id) const;
 
     // --- Events ---
 

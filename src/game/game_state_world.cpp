@@ -212,6 +212,12 @@ bool GameState::is_tech_available(std::string_view tech_id) const {
     const TechData* tech = Catalog::tech(tech_id);
     if (!tech || has_tech(tech_id) || research_in_progress(tech_id)) return false;
     if (research_queue.size() >= static_cast<std::size_t>(Econ::RESEARCH_MAX_QUEUE)) return false;
+    return tech_requirements_met(tech_id);
+}
+
+bool GameState::tech_requirements_met(std::string_view tech_id) const {
+    const TechData* tech = Catalog::tech(tech_id);
+    if (!tech) return false;
     return std::all_of(tech->requires_.begin(), tech->requires_.end(),
                        [&](const std::string& required) { return has_tech(required); });
 }

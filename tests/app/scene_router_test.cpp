@@ -101,11 +101,12 @@ class SceneRouterTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tab");
-        // The store and the staff are screens of their own, tested with them; the other tabs
-        // are placeholders.
+        // The store, the staff and the laboratory are screens of their own, tested with them;
+        // the other tabs are placeholders.
         for (const auto& item : UiFactory::NAV_ITEMS) {
-            if (QString(item.screen) == UiFactory::STORE_SCENE ||
-                QString(item.screen) == "scenes/staff")
+            const QString screen(item.screen);
+            if (screen == UiFactory::STORE_SCENE || screen == "scenes/staff" ||
+                screen == "scenes/research")
                 continue;
             QTest::newRow(item.screen) << QString(item.screen) << QString(item.title) << true;
         }
@@ -297,7 +298,7 @@ class SceneRouterTest : public QObject {
     // A tab placeholder lets the player try a toast and a confirmation; confirming closes the
     // dialog and answers with a toast of its own.
     void tab_placeholder_shows_a_toast_and_a_confirmation() {
-        QVERIFY(window_->replace_scene("scenes/research"));
+        QVERIFY(window_->replace_scene("scenes/competitors"));
         QCoreApplication::processEvents();
         BaseScreen* shown = screen();
         click(shown, "TryToast");

@@ -218,6 +218,10 @@ class ShotsTest : public QObject {
             << QStringList{"--scene", "scenes/suppliers", "--overlay",
                            "toast",   "--size",           "800x1280"}
             << QSize(800, 1280);
+        QTest::newRow("research, developed laboratory, light, tall")
+            << QStringList{"--scene", "scenes/research", "--theme", "light", "--script",
+                           DVL_TEST_DATA "/research_developed.jsonl", "--size", "412x2400"}
+            << QSize(412, 2400);
     }
 
     void renders_a_picture_of_the_asked_size() {

@@ -172,6 +172,11 @@ TEST_F(GameStateWorld, ResearchAvailabilityFollowsRequirementsAndTheQueue) {
     EXPECT_EQ(g.research_days_left("loyalty"), 3);
     EXPECT_EQ(g.research_days_left("warehouse"), -1);
     for (const TechData& t : Catalog::techs()) EXPECT_FALSE(g.is_tech_available(t.id)) << t.id;
+    // The requirements alone do not care about the busy laboratory.
+    EXPECT_TRUE(g.tech_requirements_met("loyalty"));
+    EXPECT_TRUE(g.tech_requirements_met("warehouse"));
+    EXPECT_FALSE(g.tech_requirements_met("store_app"));
+    EXPECT_FALSE(g.tech_requirements_met("no_such_tech"));
 }
 
 // --- Events ---

@@ -274,6 +274,42 @@ class PaintedCardTest : public QObject {
         QVERIFY(wide_label->sizeHint().width() > narrow_label->sizeHint().width());
     }
 
+    // A tinted card is painted in its tint but keeps the panel's margins, so its lines and
+    // buttons stay where they were; a piece's least width holds however little it shows.
+    void a_tint_changes_the_box_not_the_layout_and_a_least_width_holds() {
+        CardModel plain = row_model(0);
+        plain.panel = "card";
+        CardModel tinted = plain;
+        tinted.tint = QColor("#FF8A00");
+        tinted.tint_alpha = 0.5;
+        tinted.tint_radius = 18;
+        PaintedCard a(plain), b(tinted);
+        for (PaintedCard* c : {&a, &b}) c->resize(360, c->heightForWidth(360));
+        QCOMPARE(b.height(), a.height());
+        QCOMPARE(b.action_rect(0), a.action_rect(0));
+        const QPoint inside(a.width() / 2, a.height() - 4);
+        QVERIFY(a.grab().toImage().pixel(inside) != b.grab().toImage().pixel(inside));
+
+        // A glyph, then a button: the button starts after the glyph's least width.
+        auto glyph_then_button = [](int least) {
+            CardModel m;
+            m.panel = "card";
+            CardRow row;
+            CardItem icon = CardItem::of_texts({{"✦", 14, {}, false, false, {}}}, 1, 0);
+            icon.min_width = least;
+            row.items.push_back(icon);
+            row.items.push_back(CardItem::of_button(CardButton::of("go", "Пуск", "primary")));
+            row.items.push_back(CardItem::of_stretch());
+            m.rows.push_back(row);
+            return m;
+        };
+        PaintedCard narrow(glyph_then_button(0)), held(glyph_then_button(60));
+        for (PaintedCard* c : {&narrow, &held}) c->resize(360, c->heightForWidth(360));
+        const int margin = UiTheme::make().panel("CardPanel").margin;
+        QCOMPARE(held.action_rect(0).left(), margin + 60 + 8);
+        QVERIFY(narrow.action_rect(0).left() < held.action_rect(0).left());
+    }
+
     void a_row_that_may_break_puts_its_last_pieces_under_a_title_that_would_cut_a_word() {
         CardModel m;
         CardRow row;

@@ -169,7 +169,7 @@ void PaintedCard::paintEvent(QPaintEvent*) {
     const Layout& layout = layout_for(width());
     QPainter painter(this);
     paint_stamped_box(painter, rect(),
-                      UiTheme::make().panel(UiFactory::panel_variant(model_.panel)));
+                      panel_box());
     int action = 0;
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
         const std::vector<CardItem>& items = model_.rows[r].items;

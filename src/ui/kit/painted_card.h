@@ -86,8 +86,8 @@ struct CardItem {
     int bar_height = 10;
     // Items with a stretch share the room the others leave, in proportion.
     int stretch = 0;
-    // Kind::Texts: the least width the lines take, so that the items after them line up from
-    // card to card.
+    // The least width the piece takes, whatever it holds: a glyph column, or lines that the
+    // items after them line up behind from card to card.
     int min_width = 0;
 
     static CardItem of_chip(CardChip chip);
@@ -113,6 +113,12 @@ struct CardRow {
 struct CardModel {
     // The panel variant of the theme the card is boxed in ("soft", "card", …).
     QString panel = "soft";
+    // Given, the card is boxed instead in the theme's panel tinted with this colour (at
+    // `tint_alpha`, with corners of `tint_radius`), its content kept at the margins of `panel`
+    // so that a card changing its look does not move its lines.
+    QColor tint;
+    double tint_alpha = 0.12;
+    int tint_radius = 14;
     int spacing = 7;
     std::vector<CardRow> rows;
 
@@ -204,6 +210,8 @@ class PaintedCard : public QWidget {
     };
 
   private:
+    // The box the card is drawn in and whose margins hold its content.
+    BoxStyle panel_box() const;
     void measure_model();
     const Layout& layout_for(int width) const;
     Layout compute(int width) const;

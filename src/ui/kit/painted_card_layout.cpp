@@ -332,7 +332,6 @@ void PaintedCard::measure_model() {
                         if (row.wrap_from > 0)
                             size.least = std::max(size.least, t.wrap ? widest_word(t) : s.width());
                     }
-                    size.width = std::max(size.width, item.min_width);
                     break;
                 case CardItem::Kind::Bar:
                     size.height = item.bar_height;
@@ -340,12 +339,22 @@ void PaintedCard::measure_model() {
                 case CardItem::Kind::Stretch:
                     break;
             }
+            size.width = std::max(size.width, item.min_width);
         }
     }
 }
 
+BoxStyle PaintedCard::panel_box() const {
+    const BoxStyle base = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    if (!model_.tint.isValid()) return base;
+    BoxStyle box = UiTheme::tinted_panel_style(model_.tint, model_.tint_alpha, model_.tint_radius);
+    box.margin = base.margin;
+    box.margin_v = base.margin_v;
+    return box;
+}
+
 int PaintedCard::height_at(int width) const {
-    const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    const BoxStyle box = panel_box();
     const int m = std::max(0, box.margin);
     const int mv = box.margin_v >= 0 ? box.margin_v : m;
     const int inner = std::max(0, width - 2 * m);
@@ -362,7 +371,7 @@ int PaintedCard::height_at(int width) const {
 }
 
 PaintedCard::Layout PaintedCard::compute(int width) const {
-    const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    const BoxStyle box = panel_box();
     const int m = std::max(0, box.margin);
     const int mv = box.margin_v >= 0 ? box.margin_v : m;
     const int inner = std::max(0, width - 2 * m);
@@ -455,7 +464,7 @@ int PaintedCard::heightForWidth(int width) const {
 QSize PaintedCard::sizeHint() const {
     // Layouts ask for it many times in a pass; it changes only with the model.
     if (hint_.isValid()) return hint_;
-    const BoxStyle box = UiTheme::make().panel(UiFactory::panel_variant(model_.panel));
+    const BoxStyle box = panel_box();
     int natural = 0;
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
         const CardRow& row = model_.rows[r];
