@@ -13,8 +13,8 @@ namespace dvl::app {
 
 SceneRegistry SceneRegistry::standard() {
     SceneRegistry registry;
-    // The tab screens and the settings arrive in later versions; until then each path opens a
-    // screen that says what it will be.
+    // The tabs without a screen of their own yet, and the settings: until theirs arrive, each
+    // path opens a screen that says what it will be.
     for (const PlaceholderInfo& info : placeholder_infos()) {
         registry.add(
             info.path,
