@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QWidget>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <string_view>
 
 #include "bench/ui/shown_window.h"
 #include "game/game_state.h"
@@ -26,36 +26,23 @@ namespace {
 
 constexpr const char* RESEARCH = "scenes/research";
 
-// The console commands of tests/app/data/research_developed.jsonl.
-constexpr std::string_view DEVELOPED[] = {
-    R"({"cmd":"new_game","seed":7})",
-    R"({"cmd":"call","service":"GameState","op":"add_money","args":[6000,"grant"]})",
-    R"({"cmd":"call","service":"EconomyManager","op":"start_research","args":["household_shelf"]})",
-    R"({"cmd":"call","service":"EconomyManager","op":"simulate_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"next_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"start_research","args":["flyers"]})",
-    R"({"cmd":"call","service":"EconomyManager","op":"simulate_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"next_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"start_research","args":["loss_control"]})",
-    R"({"cmd":"call","service":"EconomyManager","op":"simulate_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"next_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"start_research","args":["fridge"]})",
-    R"({"cmd":"call","service":"EconomyManager","op":"simulate_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"next_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"start_research","args":["delivery"]})",
-    R"({"cmd":"call","service":"EconomyManager","op":"simulate_day"})",
-    R"({"cmd":"call","service":"EconomyManager","op":"next_day"})",
-};
+// The laboratory under way, as the console script prepares it.
+constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/research_developed.jsonl";
 
 struct Laboratory {
     dvl::NullLog log;
     dvl::sim::Session session{log, 1};
+    std::string error;
     explicit Laboratory(bool developed) {
         session.new_game(7);
         if (developed) {
             dvl::sim::Console console(session);
-            for (std::string_view line : DEVELOPED) (void)console.handle(line);
+            std::ifstream in(SCRIPT);
+            if (!in) error = std::string("cannot read ") + SCRIPT;
+            for (std::string line; std::getline(in, line);) (void)console.handle(line);
             session.scheduler().run_deferred();
+            if (error.empty() && session.state().data().researched.empty())
+                error = "the script's laboratory has nothing researched";
         }
         dvl::SettingsRecord s = session.state().data().settings;
         s.tutorial_seen = true;
@@ -63,13 +50,21 @@ struct Laboratory {
     }
 };
 
-Laboratory& laboratory(bool developed) {
+Laboratory& prepare(bool developed) {
     if (developed) {
         static Laboratory grown(true);
         return grown;
     }
     static Laboratory fresh(false);
     return fresh;
+}
+
+// The laboratory the benchmark's first argument asks for, or none when it could not be made.
+Laboratory* laboratory(benchmark::State& state) {
+    Laboratory& lab = prepare(state.range(0) != 0);
+    if (lab.error.empty()) return &lab;
+    state.SkipWithError(lab.error.c_str());
+    return nullptr;
 }
 
 void count(benchmark::State& state, dvl::Game& game, QWidget* screen) {
@@ -80,7 +75,9 @@ void count(benchmark::State& state, dvl::Game& game, QWidget* screen) {
 }
 
 void BM_ResearchScreen(benchmark::State& state) {
-    dvl::Game& game = laboratory(state.range(0) != 0).session.game();
+    Laboratory* lab = laboratory(state);
+    if (lab == nullptr) return;
+    dvl::Game& game = lab->session.game();
     ShownWindow shown(game);
     for (auto _ : state) {
         if (!shown.open(state, RESEARCH)) break;
@@ -97,7 +94,9 @@ void BM_ResearchScreen(benchmark::State& state) {
 // 3: a technology started from its card (the project block and every available card change),
 // the game then put back as it was outside the timed part.
 void BM_ResearchRefresh(benchmark::State& state) {
-    dvl::sim::Session& session = laboratory(state.range(0) != 0).session;
+    Laboratory* lab = laboratory(state);
+    if (lab == nullptr) return;
+    dvl::sim::Session& session = lab->session;
     dvl::Game& game = session.game();
     ShownWindow shown(game);
     if (!shown.open(state, RESEARCH)) return;
