@@ -31,11 +31,6 @@ PlaceholderInfo tab(const ui::NavItem& item, QStringList coming, QString about) 
 std::vector<PlaceholderInfo> make_infos() {
     const auto& nav = UiFactory::NAV_ITEMS;
     return {
-        tab(nav[1],
-            {"Поставщики: цена, скорость доставки и качество", "Контракты с поставщиками",
-             "Заказ товара: минимальная партия и скидка за объём",
-             "Быстрый заказ у лучшего поставщика", "Поставки в пути и дни их прибытия"},
-            "the suppliers tab"),
         tab(nav[4],
             {"Три сети-конкурента и их цены", "Доля рынка по дням",
              "Ходы конкурентов: скидки и акции", "Филиалы вашей сети",

@@ -8,6 +8,7 @@
 #include "ui/screens/research_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
+#include "ui/screens/suppliers_screen.h"
 
 namespace dvl::app {
 
@@ -37,6 +38,12 @@ SceneRegistry SceneRegistry::standard() {
             return new ui::ResearchScreen(game, path);
         },
         "the laboratory: researched share, the running project, the branch filter, technologies");
+    registry.add(
+        "scenes/suppliers",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::SuppliersScreen(game, path);
+        },
+        "the suppliers: contracts, the order form with its quote, orders in transit");
     return registry;
 }
 

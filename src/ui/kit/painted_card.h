@@ -84,7 +84,8 @@ struct CardItem {
     double ratio = 0.0;
     QColor fill;
     int bar_height = 10;
-    // Items with a stretch share the room the others leave, in proportion.
+    // Items with a stretch share the room the others leave, in proportion; a chip with a
+    // stretch is as wide as its share.
     int stretch = 0;
     // The least width the piece takes, whatever it holds: a glyph column, or lines that the
     // items after them line up behind from card to card.

@@ -394,7 +394,8 @@ PaintedCard::Layout PaintedCard::compute(int width) const {
                 const int w = line.widths[i - line.first];
                 switch (item.kind) {
                     case CardItem::Kind::Chip: {
-                        const QSize s(sizes[i].width, sizes[i].height);
+                        // A chip given a stretch fills its share of the row.
+                        const QSize s(item.stretch > 0 ? w : sizes[i].width, sizes[i].height);
                         at.rect = QRect(x + (w - s.width()) / 2, y + (height - s.height()) / 2,
                                         s.width(), s.height());
                         const QFont& font = UiTheme::font(CHIP_TEXT_SIZE, false);

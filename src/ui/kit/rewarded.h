@@ -48,6 +48,8 @@ struct RewardedTexts {
     QString unavailable = "Реклама временно недоступна";
     // The video failed or ended before the reward.
     QString failed = "Реклама недоступна. Попробуйте позже.";
+    // The tone of the two toasts above; the busy one is told as "info".
+    QString tone = "bad";
 };
 
 void run_rewarded(QWidget* screen, dvl::Game& game, const std::string& reason,
