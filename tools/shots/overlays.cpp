@@ -5,12 +5,15 @@
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
+#include "ui/kit/kit_widgets.h"
+#include "ui/kit/stepper.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/day_report.h"
 #include "ui/screens/product_card.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
+#include "ui/screens/suppliers_screen.h"
 
 namespace dvl::shots {
 
@@ -18,6 +21,7 @@ namespace {
 
 const QString STORE = "scenes/store";
 const QString STAFF = "scenes/staff";
+const QString SUPPLIERS = "scenes/suppliers";
 
 ui::StoreScreen* store_of(QWidget* screen) {
     return qobject_cast<ui::StoreScreen*>(screen);
@@ -127,6 +131,21 @@ const std::vector<ShotOverlay>& shot_overlays() {
              auto* staff = qobject_cast<ui::StaffScreen*>(screen);
              if (!staff) return QString("the screen is not the staff");
              if (!staff->ask_dismissal(0)) return QString("the store has no employees");
+             return QString();
+         }},
+        // Not a layer: the form as a player leaves it after a few presses of "+".
+        {"order_form",
+         "the order form with the first three products chosen (over scenes/suppliers)", SUPPLIERS,
+         0,
+         [](QWidget* screen, Game&) {
+             auto* suppliers = qobject_cast<ui::SuppliersScreen*>(screen);
+             if (!suppliers) return QString("the screen is not the suppliers");
+             const std::vector<ui::Stepper*> steppers = suppliers->steppers();
+             if (steppers.empty()) return QString("the form lists no products");
+             const int presses[] = {6, 4, 9};
+             for (std::size_t i = 0; i < steppers.size() && i < std::size(presses); ++i) {
+                 for (int n = 0; n < presses[i]; ++n) steppers[i]->plus_button()->click();
+             }
              return QString();
          }},
     };

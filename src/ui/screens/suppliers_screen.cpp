@@ -173,7 +173,7 @@ CardModel SuppliersScreen::_contract_card(const ContractCardModel& s) {
     icon.min_width = 28;
     card.rows.push_back(row_of(
         {std::move(icon),
-         CardItem::of_texts({line(qs(s.title), 18, UiFactory::p("text"), "SupplierTitle"),
+         CardItem::of_texts({{qs(s.title), 18, UiFactory::p("text"), true, true, "SupplierTitle"},
                              line(qs(s.tagline), 12, dim)}),
          CardItem::of_chip(s.contracted
                                ? CardChip{"Договор есть", primary, true, {}, "ContractState"}
@@ -385,6 +385,12 @@ Stepper* SuppliersScreen::stepper_of(const std::string& product_id) const {
     for (const auto& [id, stepper] : steppers_)
         if (id == product_id) return stepper;
     return nullptr;
+}
+
+std::vector<Stepper*> SuppliersScreen::steppers() const {
+    std::vector<Stepper*> out;
+    for (const auto& [id, stepper] : steppers_) out.push_back(stepper);
+    return out;
 }
 
 void SuppliersScreen::_set_quantity(const std::string& product_id, int qty) {

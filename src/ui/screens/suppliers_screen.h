@@ -40,6 +40,8 @@ class SuppliersScreen : public BaseScreen {
     const Quantities& quantities() const { return quantities_; }
     // The stepper of a product in the form; nullptr when the form does not list it.
     Stepper* stepper_of(const std::string& product_id) const;
+    // The form's steppers, in the order of its products.
+    std::vector<Stepper*> steppers() const;
     KeyValueCard* quote_card() const { return quote_; }
     KitButton* order_button() const { return order_button_; }
 
