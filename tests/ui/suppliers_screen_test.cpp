@@ -17,7 +17,6 @@
 #include "services/save_manager.h"
 #include "services/supplier_manager.h"
 #include "ui/kit/key_value_card.h"
-#include "ui/kit/stepper.h"
 #include "ui/screens/suppliers_screen.h"
 #include "ui_test_support.h"
 
@@ -82,9 +81,20 @@ class SuppliersScreenTest : public QObject, public KitGame {
     }
     // Presses a product's "+" (or "−") that many times.
     void step(const std::string& product, bool up, int times = 1) {
-        Stepper* s = screen->stepper_of(product);
-        QVERIFY2(s, product.c_str());
-        for (int i = 0; i < times; ++i) press(up ? s->plus_button() : s->minus_button());
+        PaintedCard* line = screen->line_card(product);
+        QVERIFY2(line, product.c_str());
+        for (int i = 0; i < times; ++i) tap_action(line, up ? "plus" : "minus");
+    }
+    bool enabled(const std::string& product, const QString& action) const {
+        PaintedCard* line = screen->line_card(product);
+        return line->action(line->action_index(action)).enabled;
+    }
+    QString quantity(const std::string& product) const {
+        return card_line(screen->line_card(product), "Quantity");
+    }
+    QColor quantity_color(const std::string& product) const {
+        const auto lines = screen->line_card(product)->texts_named("Quantity");
+        return lines.empty() ? QColor() : lines.front().color;
     }
 
     QList<QWidget*> visible(const char* name) const {
@@ -181,12 +191,13 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(choice("city")->variant(), QString("SecondaryButton"));
         QVERIFY(!choice("network"));
         QVERIFY(
-            shows("Мин. заказ 70 ₽ · качество ×1.10 · срок годности партии "
+            shows("Мин. заказ 70 ₽ · качество ×1.10 · срок годности "
+                  "партии "
                   "+10%"));
         // The farm brings dairy, bread and vegetables; cheese waits for level 2.
-        QVERIFY(screen->stepper_of("milk"));
-        QVERIFY(!screen->stepper_of("chips"));
-        QVERIFY(!screen->stepper_of("cheese"));
+        QVERIFY(screen->line_card("milk"));
+        QVERIFY(!screen->line_card("chips"));
+        QVERIFY(!screen->line_card("cheese"));
 
         QCOMPARE(quote_row("Позиции"), QString("0 поз. · 0 ед."));
         QCOMPARE(quote_row("Сумма"), money_text(0));
@@ -227,12 +238,13 @@ class SuppliersScreenTest : public QObject, public KitGame {
     // discount. The page is not built again, so the player's place on it stays.
     void the_quote_follows_the_steppers() {
         open_suppliers();
-        Stepper* milk = screen->stepper_of("milk");
-        KitLabel* label = milk->value_label();
-        QCOMPARE(label_color(label), UiFactory::p("text_dim"));
+        PaintedCard* milk = screen->line_card("milk");
+        QCOMPARE(quantity("milk"), QString("0"));
+        QCOMPARE(quantity_color("milk"), UiFactory::p("text_dim"));
+        QVERIFY(!enabled("milk", "minus"));
         step("milk", true);
-        QCOMPARE(label->text(), QString("10"));
-        QCOMPARE(label_color(label), UiFactory::p("primary"));
+        QCOMPARE(quantity("milk"), QString("10"));
+        QCOMPARE(quantity_color("milk"), UiFactory::p("primary"));
         QCOMPARE(quote_row("Позиции"), QString("1 поз. · 10 ед."));
         dvl::OrderQuote q = service_quote();
         QVERIFY(!q.ok);
@@ -246,7 +258,7 @@ class SuppliersScreenTest : public QObject, public KitGame {
         const int scrolled = screen->scroll_area()->verticalScrollBar()->value();
         QVERIFY(scrolled > 0);
         step("milk", true, 2);
-        QCOMPARE(screen->stepper_of("milk"), milk);
+        QCOMPARE(screen->line_card("milk"), milk);
         QCOMPARE(screen->scroll_area()->verticalScrollBar()->value(), scrolled);
         step("bread", true, 5);
         q = service_quote();
@@ -267,19 +279,22 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(total(), money_text(q.total));
 
         // 500 is the most; "+" then does nothing. Back to 0 the product leaves the order.
-        milk->set_value(490);
+        for (int i = 0; i < 41; ++i) QVERIFY(milk->trigger(milk->action_index("plus")));
+        end_frame();
+        QCOMPARE(quantity("milk"), QString("490"));
         step("milk", true);
-        QCOMPARE(label->text(), QString("500"));
-        QVERIFY(!milk->plus_button()->isEnabled());
-        QTest::mouseClick(milk->plus_button(), Qt::LeftButton);
+        QCOMPARE(quantity("milk"), QString("500"));
+        QVERIFY(!enabled("milk", "plus"));
+        QVERIFY(!milk->trigger(milk->action_index("plus")));
         QCOMPARE(*screen->quantities().find("milk"), 500);
-        milk->set_value(10);
+        for (int i = 0; i < 49; ++i) QVERIFY(milk->trigger(milk->action_index("minus")));
         step("milk", false);
-        QCOMPARE(label->text(), QString("0"));
-        QCOMPARE(label_color(label), UiFactory::p("text_dim"));
+        QCOMPARE(quantity("milk"), QString("0"));
+        QCOMPARE(quantity_color("milk"), UiFactory::p("text_dim"));
         QVERIFY(!screen->quantities().contains("milk"));
         QCOMPARE(quote_row("Позиции"), QString("1 поз. · 50 ед."));
-        QVERIFY(!milk->minus_button()->isEnabled());
+        QVERIFY(!enabled("milk", "minus"));
+        QCOMPARE(screen->line_card("milk"), milk);
         QCOMPARE(toasts(), QString());
     }
 
@@ -291,12 +306,12 @@ class SuppliersScreenTest : public QObject, public KitGame {
         press(choice("city"));
         QCOMPARE(screen->selected(), std::string("city"));
         QCOMPARE(choice("city")->variant(), QString("PrimaryButton"));
-        QCOMPARE(screen->stepper_of("milk")->value(), 30);
+        QCOMPARE(quantity("milk"), QString("30"));
         step("chips", true, 2);
         QCOMPARE(quote_row("Позиции"), QString("2 поз. · 50 ед."));
         press(choice("farm"));
         QCOMPARE(screen->selected(), std::string("farm"));
-        QVERIFY(!screen->stepper_of("chips"));
+        QVERIFY(!screen->line_card("chips"));
         QCOMPARE(quote_row("Позиции"), QString("1 поз. · 30 ед."));
         QCOMPARE(*screen->quantities().find("chips"), 20);
     }
@@ -343,7 +358,7 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(screen->selected(), std::string("city"));
         QVERIFY(!screen->findChild<QWidget*>("NoContractLine")->isVisibleTo(screen));
         QVERIFY(contract_card("city")->texts().contains("Договор есть"));
-        QVERIFY(screen->stepper_of("chips"));
+        QVERIFY(screen->line_card("chips"));
         QCOMPARE(screen->subtitle_label()->text(),
                  QString("День 1 · %1 · договоров 1/4").arg(money_text(1000)));
     }
@@ -376,7 +391,7 @@ class SuppliersScreenTest : public QObject, public KitGame {
                  QString("Заказ у «Фермерский двор»: %1 (info)").arg(money_text(q.total)));
         QCOMPARE(game->state().data().money, 1000 - q.total);
         QVERIFY(screen->quantities().empty());
-        QCOMPARE(screen->stepper_of("milk")->value(), 0);
+        QCOMPARE(quantity("milk"), QString("0"));
         QCOMPARE(quote_row("Позиции"), QString("0 поз. · 0 ед."));
         QVERIFY(!screen->order_button()->isEnabled());
 

@@ -5,8 +5,6 @@
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
-#include "ui/kit/kit_widgets.h"
-#include "ui/kit/stepper.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/day_report.h"
@@ -140,11 +138,12 @@ const std::vector<ShotOverlay>& shot_overlays() {
          [](QWidget* screen, Game&) {
              auto* suppliers = qobject_cast<ui::SuppliersScreen*>(screen);
              if (!suppliers) return QString("the screen is not the suppliers");
-             const std::vector<ui::Stepper*> steppers = suppliers->steppers();
-             if (steppers.empty()) return QString("the form lists no products");
+             const std::vector<ui::PaintedCard*> lines = suppliers->line_cards();
+             if (lines.empty()) return QString("the form lists no products");
              const int presses[] = {6, 4, 9};
-             for (std::size_t i = 0; i < steppers.size() && i < std::size(presses); ++i) {
-                 for (int n = 0; n < presses[i]; ++n) steppers[i]->plus_button()->click();
+             for (std::size_t i = 0; i < lines.size() && i < std::size(presses); ++i) {
+                 for (int n = 0; n < presses[i]; ++n)
+                     lines[i]->trigger(lines[i]->action_index("plus"));
              }
              return QString();
          }},

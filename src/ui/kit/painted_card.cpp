@@ -168,8 +168,7 @@ void PaintedCard::paint_button(QPainter& painter, int index, const CardItem& ite
 void PaintedCard::paintEvent(QPaintEvent*) {
     const Layout& layout = layout_for(width());
     QPainter painter(this);
-    paint_stamped_box(painter, rect(),
-                      panel_box());
+    paint_stamped_box(painter, rect(), panel_box());
     int action = 0;
     for (std::size_t r = 0; r < model_.rows.size(); ++r) {
         const std::vector<CardItem>& items = model_.rows[r].items;
@@ -202,9 +201,13 @@ void PaintedCard::paintEvent(QPaintEvent*) {
                         painter.setFont(text_font(t));
                         painter.setPen(text_color(t));
                         const double h = line.glyphs.size().height();
+                        const double x =
+                            t.centred && !t.wrap
+                                ? line.rect.left() +
+                                      (line.rect.width() - line.glyphs.size().width()) / 2.0
+                                : line.rect.left();
                         painter.drawStaticText(
-                            QPointF(line.rect.left(),
-                                    line.rect.top() + (line.rect.height() - h) / 2.0),
+                            QPointF(x, line.rect.top() + (line.rect.height() - h) / 2.0),
                             line.glyphs);
                     }
                     painter.restore();

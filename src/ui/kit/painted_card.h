@@ -28,6 +28,9 @@ struct CardText {
     bool wrap = false;
     // A name a test or a tool can find the line by ("SlotStock").
     QString name;
+    // Centred in the width its piece gets (a line that does not wrap), as a figure between two
+    // buttons that should not move them when it changes.
+    bool centred = false;
 
     bool operator==(const CardText&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -16,7 +17,6 @@
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/rewarded.h"
 #include "ui/kit/section.h"
-#include "ui/kit/stepper.h"
 #include "ui/kit/text.h"
 #include "ui/kit/ui_factory.h"
 
@@ -83,7 +83,7 @@ void SuppliersScreen::build_content(QVBoxLayout* content) {
     summary_shown_.reset();
     contracts_shown_.reset();
     contract_cards_.clear();
-    steppers_.clear();
+    lines_.clear();
     quote_ = nullptr;
     _build_summary(content);
     contracts_box_ = add_box(0);
@@ -247,7 +247,7 @@ void SuppliersScreen::_refresh_contracts() {
 // --- Order form ---
 
 void SuppliersScreen::_fill_form(QVBoxLayout* box, const OrderFormModel& form) {
-    steppers_.clear();
+    lines_.clear();
     quote_ = nullptr;
     total_ = nullptr;
     warning_ = nullptr;
@@ -298,14 +298,10 @@ void SuppliersScreen::_fill_form(QVBoxLayout* box, const OrderFormModel& form) {
     box->addWidget(_totals_card(form));
 }
 
-QWidget* SuppliersScreen::_order_line(const OrderLineModel& l) {
-    KitPanel* panel = UiFactory::panel("soft");
-    panel->setObjectName("OrderLine");
-    panel->setProperty("product_id", qs(l.product_id));
-    panel->body()->setSpacing(6);
-
-    CardModel top;
-    top.panel = "flat";
+CardModel SuppliersScreen::_order_line_card(const OrderLineModel& l, int qty) {
+    CardModel card;
+    card.panel = "soft";
+    card.spacing = 6;
     CardItem icon =
         CardItem::of_texts({{qs(l.icon),
                              20,
@@ -315,32 +311,52 @@ QWidget* SuppliersScreen::_order_line(const OrderLineModel& l) {
                              {}}},
                            1, 0);
     icon.min_width = 24;
-    top.rows.push_back(row_of(
+    card.rows.push_back(row_of(
         {std::move(icon),
          CardItem::of_texts({{qs(l.title), 16, UiFactory::p("text"), true, true, "ProductTitle"}}),
          CardItem::of_texts({{QString::asprintf("%.1f ₽", l.unit_price), 16,
                               UiFactory::p("accent"), true, false, "UnitPrice"}},
                             1, 0)}));
-    auto* head = new PaintedCard(std::move(top));
-    head->setObjectName("OrderLineHead");
-    panel->body()->addWidget(head);
 
-    QHBoxLayout* bottom = UiFactory::hbox(8);
-    KitLabel* stock = UiFactory::label(QString("Остаток %1 · срок %2")
-                                           .arg(l.stock)
-                                           .arg(count_text(l.shelf_life, "день", "дня", "дней")),
-                                       12, UiFactory::p("text_dim"), Qt::AlignLeft, true);
-    stock->setObjectName("OrderLineStock");
-    bottom->addWidget(stock, 1);
+    CardButton minus = CardButton::of("minus", "−", "secondary");
+    CardButton plus = CardButton::of("plus", "+", "secondary");
+    minus.square = plus.square = true;
+    minus.enabled = qty > 0;
+    plus.enabled = qty < QTY_MAX;
+    minus.accessible_name = QString("Уменьшить: %1").arg(qs(l.title));
+    plus.accessible_name = QString("Увеличить: %1").arg(qs(l.title));
+    CardText value{QString::number(qty),
+                   16,
+                   UiFactory::p(qty > 0 ? "primary" : "text_dim"),
+                   false,
+                   false,
+                   "Quantity"};
+    value.centred = true;
+    CardItem figure = CardItem::of_texts({std::move(value)}, 1, 0);
+    // As wide as the widest quantity, so the buttons stay put as it changes.
+    figure.min_width = 52;
+    card.rows.push_back(
+        row_of({CardItem::of_texts({line(QString("Остаток %1 · срок %2")
+                                             .arg(l.stock)
+                                             .arg(count_text(l.shelf_life, "день", "дня", "дней")),
+                                         12, UiFactory::p("text_dim"), "OrderLineStock")}),
+                CardItem::of_button(std::move(minus)), std::move(figure),
+                CardItem::of_button(std::move(plus))},
+               6));
+    return card;
+}
+
+PaintedCard* SuppliersScreen::_order_line(const OrderLineModel& l) {
     const int* had = quantities_.find(l.product_id);
-    auto* stepper = new Stepper(0, QTY_MAX, QTY_STEP, had ? *had : 0);
-    stepper->set_tint([](int v) { return UiFactory::p(v > 0 ? "primary" : "text_dim"); });
-    const std::string id = l.product_id;
-    connect(stepper, &Stepper::value_changed, this, [this, id](int v) { _set_quantity(id, v); });
-    bottom->addWidget(stepper, 0, Qt::AlignVCenter);
-    panel->body()->addLayout(bottom);
-    steppers_.emplace_back(l.product_id, stepper);
-    return panel;
+    auto* card = new PaintedCard(_order_line_card(l, had ? *had : 0));
+    card->setObjectName("OrderLine");
+    card->setProperty("product_id", qs(l.product_id));
+    const std::size_t index = lines_.size();
+    connect(card, &PaintedCard::action_triggered, this, [this, index](const QString& id) {
+        _step(index, id == "plus" ? QTY_STEP : -QTY_STEP);
+    });
+    lines_.emplace_back(l, card);
+    return card;
 }
 
 QWidget* SuppliersScreen::_totals_card(const OrderFormModel& form) {
@@ -381,24 +397,30 @@ QWidget* SuppliersScreen::_totals_card(const OrderFormModel& form) {
     return card;
 }
 
-Stepper* SuppliersScreen::stepper_of(const std::string& product_id) const {
-    for (const auto& [id, stepper] : steppers_)
-        if (id == product_id) return stepper;
+PaintedCard* SuppliersScreen::line_card(const std::string& product_id) const {
+    for (const auto& [model, card] : lines_)
+        if (model.product_id == product_id) return card;
     return nullptr;
 }
 
-std::vector<Stepper*> SuppliersScreen::steppers() const {
-    std::vector<Stepper*> out;
-    for (const auto& [id, stepper] : steppers_) out.push_back(stepper);
+std::vector<PaintedCard*> SuppliersScreen::line_cards() const {
+    std::vector<PaintedCard*> out;
+    for (const auto& [model, card] : lines_) out.push_back(card);
     return out;
 }
 
-void SuppliersScreen::_set_quantity(const std::string& product_id, int qty) {
-    // The stepper keeps the value in 0..QTY_MAX and tells only a value that moved.
+void SuppliersScreen::_step(std::size_t index, int delta) {
+    if (index >= lines_.size()) return;
+    const auto& [model, card] = lines_[index];
+    const int* had = quantities_.find(model.product_id);
+    const int was = had ? *had : 0;
+    const int qty = std::clamp(was + delta, 0, QTY_MAX);
+    if (qty == was) return;
     if (qty > 0)
-        quantities_.insert_or_assign(product_id, qty);
+        quantities_.insert_or_assign(model.product_id, qty);
     else
-        quantities_.erase(product_id);
+        quantities_.erase(model.product_id);
+    card->set_model(_order_line_card(model, qty));
     _update_quote();
 }
 

@@ -17,7 +17,6 @@ namespace dvl::ui {
 
 class KeyValueCard;
 class KitButton;
-class Stepper;
 
 // Where goods come from: the contracts and deliveries at a glance, one card per supplier with
 // its terms and the contract button, the order form of one contracted supplier with a quote
@@ -38,14 +37,17 @@ class SuppliersScreen : public BaseScreen {
     // The supplier whose form is shown ("" when none is contracted) and the chosen quantities.
     const std::string& selected() const { return selected_; }
     const Quantities& quantities() const { return quantities_; }
-    // The stepper of a product in the form; nullptr when the form does not list it.
-    Stepper* stepper_of(const std::string& product_id) const;
-    // The form's steppers, in the order of its products.
-    std::vector<Stepper*> steppers() const;
+    // The order line of a product in the form; nullptr when the form does not list it.
+    PaintedCard* line_card(const std::string& product_id) const;
+    // The form's order lines, in the order of its products.
+    std::vector<PaintedCard*> line_cards() const;
     KeyValueCard* quote_card() const { return quote_; }
     KitButton* order_button() const { return order_button_; }
 
     static CardModel _contract_card(const ContractCardModel& supplier);
+    // A product of the form with its quantity: "−" and "+" move it by QTY_STEP within
+    // 0..QTY_MAX, each closed at its end of the range.
+    static CardModel _order_line_card(const OrderLineModel& line, int qty);
     static CardModel _transit_card(const TransitOrderModel& order);
     // "день 4 · через 3 дн.", "день 2 · завтра", "день 1 · уже сегодня".
     static QString _arrival_text(const TransitOrderModel& order);
@@ -63,13 +65,13 @@ class SuppliersScreen : public BaseScreen {
     void _refresh_summary(const SuppliersSummaryModel& summary);
     void _refresh_contracts();
     void _fill_form(QVBoxLayout* box, const OrderFormModel& form);
-    QWidget* _order_line(const OrderLineModel& line);
+    PaintedCard* _order_line(const OrderLineModel& line);
     QWidget* _totals_card(const OrderFormModel& form);
     void _fill_transit(QVBoxLayout* box, const TransitModel& transit);
     QWidget* _fast_delivery_card(const TransitModel& transit);
 
-    // A quantity moved in the form: kept, and the quote follows without a rebuild.
-    void _set_quantity(const std::string& product_id, int qty);
+    // "−" or "+" of a product: its quantity is kept, its line and the quote follow in place.
+    void _step(std::size_t line, int delta);
     void _update_quote();
 
     void _select(const std::string& supplier_id);
@@ -90,7 +92,7 @@ class SuppliersScreen : public BaseScreen {
     Block<TransitModel> transit_;
 
     // The form's widgets that follow the quantities; emptied whenever the form is built.
-    std::vector<std::pair<std::string, Stepper*>> steppers_;
+    std::vector<std::pair<OrderLineModel, PaintedCard*>> lines_;
     KeyValueCard* quote_ = nullptr;
     KitLabel* total_ = nullptr;
     KitLabel* warning_ = nullptr;
