@@ -190,10 +190,10 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(choice("farm")->variant(), QString("PrimaryButton"));
         QCOMPARE(choice("city")->variant(), QString("SecondaryButton"));
         QVERIFY(!choice("network"));
-        QVERIFY(
-            shows("Мин. заказ 70 ₽ · качество ×1.10 · срок годности "
-                  "партии "
-                  "+10%"));
+        QVERIFY(shows(
+            "Мин. заказ 70 ₽ · качество ×1.10 · срок годности "
+            "партии "
+            "+10%"));
         // The farm brings dairy, bread and vegetables; cheese waits for level 2.
         QVERIFY(screen->line_card("milk"));
         QVERIFY(!screen->line_card("chips"));
@@ -439,6 +439,19 @@ class SuppliersScreenTest : public QObject, public KitGame {
             QCOMPARE(card_line(card, "OrderArrival"), QString("день 2 · завтра"));
         QVERIFY(shows("Сегодня награда уже использована — возвращайтесь завтра."));
         QVERIFY(!speed_up()->isEnabled());
+    }
+
+    // Without advertising the speed-up is refused in a warning and every order keeps its day.
+    void no_speed_up_without_adverts() {
+        start();
+        QVERIFY(game->suppliers().quick_order("bread", 100, "farm").ok);
+        open_suppliers();
+        clear_toasts();
+        QVERIFY(!game->ads());
+        press(speed_up());
+        QCOMPARE(toasts(), QString("Реклама сейчас недоступна — попробуйте позже (warn)"));
+        QVERIFY(!game->state().reward_used_today(dvl::Econ::REWARD_FAST_DELIVERY));
+        QCOMPARE(card_line(transit_cards()[0], "OrderArrival"), QString("день 3 · через 2 дн."));
     }
 };
 
