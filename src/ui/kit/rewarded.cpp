@@ -27,7 +27,8 @@ struct Answer {
         given = true;
         if (!screen) return;
         if (!toast.isEmpty())
-            UiFactory::toast(screen, toast, end == RewardedOutcome::End::BUSY ? "info" : texts.tone);
+            UiFactory::toast(screen, toast,
+                             end == RewardedOutcome::End::BUSY ? "info" : texts.tone);
         if (done) done(RewardedOutcome{end, std::move(grant)});
     }
 };
