@@ -120,11 +120,16 @@ class SuppliersScreenTest : public QObject, public KitGame {
                 return static_cast<KitButton*>(w);
         return nullptr;
     }
-    KitButton* speed_up() const {
-        const auto found = visible("SpeedUp");
-        return found.isEmpty() ? nullptr : static_cast<KitButton*>(found.front());
+    PaintedCard* fast_delivery() const {
+        const auto found = visible("FastDelivery");
+        return found.isEmpty() ? nullptr : static_cast<PaintedCard*>(found.front());
+    }
+    bool speed_up_enabled() const {
+        PaintedCard* card = fast_delivery();
+        return card->action(card->action_index("speed_up")).enabled;
     }
     static QString card_line(PaintedCard* card, const QString& name) {
+        if (!card) return QString("<no card>");
         const auto lines = card->texts_named(name);
         return lines.empty() ? QString("<no %1>").arg(name) : lines.front().text;
     }
@@ -190,10 +195,12 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(choice("farm")->variant(), QString("PrimaryButton"));
         QCOMPARE(choice("city")->variant(), QString("SecondaryButton"));
         QVERIFY(!choice("network"));
-        QVERIFY(shows(
-            "Мин. заказ 70 ₽ · качество ×1.10 · срок годности "
-            "партии "
-            "+10%"));
+        QCOMPARE(
+            card_line(static_cast<PaintedCard*>(visible("SupplierInfo").value(0)), "SupplierTerms"),
+            QString(
+                "Мин. заказ 70 ₽ · качество ×1.10 · срок годности "
+                "партии "
+                "+10%"));
         // The farm brings dairy, bread and vegetables; cheese waits for level 2.
         QVERIFY(screen->line_card("milk"));
         QVERIFY(!screen->line_card("chips"));
@@ -228,7 +235,7 @@ class SuppliersScreenTest : public QObject, public KitGame {
                      QString("Пока недоступно: Договор доступен с %1 уровня").arg(level));
         }
         QVERIFY(transit_cards().isEmpty());
-        QVERIFY(!speed_up());
+        QVERIFY(!fast_delivery());
         QVERIFY(
             shows("Активных поставок нет. Оформите заказ — он появится здесь со сроком прибытия."));
     }
@@ -376,6 +383,18 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(screen->selected(), std::string("network"));
         QCOMPARE(choice("network")->variant(), QString("PrimaryButton"));
         QVERIFY(shows("3/4"));
+
+        // Goods of a supplier below quality 1 keep for less, told with a minus.
+        load_edited_save([](nlohmann::json& g) {
+            g["level"] = 3;
+            g["supplier_contracts"]["express"] = true;
+        });
+        press(choice("express"));
+        QCOMPARE(
+            card_line(static_cast<PaintedCard*>(visible("SupplierInfo").value(0)), "SupplierTerms"),
+            QString("Мин. заказ 30 ₽ · качество ×0.95 · срок годности "
+                    "партии "
+                    "−5%"));
     }
 
     // An order placed is paid by the quote's total, told once (the service's own word), empties
@@ -403,7 +422,7 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(card_line(order, "OrderArrival"), QString("день 3 · через 2 дн."));
         QVERIFY(shows("1 заказ"));
         QVERIFY(shows("день 3"));
-        QVERIFY(speed_up() && speed_up()->isEnabled());
+        QVERIFY(fast_delivery() && speed_up_enabled());
 
         // A next-day order at the city; a day later one is due today, the other tomorrow.
         press(choice("city"));
@@ -429,7 +448,7 @@ class SuppliersScreenTest : public QObject, public KitGame {
         end_frame();
         clear_toasts();
         QCOMPARE(card_line(transit_cards()[0], "OrderArrival"), QString("день 3 · через 2 дн."));
-        press(speed_up());
+        tap_action(fast_delivery(), "speed_up");
         QVERIFY(game->ads()->is_rewarded_busy());
         QTRY_VERIFY_WITH_TIMEOUT(!game->ads()->is_rewarded_busy(), 10000);
         end_frame();
@@ -437,8 +456,9 @@ class SuppliersScreenTest : public QObject, public KitGame {
         QCOMPARE(toasts(), QString("Доставка ускорена: 2 заказ(ов) приедут завтра (good)"));
         for (PaintedCard* card : transit_cards())
             QCOMPARE(card_line(card, "OrderArrival"), QString("день 2 · завтра"));
-        QVERIFY(shows("Сегодня награда уже использована — возвращайтесь завтра."));
-        QVERIFY(!speed_up()->isEnabled());
+        QCOMPARE(card_line(fast_delivery(), "RewardUsed"),
+                 QString("Сегодня награда уже использована — возвращайтесь завтра."));
+        QVERIFY(!speed_up_enabled());
     }
 
     // Without advertising the speed-up is refused in a warning and every order keeps its day.
@@ -448,7 +468,7 @@ class SuppliersScreenTest : public QObject, public KitGame {
         open_suppliers();
         clear_toasts();
         QVERIFY(!game->ads());
-        press(speed_up());
+        tap_action(fast_delivery(), "speed_up");
         QCOMPARE(toasts(), QString("Реклама сейчас недоступна — попробуйте позже (warn)"));
         QVERIFY(!game->state().reward_used_today(dvl::Econ::REWARD_FAST_DELIVERY));
         QCOMPARE(card_line(transit_cards()[0], "OrderArrival"), QString("день 3 · через 2 дн."));

@@ -277,17 +277,19 @@ void SuppliersScreen::_fill_form(QVBoxLayout* box, const OrderFormModel& form) {
     grid->setColumnStretch(1, 1);
     box->addWidget(choices);
 
-    KitPanel* info = UiFactory::panel("soft");
+    CardModel terms;
+    terms.panel = "soft";
+    terms.spacing = 4;
+    terms.rows.push_back(
+        row_of({CardItem::of_texts({line(QString("%1 · %2").arg(qs(form.title), qs(form.tagline)),
+                                         13, UiFactory::p("text_dim"))})}));
+    terms.rows.push_back(row_of({CardItem::of_texts(
+        {line(QString::asprintf("Мин. заказ %s · качество ×%.2f · срок годности партии %s",
+                                money(form.min_order).toUtf8().constData(), form.quality,
+                                shelf_life_change(form.quality).c_str()),
+              12, UiFactory::p("text_muted"), "SupplierTerms")})}));
+    auto* info = new PaintedCard(std::move(terms));
     info->setObjectName("SupplierInfo");
-    info->body()->setSpacing(4);
-    info->body()->addWidget(
-        UiFactory::label(QString("%1 · %2").arg(qs(form.title), qs(form.tagline)), 13,
-                         UiFactory::p("text_dim"), Qt::AlignLeft, true));
-    info->body()->addWidget(UiFactory::label(
-        QString::asprintf("Мин. заказ %s · качество ×%.2f · срок годности партии %s",
-                          money(form.min_order).toUtf8().constData(), form.quality,
-                          shelf_life_change(form.quality).c_str()),
-        12, UiFactory::p("text_muted"), Qt::AlignLeft, true));
     box->addWidget(info);
 
     if (form.lines.empty()) {
@@ -480,32 +482,33 @@ void SuppliersScreen::_fill_transit(QVBoxLayout* box, const TransitModel& transi
         card->setObjectName("TransitCard");
         box->addWidget(card);
     }
-    box->addWidget(_fast_delivery_card(transit));
+    auto* fast = new PaintedCard(_fast_delivery_card(transit));
+    fast->setObjectName("FastDelivery");
+    connect(fast, &PaintedCard::action_triggered, this, [this] { _speed_up(); });
+    box->addWidget(fast);
 }
 
-QWidget* SuppliersScreen::_fast_delivery_card(const TransitModel& transit) {
-    KitPanel* panel = UiFactory::panel("soft");
-    panel->setObjectName("FastDelivery");
-    QVBoxLayout* column = panel->body();
-    column->setSpacing(6);
-    column->addWidget(UiFactory::label("Ускорить поставки", 15, UiFactory::p("text")));
-    column->addWidget(UiFactory::label(
-        "Одна добровольная реклама — все заказы приедут уже завтра. Без рекламы поставки идут "
-        "по графику.",
-        12, UiFactory::p("text_dim"), Qt::AlignLeft, true));
+CardModel SuppliersScreen::_fast_delivery_card(const TransitModel& transit) {
+    CardModel card;
+    card.panel = "soft";
+    card.spacing = 6;
+    card.rows.push_back(
+        row_of({CardItem::of_texts({line("Ускорить поставки", 15, UiFactory::p("text"))})}));
+    card.rows.push_back(row_of({CardItem::of_texts(
+        {line("Одна добровольная реклама — все заказы приедут уже завтра. Без рекламы поставки "
+              "идут по графику.",
+              12, UiFactory::p("text_dim"))})}));
     if (transit.reward_used) {
-        KitLabel* used =
-            UiFactory::label("Сегодня награда уже использована — возвращайтесь завтра.", 12,
-                             UiFactory::p("text_muted"), Qt::AlignLeft, true);
-        used->setObjectName("RewardUsed");
-        column->addWidget(used);
+        card.rows.push_back(row_of(
+            {CardItem::of_texts({line("Сегодня награда уже использована — возвращайтесь завтра.",
+                                      12, UiFactory::p("text_muted"), "RewardUsed")})}));
     }
-    KitButton* speed = UiFactory::button("▶ Ускорить доставку", "reward", 52, 17);
-    speed->setObjectName("SpeedUp");
-    speed->setEnabled(!transit.reward_used && !transit.ads_busy);
-    connect(speed, &QPushButton::clicked, this, [this] { _speed_up(); });
-    column->addWidget(speed);
-    return panel;
+    CardButton speed = CardButton::of("speed_up", "▶ Ускорить доставку", "reward");
+    speed.enabled = !transit.reward_used && !transit.ads_busy;
+    speed.min_height = 52;
+    speed.font_size = 17;
+    card.rows.push_back(row_of({CardItem::of_button(std::move(speed), 1)}));
+    return card;
 }
 
 // --- Actions ---

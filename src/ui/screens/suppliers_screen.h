@@ -51,6 +51,8 @@ class SuppliersScreen : public BaseScreen {
     static CardModel _transit_card(const TransitOrderModel& order);
     // "день 4 · через 3 дн.", "день 2 · завтра", "день 1 · уже сегодня".
     static QString _arrival_text(const TransitOrderModel& order);
+    // The offer to bring every order in transit tomorrow for a rewarded video.
+    static CardModel _fast_delivery_card(const TransitModel& transit);
 
   private:
     template <class Model>
@@ -68,7 +70,6 @@ class SuppliersScreen : public BaseScreen {
     PaintedCard* _order_line(const OrderLineModel& line);
     QWidget* _totals_card(const OrderFormModel& form);
     void _fill_transit(QVBoxLayout* box, const TransitModel& transit);
-    QWidget* _fast_delivery_card(const TransitModel& transit);
 
     // "−" or "+" of a product: its quantity is kept, its line and the quote follow in place.
     void _step(std::size_t line, int delta);
