@@ -7,6 +7,7 @@
 #include "app/placeholder_screen.h"
 #include "ui/screens/research_screen.h"
 #include "ui/screens/staff_screen.h"
+#include "ui/screens/stats_screen.h"
 #include "ui/screens/store_screen.h"
 
 namespace dvl::app {
@@ -37,6 +38,10 @@ SceneRegistry SceneRegistry::standard() {
             return new ui::ResearchScreen(game, path);
         },
         "the laboratory: researched share, the running project, the branch filter, technologies");
+    registry.add(
+        "scenes/stats",
+        [](Game& game, const QString& path) -> QWidget* { return new ui::StatsScreen(game, path); },
+        "the books: key figures, revenue and profit of the last 30 days, the last ten days");
     return registry;
 }
 
