@@ -52,6 +52,7 @@ class RevenueChartTest : public QObject {
         QTest::newRow("negative") << -500.0 << "-500";
         QTest::newRow("whole thousands") << 12000.0 << "12к";
         QTest::newRow("between thousands") << 1500.0 << "1.5к";
+        QTest::newRow("quarter thousands") << 1250.0 << "1.25к";
         QTest::newRow("a loss in thousands") << -2500.0 << "-2.5к";
         QTest::newRow("millions") << 1'500'000.0 << "1.5м";
     }
@@ -111,6 +112,42 @@ class RevenueChartTest : public QObject {
         }
         QCOMPARE(chart->x_labels().back().text, QString("365"));
         QVERIFY(chart->plot_rect().left() >= 42.0);
+    }
+
+    // Grid lines stand on the axis' round values, zero among them; without a step, or with one
+    // that does not divide the axis, on its quarters.
+    void grid_lines_stand_on_round_values_data() {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("five steps")
+            << -100.0 << 400.0 << 100.0 << QStringList{"-100", "0", "100", "200", "300", "400"};
+        QTest::newRow("four steps")
+            << -500.0 << 1500.0 << 500.0 << QStringList{"-500", "0", "500", "1к", "1.5к"};
+        QTest::newRow("two steps halved")
+            << 0.0 << 1000.0 << 500.0 << QStringList{"0", "250", "500", "750", "1к"};
+        QTest::newRow("one unit") << 0.0 << 1.0 << 1.0 << QStringList{"0", "1"};
+        QTest::newRow("no step") << 0.0 << 1000.0 << 0.0
+                                 << QStringList{"0", "250", "500", "750", "1к"};
+        QTest::newRow("step off the axis")
+            << 0.0 << 1000.0 << 300.0 << QStringList{"0", "250", "500", "750", "1к"};
+    }
+    void grid_lines_stand_on_round_values() {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, step);
+        QFETCH(QStringList, labels);
+        std::unique_ptr<RevenueChart> chart(make_chart());
+        chart->resize(384, 320);
+        chart->set_revenue({high});
+        chart->set_labels(day_labels(1));
+        chart->set_min_value(low);
+        chart->set_max_value(high);
+        chart->set_grid_step(step);
+        QStringList drawn;
+        for (const Chart::Label& l : chart->y_labels()) drawn << l.text;
+        QCOMPARE(drawn, labels);
     }
 
     // Revenue on the left of its day, profit on the right; a loss hangs from the zero line,

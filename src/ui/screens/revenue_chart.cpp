@@ -23,7 +23,7 @@ RevenueChart::RevenueChart(const QColor& grid, const QColor& axis, const QColor&
     set_value_format(&RevenueChart::value_text);
     Chart::set_colors(grid_, axis_);
     Chart::set_label_size(label_size_);
-    Chart::set_range(min_value_, max_value_);
+    _update_range();
     _update_series();
 }
 
@@ -31,12 +31,14 @@ QString RevenueChart::value_text(double value) {
     const double size = std::abs(value);
     if (size >= 1'000'000.0) return QString::asprintf("%.1fм", value / 1'000'000.0);
     if (size >= 1000.0) {
-        // Whole thousands read as such; a line between them keeps its tenth, so that 1500
-        // never reads as "2к".
+        // Whole thousands read as such; a line between them keeps the digits it needs, so
+        // that 1500 never reads as "2к" nor 1250 as "1.2к".
         const double thousands = value / 1000.0;
-        if (std::abs(thousands - std::round(thousands)) < 0.05)
+        if (std::abs(thousands - std::round(thousands)) < 0.0005)
             return QString("%1к").arg(std::lround(thousands));
-        return QString::asprintf("%.1fк", thousands);
+        if (std::abs(thousands * 10.0 - std::round(thousands * 10.0)) < 0.005)
+            return QString::asprintf("%.1fк", thousands);
+        return QString::asprintf("%.2fк", thousands);
     }
     return QString::number(std::lround(value));
 }
@@ -72,12 +74,38 @@ int RevenueChart::label_every() const {
 
 void RevenueChart::set_min_value(double value) {
     min_value_ = value;
-    Chart::set_range(min_value_, max_value_);
+    _update_range();
 }
 
 void RevenueChart::set_max_value(double value) {
     max_value_ = value;
+    _update_range();
+}
+
+void RevenueChart::set_grid_step(double step) {
+    grid_step_ = step;
+    _update_range();
+}
+
+void RevenueChart::_update_range() {
     Chart::set_range(min_value_, max_value_);
+    int parts = 4;
+    if (grid_step_ > 0.0 && std::isfinite(grid_step_)) {
+        double step = grid_step_;
+        const double exact = (high() - low()) / step;
+        double whole = std::round(exact);
+        if (whole >= 1.0 && whole <= MAX_GRID_PARTS && std::abs(exact - whole) < 1e-6) {
+            // A short axis gets lines at half steps too, while those stay whole numbers.
+            while (whole < 4.0 && step >= 2.0 && std::fmod(step, 2.0) == 0.0) {
+                step /= 2.0;
+                whole *= 2.0;
+            }
+            parts = static_cast<int>(whole);
+        }
+    }
+    if (parts == parts_) return;
+    parts_ = parts;
+    set_grid_steps(parts);
 }
 
 void RevenueChart::set_grid_color(const QColor& color) {

@@ -100,6 +100,7 @@ RevenueChartModel describe_chart(const std::vector<StatsDayModel>& history) {
     }
     if (high - low < 1.0) high = low + 100.0;
     const double step = nice_step((high - low) / 4.0);
+    out.step = step;
     out.low = std::floor(low / step) * step;
     out.high = std::ceil(high / step) * step;
     return out;

@@ -53,6 +53,8 @@ struct RevenueChartModel {
     std::vector<int> days;
     double low = 0.0;
     double high = 1.0;
+    // The round step the axis was snapped to; a grid line stands on each.
+    double step = 1.0;
 
     bool operator==(const RevenueChartModel&) const = default;
 };

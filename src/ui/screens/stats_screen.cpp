@@ -1,6 +1,5 @@
 #include "ui/screens/stats_screen.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -145,7 +144,7 @@ KitLabel* StatsScreen::figure(const QString& caption) const {
 // --- Chart and table ---
 
 void StatsScreen::_fill_history(const std::vector<StatsDayModel>& history) {
-    chart_title_ = nullptr;
+    chart_head_ = nullptr;
     chart_ = nullptr;
     table_ = nullptr;
     if (history.empty()) {
@@ -160,14 +159,9 @@ void StatsScreen::_fill_history(const std::vector<StatsDayModel>& history) {
     card->setObjectName("StatsChartCard");
     QVBoxLayout* column = card->body();
     column->setSpacing(10);
-    QHBoxLayout* head = UiFactory::hbox(8);
-    chart_title_ = UiFactory::title({}, 18);
-    chart_title_->setObjectName("StatsChartTitle");
-    chart_title_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    head->addWidget(chart_title_, 1);
-    head->addWidget(UiFactory::chip("Выручка", UiFactory::p("primary")), 0, Qt::AlignVCenter);
-    head->addWidget(UiFactory::chip("Прибыль", UiFactory::p("accent")), 0, Qt::AlignVCenter);
-    column->addLayout(head);
+    chart_head_ = new PaintedCard;
+    chart_head_->setObjectName("StatsChartHead");
+    column->addWidget(chart_head_);
     chart_ = new RevenueChart(UiTheme::with_alpha(UiFactory::p("line"), 0.75), muted,
                               UiFactory::p("primary"), UiFactory::p("accent"));
     chart_->setMinimumHeight(220);
@@ -185,8 +179,24 @@ void StatsScreen::_fill_history(const std::vector<StatsDayModel>& history) {
     history_box_->addWidget(table_);
 }
 
+CardModel StatsScreen::_chart_head(int days) {
+    CardModel head;
+    head.panel = "flat";
+    CardRow row;
+    row.items = {
+        CardItem::of_texts({{QString("Последние %1").arg(_days_text(days)), 18,
+                             UiFactory::p("text"), true, false, "StatsChartTitle"}}),
+        CardItem::of_chip({"Выручка", UiFactory::p("primary"), false, {}, "StatsChipRevenue"}),
+        CardItem::of_chip({"Прибыль", UiFactory::p("accent"), false, {}, "StatsChipProfit"}),
+    };
+    // On a narrow phone the chips go under the title rather than cut it.
+    row.wrap_from = 1;
+    head.rows.push_back(std::move(row));
+    return head;
+}
+
 void StatsScreen::_refresh_chart(const RevenueChartModel& m) {
-    chart_title_->setText(QString("Последние %1").arg(_days_text(static_cast<int>(m.days.size()))));
+    chart_head_->set_model(_chart_head(static_cast<int>(m.days.size())));
     std::vector<QString> labels;
     labels.reserve(m.days.size());
     for (int day : m.days) labels.push_back(QString::number(day));
@@ -195,6 +205,7 @@ void StatsScreen::_refresh_chart(const RevenueChartModel& m) {
     chart_->set_labels(std::move(labels));
     chart_->set_min_value(m.low);
     chart_->set_max_value(m.high);
+    chart_->set_grid_step(m.step);
 }
 
 CardModel StatsScreen::_table_card(const std::vector<StatsDayModel>& days) {

@@ -37,7 +37,8 @@ class StatsScreen : public BaseScreen {
     // The chart and the table; nullptr while the history is empty.
     RevenueChart* chart() const { return chart_; }
     PaintedCard* table() const { return table_; }
-    KitLabel* chart_title() const { return chart_title_; }
+    // The chart's head: "Последние 12 дней" and the two colour chips.
+    PaintedCard* chart_head() const { return chart_head_; }
     // The value label of a key figure by its caption ("Выручка всего"); nullptr when none.
     KitLabel* figure(const QString& caption) const;
     KitButton* settings_button() const { return settings_button_; }
@@ -46,6 +47,7 @@ class StatsScreen : public BaseScreen {
     static QString _days_text(int days);
     // The painted table of the days given, newest first.
     static CardModel _table_card(const std::vector<StatsDayModel>& days);
+    static CardModel _chart_head(int days);
 
   private:
     void _build_figures(QVBoxLayout* content);
@@ -59,7 +61,7 @@ class StatsScreen : public BaseScreen {
     std::optional<StatsFiguresModel> figures_shown_;
     QVBoxLayout* history_box_ = nullptr;
     std::optional<bool> empty_shown_;
-    QPointer<KitLabel> chart_title_;
+    QPointer<PaintedCard> chart_head_;
     QPointer<RevenueChart> chart_;
     QPointer<PaintedCard> table_;
     KitButton* settings_button_ = nullptr;
