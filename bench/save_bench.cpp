@@ -78,7 +78,7 @@ void grow_long_game(GameState& g) {
     g.data(CORE).day_report = report;
     for (int d = 1; d <= DAYS; ++d) {
         g.data(CORE).stats.history.push_back(
-            StatsHistoryEntry{d, 1500.0 + d, 300.5, 120, 80, 12.25, json::object()});
+            StatsHistoryEntry{d, 1500.0 + d, 300.5, 120, 80, 12.25, 58.0 + d % 5, json::object()});
         g.data(CORE).market_history.push_back(MarketSnapshot{
             d, 0.2, {{"network", 0.3}, {"gorodok", 0.25}, {"discount24", 0.25}}, json::object()});
     }

@@ -7,6 +7,7 @@
 #include "app/placeholder_screen.h"
 #include "ui/screens/research_screen.h"
 #include "ui/screens/staff_screen.h"
+#include "ui/screens/stats_screen.h"
 #include "ui/screens/store_screen.h"
 #include "ui/screens/suppliers_screen.h"
 
@@ -44,6 +45,10 @@ SceneRegistry SceneRegistry::standard() {
             return new ui::SuppliersScreen(game, path);
         },
         "the suppliers: contracts, the order form with its quote, orders in transit");
+    registry.add(
+        "scenes/stats",
+        [](Game& game, const QString& path) -> QWidget* { return new ui::StatsScreen(game, path); },
+        "the books: key figures, revenue and profit of the last 30 days, the last ten days");
     return registry;
 }
 

@@ -53,7 +53,7 @@ struct Texts {
 };
 // Product id to units, catalog products only.
 struct Units {};
-// Written only when it holds a value; read when the stored one is an integer.
+// Written only when it holds a value; read when the stored one is a number of the member's kind.
 struct Maybe {};
 // A record that may be missing, written as {} then; {} or anything but a record reads as none.
 struct RecordOrNone {};

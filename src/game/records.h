@@ -106,6 +106,8 @@ struct StatsHistoryEntry {
     int units = 0;
     int customers = 0;
     double spoilage = 0.0;
+    // The store's reputation when the day ended; none in entries saved before it was kept.
+    std::optional<double> reputation;
     nlohmann::json extra = nlohmann::json::object();
 
     bool operator==(const StatsHistoryEntry&) const = default;
@@ -118,7 +120,8 @@ constexpr auto record_fields(std::type_identity<StatsHistoryEntry>) {
                       field("profit", &H::profit),
                       field("units", &H::units),
                       field("customers", &H::customers),
-                      field("spoilage", &H::spoilage)};
+                      field("spoilage", &H::spoilage),
+                      field("reputation", &H::reputation, Maybe{})};
 }
 
 struct StatsTotals {

@@ -80,6 +80,9 @@ inline void read_field(OrderedMap<std::string, int>& out, const nlohmann::json& 
 inline void read_field(std::optional<int>& out, const nlohmann::json& v, Maybe) {
     if (const auto n = integer(v)) out = *n;
 }
+inline void read_field(std::optional<double>& out, const nlohmann::json& v, Maybe) {
+    if (const auto x = real(v)) out = *x;
+}
 template <class T>
 void read_field(std::vector<T>& out, const nlohmann::json& v, Records rule) {
     out = read_records<T>(&v, rule.max);

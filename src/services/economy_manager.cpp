@@ -228,6 +228,7 @@ void EconomyManager::_update_stats(const DayReport& r) {
             to.units = from.units;
             to.customers = from.customers;
             to.spoilage = from.spoilage;
+            to.reputation = from.reputation;
             to.extra.swap(from.extra);
         }
         StatsHistoryEntry& reused = history.back();
@@ -250,6 +251,7 @@ void EconomyManager::_update_stats(const DayReport& r) {
     entry.units = r.units_sold;
     entry.customers = r.customers;
     entry.spoilage = r.spoilage;
+    entry.reputation = _state().data(CORE).reputation;
 }
 
 void EconomyManager::_notify_day_result(const DayReport& r) {

@@ -101,12 +101,13 @@ class SceneRouterTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tab");
-        // The store, the suppliers, the staff and the laboratory are screens of their own,
-        // tested with them; the other tabs are placeholders.
+        // The store, the suppliers, the staff, the laboratory and the statistics are screens of
+        // their own, tested with them; the other tabs are placeholders.
         for (const auto& item : UiFactory::NAV_ITEMS) {
             const QString screen(item.screen);
             if (screen == UiFactory::STORE_SCENE || screen == "scenes/staff" ||
-                screen == "scenes/research" || screen == "scenes/suppliers")
+                screen == "scenes/research" || screen == "scenes/suppliers" ||
+                screen == "scenes/stats")
                 continue;
             QTest::newRow(item.screen) << QString(item.screen) << QString(item.title) << true;
         }

@@ -89,7 +89,7 @@ void play_a_while(GameState& g) {
     report.extra["future_key"] = "kept";
     g.data(CORE).day_report = report;
     g.data(CORE).stats.history.push_back(
-        StatsHistoryEntry{46, 1234.56, 300.1, 40, 30, 12.0, {{"y", 2}}});
+        StatsHistoryEntry{46, 1234.56, 300.1, 40, 30, 12.0, 61.5, {{"y", 2}}});
     g.data(CORE).stats.total_revenue = 50000.5;
     g.data(CORE).stats.best_day = 40;
     g.data(CORE).stats.extra["streak"] = 3;
@@ -651,14 +651,17 @@ TEST_F(Serialize, TheReportIsRestoredAsAReportOrNotAtAll) {
 
 TEST_F(Serialize, StoredStatisticsOverwriteFreshTotals) {
     ASSERT_TRUE(load(R"({"stats": {"total_revenue": 500, "best_day": "3", "total_units": "x",
-                                   "history": [{"day": 1, "profit": 5}, "junk"],
+                                   "history": [{"day": 1, "profit": 5, "reputation": "61.5"},
+                                               "junk", {"day": 2, "reputation": "high"}],
                                    "achievements": ["first"]}})"));
     EXPECT_EQ(loaded.data(CORE).stats.total_revenue, 500.0);
     EXPECT_EQ(loaded.data(CORE).stats.best_day, 3);
     EXPECT_EQ(loaded.data(CORE).stats.total_units, 0);
     EXPECT_EQ(loaded.data(CORE).stats.total_profit, 0.0);
-    ASSERT_EQ(loaded.data(CORE).stats.history.size(), 1U);
+    ASSERT_EQ(loaded.data(CORE).stats.history.size(), 2U);
     EXPECT_EQ(loaded.data(CORE).stats.history[0].profit, 5.0);
+    EXPECT_EQ(loaded.data(CORE).stats.history[0].reputation, 61.5);
+    EXPECT_EQ(loaded.data(CORE).stats.history[1].reputation, std::nullopt);
     EXPECT_EQ(loaded.data(CORE).stats.extra, (json{{"achievements", {"first"}}}));
 }
 

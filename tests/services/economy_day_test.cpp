@@ -69,6 +69,8 @@ TEST(EconomyDay, FirstDayReportAddsUp) {
     EXPECT_EQ(s.total_customers, r.customers);
     ASSERT_EQ(s.history.size(), 1u);
     EXPECT_EQ(s.history[0].units, r.units_sold);
+    ASSERT_TRUE(s.history[0].reputation);
+    EXPECT_DOUBLE_EQ(*s.history[0].reputation, t.g().data(CORE).reputation);
     if (r.profit > 0.0) {
         EXPECT_EQ(s.best_day, 1);
         EXPECT_DOUBLE_EQ(s.best_day_profit, r.profit);
@@ -244,17 +246,21 @@ TEST(EconomyDay, FullHistoryKeepsEachEntrysExtraWithIt) {
     history.resize(30);
     for (int i = 0; i < 30; ++i) {
         history[i].day = -30 + i;
+        if (i % 3) history[i].reputation = 40.0 + i;
         history[i].extra = i % 2 ? nlohmann::json{{"mark", i}} : nlohmann::json::array();
     }
     ASSERT_TRUE(t.eco().simulate_day());
     ASSERT_EQ(history.size(), 30u);
     for (int i = 0; i < 29; ++i) {
         EXPECT_EQ(history[i].day, -29 + i);
+        EXPECT_EQ(history[i].reputation,
+                  (i + 1) % 3 ? std::optional<double>(41.0 + i) : std::nullopt);
         const nlohmann::json moved =
             (i + 1) % 2 ? nlohmann::json{{"mark", i + 1}} : nlohmann::json::array();
         EXPECT_EQ(history[i].extra, moved);
     }
     EXPECT_EQ(history.back().day, 1);
+    EXPECT_EQ(history.back().reputation, t.g().data(CORE).reputation);
     EXPECT_EQ(history.back().extra, nlohmann::json::object());
 }
 

@@ -229,6 +229,11 @@ TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn
         {R"({"cmd":"get"})", R"(missing \"field\")"},
         {R"({"cmd":"get","field":"return_scene"})", R"(no saved field \"return_scene\")"},
         {R"({"cmd":"serialize","pretty":true})", R"(unknown key \"pretty\")"},
+        {R"({"cmd":"play"})", R"(missing \"days\")"},
+        {R"({"cmd":"play","days":-1})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"play","days":2.5})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"play","days":"3"})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"play","days":15001})", "must be a whole number from 0 to 15000"},
     };
     for (const ErrorCase& c : cases) {
         const json answer = ask(c.line);
@@ -239,6 +244,16 @@ TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn
     }
     EXPECT_EQ(field("day"), 1);
     EXPECT_EQ(field("money"), 1000.0);
+}
+
+// A script grows a long game with the autoplay's strategy and goes on from where it stands.
+TEST_F(ConsoleTest, PlayRunsTheAutoplaysDaysOnTheGameAsItStands) {
+    EXPECT_EQ(ask(R"({"cmd":"play","days":3})"), json({{"ok", true}, {"played", 3}}));
+    EXPECT_EQ(field("day"), 4);
+    EXPECT_EQ(field("stats")["days_played"], 3);
+    EXPECT_EQ(field("stats")["history"].size(), 3u);
+    EXPECT_EQ(ask(R"({"cmd":"play","days":0})"), json({{"ok", true}, {"played", 0}}));
+    EXPECT_EQ(field("day"), 4);
 }
 
 TEST_F(ConsoleTest, BlankLinesGetNoAnswer) {

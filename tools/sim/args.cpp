@@ -88,6 +88,13 @@ class RecordReader {
             out = day;
         }
     }
+    void _read(std::string_view key, std::optional<double>& out, Maybe) const {
+        if (_find(key)) {
+            double value = 0.0;
+            _read(key, value, Real{});
+            out = value;
+        }
+    }
     void _read(std::string_view key, bool& out, Flag) const {
         if (const ojson* v = _find(key)) {
             if (!v->is_boolean()) {

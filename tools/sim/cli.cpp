@@ -65,6 +65,8 @@ always kept).
   {"cmd":"ops"}, {"cmd":"ops","service":S}
                                         the operations and their parameters
                                         -> {"ok":true,"result":{S:["S.op(a: text, ...)",...]}}
+  {"cmd":"play","days":N}               plays N days (at most 15000) of the game as it stands
+                                        with the autoplay's strategy -> {"ok":true,"played":n}
 
 The end of the frame never runs by itself: a day opened with simulate_day is saved only at the
 next "flush" (or an "advance" that fires a timer); what is still waiting when the input ends

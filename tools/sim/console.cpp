@@ -12,6 +12,8 @@
 
 #include "game/serialize.h"
 #include "services/save_manager.h"
+#include "sim/autoplay.h"
+#include "sim/cli.h"
 #include "sim/fields.h"
 #include "sim/op_table.h"
 
@@ -130,6 +132,7 @@ const std::vector<Console::Command>& Console::commands() {
         {"get", {"field"}, &Console::_get},
         {"new_game", {"seed"}, &Console::_new_game},
         {"ops", {"service"}, &Console::_ops},
+        {"play", {"days"}, &Console::_play},
         {"serialize", {}, &Console::_serialize},
     };
     return table;
@@ -216,6 +219,18 @@ json Console::_ops(const ojson& command) {
         }
     }
     return {{"ok", true}, {"result", std::move(listing)}};
+}
+
+// The autoplay's strategy on the game as it stands, so a script can grow a long game.
+json Console::_play(const ojson& command) {
+    auto it = command.find("days");
+    if (it == command.end()) throw CallError("play: missing \"days\"");
+    const double days = it->is_number() ? it->get<double>() : -1.0;
+    if (!(days >= 0.0 && days <= AUTOPLAY_MAX_DAYS) || days != std::floor(days)) {
+        throw CallError(fmt::format("play: \"days\" must be a whole number from 0 to {}, got {}",
+                                    AUTOPLAY_MAX_DAYS, show_value(*it)));
+    }
+    return {{"ok", true}, {"played", play_days(session_.game(), static_cast<int>(days))}};
 }
 
 void Console::load(const json& data) {

@@ -59,6 +59,7 @@ class Console {
     nlohmann::json _flush(const ojson& command);
     nlohmann::json _advance(const ojson& command);
     nlohmann::json _ops(const ojson& command);
+    nlohmann::json _play(const ojson& command);
 
     // Loads a save object into the game as loading the save file does; throws CallError with
     // the reason when the data is unusable.

@@ -66,7 +66,8 @@ QStaticText prepared(const QString& text, const QFont& font) {
 Chart::Chart(QWidget* parent)
     : QWidget(parent),
       grid_color_(UiTheme::with_alpha(UiTheme::color("line"), 0.75)),
-      axis_color_(UiTheme::color("text_muted")) {
+      axis_color_(UiTheme::color("text_muted")),
+      margins_(0.0, PAD_TOP, PAD_RIGHT, PAD_BOTTOM) {
     setObjectName("Chart");
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -118,6 +119,19 @@ void Chart::set_colors(const QColor& grid, const QColor& axis) {
 void Chart::set_label_size(int pixel_size) {
     label_size_ = std::max(6, pixel_size);
     invalidate();
+}
+
+void Chart::set_plot_margins(const QMarginsF& margins) {
+    if (margins == margins_) return;
+    margins_ = margins;
+    invalidate();
+}
+
+void Chart::set_value_axis(bool shown) {
+    if (shown == value_axis_) return;
+    value_axis_ = shown;
+    picture_dirty_ = true;
+    update();
 }
 
 int Chart::count() const {
@@ -205,10 +219,12 @@ void Chart::lay_out() const {
         values.push_back({i, text, {}, std::move(glyphs)});
     }
     const int n = count();
-    const double left = std::ceil(widest) + LABEL_SPACE + 2.0;
-    const double top = std::max(PAD_TOP, std::ceil(line_h / 2.0) + 1.0);
-    const double bottom = labels_.empty() ? PAD_BOTTOM : std::ceil(line_h) + LABEL_SPACE + 2.0;
-    const QRectF plot(left, top, w - left - PAD_RIGHT, h - top - bottom);
+    const double left = std::max(margins_.left(), std::ceil(widest) + LABEL_SPACE + 2.0);
+    const double top = std::max(margins_.top(), std::ceil(line_h / 2.0) + 1.0);
+    const double bottom = labels_.empty()
+                              ? margins_.bottom()
+                              : std::max(margins_.bottom(), std::ceil(line_h) + LABEL_SPACE + 2.0);
+    const QRectF plot(left, top, w - left - margins_.right(), h - top - bottom);
     if (plot.width() <= MIN_PLOT || plot.height() <= MIN_PLOT) return;
     plot_ = plot;
 
@@ -313,7 +329,8 @@ void Chart::draw(QPainter& painter) const {
                          grid_color_);
     // The axes: the value axis on the left, and the zero line, which lies above the bottom
     // of the plot whenever the range reaches below zero.
-    painter.fillRect(QRectF(plot_.left() - 0.5, plot_.top(), 1.0, plot_.height()), axis_color_);
+    if (value_axis_)
+        painter.fillRect(QRectF(plot_.left() - 0.5, plot_.top(), 1.0, plot_.height()), axis_color_);
     painter.fillRect(QRectF(plot_.left(), std::round(zero_y_) - 0.5, plot_.width(), 1.0),
                      axis_color_);
 

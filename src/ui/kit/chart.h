@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
@@ -59,6 +60,11 @@ class Chart : public QWidget {
     void set_label_stride(int stride);
     void set_colors(const QColor& grid, const QColor& axis);
     void set_label_size(int pixel_size);
+    // The room the plot leaves on each side, at least: where the value labels on the left or
+    // the x labels below need more, they get it, so a label is never cut.
+    void set_plot_margins(const QMarginsF& margins);
+    // Whether the value axis is drawn as a line along the plot's left side (by default it is).
+    void set_value_axis(bool shown);
 
     const std::vector<Series>& series() const { return series_; }
     double low() const { return low_; }
@@ -115,6 +121,8 @@ class Chart : public QWidget {
     QColor grid_color_;
     QColor axis_color_;
     int label_size_ = 11;
+    QMarginsF margins_;
+    bool value_axis_ = true;
 
     mutable bool dirty_ = true;
     // The size the layout was worked out for: a hidden chart hears of a resize only when shown.

@@ -200,14 +200,16 @@ void PaintedCard::paintEvent(QPaintEvent*) {
                         const PlacedLine& line = at.lines[k];
                         painter.setFont(text_font(t));
                         painter.setPen(text_color(t));
-                        const double h = line.glyphs.size().height();
-                        const double x =
-                            t.centred && !t.wrap
-                                ? line.rect.left() +
-                                      (line.rect.width() - line.glyphs.size().width()) / 2.0
-                                : line.rect.left();
+                        const QSizeF size = line.glyphs.size();
+                        const double room = std::max(0.0, line.rect.width() - size.width());
+                        double x = line.rect.left();
+                        if (t.align & Qt::AlignRight)
+                            x += room;
+                        else if (t.align & Qt::AlignHCenter)
+                            x += room / 2.0;
                         painter.drawStaticText(
-                            QPointF(x, line.rect.top() + (line.rect.height() - h) / 2.0),
+                            QPointF(x,
+                                    line.rect.top() + (line.rect.height() - size.height()) / 2.0),
                             line.glyphs);
                     }
                     painter.restore();

@@ -28,9 +28,10 @@ struct CardText {
     bool wrap = false;
     // A name a test or a tool can find the line by ("SlotStock").
     QString name;
-    // Centred in the width its piece gets (a line that does not wrap), as a figure between two
-    // buttons that should not move them when it changes.
-    bool centred = false;
+    // Qt::AlignRight or Qt::AlignHCenter place a line that does not wrap at that end or in the
+    // middle of its piece; a line wider than its piece starts at the left and is cut at the
+    // right, as a left-aligned one is.
+    Qt::Alignment align = Qt::AlignLeft;
 
     bool operator==(const CardText&) const = default;
 };

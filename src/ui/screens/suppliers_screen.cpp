@@ -333,7 +333,7 @@ CardModel SuppliersScreen::_order_line_card(const OrderLineModel& l, int qty) {
                    false,
                    false,
                    "Quantity"};
-    value.centred = true;
+    value.align = Qt::AlignHCenter;
     CardItem figure = CardItem::of_texts({std::move(value)}, 1, 0);
     // As wide as the widest quantity, so the buttons stay put as it changes.
     figure.min_width = 52;
