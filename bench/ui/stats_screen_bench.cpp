@@ -138,7 +138,6 @@ std::unique_ptr<dvl::ui::RevenueChart> year_chart(int width, int height) {
     chart->set_labels(std::move(labels));
     chart->set_min_value(m.low);
     chart->set_max_value(m.high);
-    chart->set_grid_step(m.step);
     chart->resize(width, height);
     return chart;
 }

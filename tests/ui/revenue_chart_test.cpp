@@ -116,27 +116,24 @@ class RevenueChartTest : public QObject {
 
     // Grid lines stand on the axis' round values, zero among them; without a step, or with one
     // that does not divide the axis, on its quarters.
-    void grid_lines_stand_on_round_values_data() {
+    void grid_lines_stand_at_the_quarters_data() {
         QTest::addColumn<double>("low");
         QTest::addColumn<double>("high");
-        QTest::addColumn<double>("step");
         QTest::addColumn<QStringList>("labels");
-        QTest::newRow("five steps")
-            << -100.0 << 400.0 << 100.0 << QStringList{"-100", "0", "100", "200", "300", "400"};
-        QTest::newRow("four steps")
-            << -500.0 << 1500.0 << 500.0 << QStringList{"-500", "0", "500", "1к", "1.5к"};
-        QTest::newRow("two steps halved")
-            << 0.0 << 1000.0 << 500.0 << QStringList{"0", "250", "500", "750", "1к"};
-        QTest::newRow("one unit") << 0.0 << 1.0 << 1.0 << QStringList{"0", "1"};
-        QTest::newRow("no step") << 0.0 << 1000.0 << 0.0
-                                 << QStringList{"0", "250", "500", "750", "1к"};
-        QTest::newRow("step off the axis")
-            << 0.0 << 1000.0 << 300.0 << QStringList{"0", "250", "500", "750", "1к"};
+        QTest::newRow("below zero")
+            << -100.0 << 400.0 << QStringList{"-100", "25", "150", "275", "400"};
+        QTest::newRow("a loss and thousands")
+            << -500.0 << 1500.0 << QStringList{"-500", "0", "500", "1к", "1.5к"};
+        QTest::newRow("quarters of thousands")
+            << 0.0 << 1500.0 << QStringList{"0", "375", "750", "1.13к", "1.5к"};
+        QTest::newRow("every day zero") << 0.0 << 1.0 << QStringList{"0", "0.25", "0.5", "0.75", "1"};
+        QTest::newRow("millions")
+            << 0.0 << 2'000'000.0 << QStringList{"0", "500к", "1.0м", "1.5м", "2.0м"};
     }
-    void grid_lines_stand_on_round_values() {
+    // Five lines at the quarters of the axis, each labelled with the value it stands at.
+    void grid_lines_stand_at_the_quarters() {
         QFETCH(double, low);
         QFETCH(double, high);
-        QFETCH(double, step);
         QFETCH(QStringList, labels);
         std::unique_ptr<RevenueChart> chart(make_chart());
         chart->resize(384, 320);
@@ -144,7 +141,6 @@ class RevenueChartTest : public QObject {
         chart->set_labels(day_labels(1));
         chart->set_min_value(low);
         chart->set_max_value(high);
-        chart->set_grid_step(step);
         QStringList drawn;
         for (const Chart::Label& l : chart->y_labels()) drawn << l.text;
         QCOMPARE(drawn, labels);

@@ -163,7 +163,6 @@ class StatsScreenTest : public QObject, public KitGame {
         QTest::addColumn<QString>("first");  // revenue/profit/label of the first charted day
         QTest::addColumn<double>("low");
         QTest::addColumn<double>("high");
-        QTest::addColumn<int>("parts");  // between the grid lines
 
         auto days = [](int n, int first_day, double revenue, double profit) {
             json list = json::array();
@@ -171,18 +170,17 @@ class StatsScreenTest : public QObject, public KitGame {
                 list.push_back({{"day", first_day + i}, {"revenue", revenue}, {"profit", profit}});
             return QString::fromStdString(list.dump());
         };
-        QTest::newRow("empty") << "[]" << 0 << "" << 0.0 << 1.0 << 0;
-        QTest::newRow("no list") << R"({"day": 3})" << 0 << "" << 0.0 << 1.0 << 0;
-        QTest::newRow("one day") << days(1, 1, 1234, 300) << 1 << "1234/300/1" << 0.0 << 1500.0
-                                 << 6;
-        QTest::newRow("30 days") << days(30, 5, 820, 90) << 30 << "820/90/5" << 0.0 << 1000.0 << 4;
+        QTest::newRow("empty") << "[]" << 0 << "" << 0.0 << 1.0;
+        QTest::newRow("no list") << R"({"day": 3})" << 0 << "" << 0.0 << 1.0;
+        QTest::newRow("one day") << days(1, 1, 1234, 300) << 1 << "1234/300/1" << 0.0 << 1500.0;
+        QTest::newRow("30 days") << days(30, 5, 820, 90) << 30 << "820/90/5" << 0.0 << 1000.0;
         QTest::newRow("negative profit") << R"([{"day": 1, "revenue": 1234, "profit": -200}])" << 1
-                                         << "1234/-200/1" << -500.0 << 1500.0 << 4;
-        QTest::newRow("all zero") << R"([{"day": 1}])" << 1 << "0/0/1" << 0.0 << 1.0 << 1;
+                                         << "1234/-200/1" << -500.0 << 1500.0;
+        QTest::newRow("all zero") << R"([{"day": 1}])" << 1 << "0/0/1" << 0.0 << 1.0;
         QTest::newRow("bad entries skipped")
             << R"(["junk", 5, null, [1, 2], {"day": "4", "revenue": "250.5", "profit": "x",
                   "customers": -3}, {"revenue": 80}])"
-            << 2 << "250.5/0/4" << 0.0 << 300.0 << 6;
+            << 2 << "250.5/0/4" << 0.0 << 300.0;
     }
     void chart_properties_follow_the_history() {
         QFETCH(QString, history);
@@ -190,7 +188,6 @@ class StatsScreenTest : public QObject, public KitGame {
         QFETCH(QString, first);
         QFETCH(double, low);
         QFETCH(double, high);
-        QFETCH(int, parts);
         open_stats();
         load_edited_save([&](json& g) {
             g["stats"] = {{"history", json::parse(history.toStdString())}};
@@ -215,7 +212,6 @@ class StatsScreenTest : public QObject, public KitGame {
                  first);
         QCOMPARE(chart->min_value(), low);
         QCOMPARE(chart->max_value(), high);
-        QCOMPARE(chart->grid_parts(), parts);
         QCOMPARE(chart_title(), QString("Последние %1").arg(StatsScreen::_days_text(count)));
         // Without totals of their own, the figures add up the history.
         QCOMPARE(figure("Дней в игре"), StatsScreen::_days_text(count));

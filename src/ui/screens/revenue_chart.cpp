@@ -23,6 +23,7 @@ RevenueChart::RevenueChart(const QColor& grid, const QColor& axis, const QColor&
     set_value_format(&RevenueChart::value_text);
     Chart::set_colors(grid_, axis_);
     Chart::set_label_size(label_size_);
+    set_grid_steps(GRID_PARTS);
     _update_range();
     _update_series();
 }
@@ -40,7 +41,10 @@ QString RevenueChart::value_text(double value) {
             return QString::asprintf("%.1fк", thousands);
         return QString::asprintf("%.2fк", thousands);
     }
-    return QString::number(std::lround(value));
+    // Under a thousand a quarter line may fall between whole roubles (an axis of 0..1 when
+    // every day is zero): it keeps two decimals rather than reading as its neighbour.
+    if (std::abs(value - std::round(value)) < 0.005) return QString::number(std::lround(value));
+    return QString::number(value, 'g', 3);
 }
 
 void RevenueChart::set_revenue(std::vector<double> values) {
@@ -82,30 +86,8 @@ void RevenueChart::set_max_value(double value) {
     _update_range();
 }
 
-void RevenueChart::set_grid_step(double step) {
-    grid_step_ = step;
-    _update_range();
-}
-
 void RevenueChart::_update_range() {
     Chart::set_range(min_value_, max_value_);
-    int parts = 4;
-    if (grid_step_ > 0.0 && std::isfinite(grid_step_)) {
-        double step = grid_step_;
-        const double exact = (high() - low()) / step;
-        double whole = std::round(exact);
-        if (whole >= 1.0 && whole <= MAX_GRID_PARTS && std::abs(exact - whole) < 1e-6) {
-            // A short axis gets lines at half steps too, while those stay whole numbers.
-            while (whole < 4.0 && step >= 2.0 && std::fmod(step, 2.0) == 0.0) {
-                step /= 2.0;
-                whole *= 2.0;
-            }
-            parts = static_cast<int>(whole);
-        }
-    }
-    if (parts == parts_) return;
-    parts_ = parts;
-    set_grid_steps(parts);
 }
 
 void RevenueChart::set_grid_color(const QColor& color) {

@@ -22,7 +22,6 @@ class RevenueChart : public Chart {
     static constexpr int DEFAULT_LABEL_SIZE = 11;
     // About this many day labels are named along the bottom.
     static constexpr int DAY_LABELS = 7;
-    static constexpr int MAX_GRID_PARTS = 12;
 
     RevenueChart(const QColor& grid, const QColor& axis, const QColor& revenue,
                  const QColor& profit, QWidget* parent = nullptr);
@@ -36,11 +35,6 @@ class RevenueChart : public Chart {
     // The value axis runs from `min value` at the bottom to `max value` at the top.
     void set_min_value(double value);
     void set_max_value(double value);
-    // The value between two grid lines, so that each line stands on a round value (zero among
-    // them when the axis crosses it); an axis of fewer than four steps gets lines at half
-    // steps too, while those are whole. 0, or a step that does not divide the axis into 1 to
-    // 12 parts: five lines at the quarters of the axis.
-    void set_grid_step(double step);
     void set_grid_color(const QColor& color);
     void set_axis_color(const QColor& color);
     void set_revenue_color(const QColor& color);
@@ -52,9 +46,8 @@ class RevenueChart : public Chart {
     const std::vector<QString>& labels() const { return labels_; }
     double min_value() const { return min_value_; }
     double max_value() const { return max_value_; }
-    double grid_step() const { return grid_step_; }
-    // The parts the grid lines divide the axis into.
-    int grid_parts() const { return parts_; }
+    // Five grid lines divide the axis into quarters.
+    static constexpr int GRID_PARTS = 4;
     const QColor& grid_color() const { return grid_; }
     const QColor& axis_color() const { return axis_; }
     const QColor& revenue_color() const { return revenue_color_; }
@@ -63,7 +56,7 @@ class RevenueChart : public Chart {
     // The day labels are drawn this many days apart, at least.
     int label_every() const;
 
-    // A value label of the axis: "1.5м", "12к", "1.5к", "1.25к", "750".
+    // A value label of the axis: "1.5м", "12к", "1.5к", "1.25к", "750", "0.25".
     static QString value_text(double value);
 
     QSize minimumSizeHint() const override { return {LEAST_SIZE, LEAST_SIZE}; }
@@ -81,8 +74,6 @@ class RevenueChart : public Chart {
     std::vector<QString> labels_;
     double min_value_ = 0.0;
     double max_value_ = 1000.0;
-    double grid_step_ = 0.0;
-    int parts_ = 4;
     QColor grid_;
     QColor axis_;
     QColor revenue_color_;

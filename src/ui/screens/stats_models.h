@@ -53,7 +53,7 @@ struct RevenueChartModel {
     std::vector<int> days;
     double low = 0.0;
     double high = 1.0;
-    // The round step the axis was snapped to; a grid line stands on each.
+    // The round step the axis ends were snapped to.
     double step = 1.0;
 
     bool operator==(const RevenueChartModel&) const = default;

@@ -205,7 +205,6 @@ void StatsScreen::_refresh_chart(const RevenueChartModel& m) {
     chart_->set_labels(std::move(labels));
     chart_->set_min_value(m.low);
     chart_->set_max_value(m.high);
-    chart_->set_grid_step(m.step);
 }
 
 CardModel StatsScreen::_table_card(const std::vector<StatsDayModel>& days) {
