@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/placeholder_screen.h"
+#include "ui/screens/competitors_screen.h"
 #include "ui/screens/research_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
@@ -37,6 +38,12 @@ SceneRegistry SceneRegistry::standard() {
             return new ui::ResearchScreen(game, path);
         },
         "the laboratory: researched share, the running project, the branch filter, technologies");
+    registry.add(
+        "scenes/competitors",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::CompetitorsScreen(game, path);
+        },
+        "the market: shares and pressure, the rival chains, the share chart, the campaign");
     return registry;
 }
 

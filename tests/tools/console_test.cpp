@@ -198,6 +198,10 @@ TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn
         {R"({"cmd":"advance","seconds":"NaN"})", "must be a number of seconds, 0 or more"},
         {R"({"cmd":"advance","seconds":true})", "must be a number of seconds, 0 or more"},
         {R"({"cmd":"advance","seconds":[1]})", "must be a number of seconds, 0 or more"},
+        {R"({"cmd":"autoplay"})", R"(missing \"days\")"},
+        {R"({"cmd":"autoplay","days":-1})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"autoplay","days":2.5})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"autoplay","days":15001})", "must be a whole number from 0 to 15000"},
         {R"({"cmd":"advance","seconds":NaN})", "bad JSON"},
         {R"({"cmd":"call","service":"GameState"})", R"(missing \"op\")"},
         {R"({"cmd":"call","service":"GameState","op":"fly"})", R"(no operation \"fly\")"},
@@ -302,6 +306,18 @@ TEST_F(ConsoleTest, ScriptPlaysADayAndShowsTheState) {
     const std::vector<std::string> keys = field_keys(session.state());
     EXPECT_EQ(keys.size(), record.size());
     for (const std::string& key : keys) EXPECT_EQ(record[key], field(key)) << key;
+}
+
+// Autoplay goes on from the game as the script left it, and the script goes on after it.
+TEST_F(ConsoleTest, AutoplayPlaysOnFromTheGameAsItStands) {
+    ask(R"({"cmd":"new_game","seed":5})");
+    ask(R"({"cmd":"call","service":"GameState","op":"add_money","args":[5000,"grant"]})");
+    const json played = ask(R"({"cmd":"autoplay","days":3})");
+    EXPECT_EQ(played.value("played", -1), 3) << played.dump();
+    EXPECT_EQ(field("day"), 4);
+    EXPECT_EQ(field("market_history").size(), 4u);
+    EXPECT_EQ(ask(R"({"cmd":"autoplay","days":0})").value("played", -1), 0);
+    EXPECT_EQ(field("day"), 4);
 }
 
 TEST_F(ConsoleTest, OrderItemsKeepTheScriptsOrder) {

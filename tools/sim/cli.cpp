@@ -62,6 +62,9 @@ always kept).
   {"cmd":"advance","seconds":S}         moves the clock on by S seconds (0 or more), fires the
                                         timers that come due and runs the end of the frame
                                         after each -> {"ok":true,"fired":N}
+  {"cmd":"autoplay","days":D}          plays D days (0 to 15000) of the game as it stands with
+                                        the strategy of --autoplay below, printing nothing
+                                        -> {"ok":true,"played":N}
   {"cmd":"ops"}, {"cmd":"ops","service":S}
                                         the operations and their parameters
                                         -> {"ok":true,"result":{S:["S.op(a: text, ...)",...]}}

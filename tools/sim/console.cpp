@@ -12,6 +12,8 @@
 
 #include "game/serialize.h"
 #include "services/save_manager.h"
+#include "sim/autoplay.h"
+#include "sim/cli.h"
 #include "sim/fields.h"
 #include "sim/op_table.h"
 
@@ -124,6 +126,7 @@ const std::vector<Console::Command>& Console::commands() {
     // In the order the error message lists them.
     static const std::vector<Command> table = {
         {"advance", {"seconds"}, &Console::_advance},
+        {"autoplay", {"days"}, &Console::_autoplay},
         {"call", {"service", "op", "args"}, &Console::_call},
         {"deserialize", {"data"}, &Console::_deserialize},
         {"flush", {}, &Console::_flush},
@@ -203,6 +206,18 @@ json Console::_flush(const ojson&) {
 
 json Console::_advance(const ojson& command) {
     return {{"ok", true}, {"fired", session_.scheduler().advance(seconds_key(command))}};
+}
+
+json Console::_autoplay(const ojson& command) {
+    auto it = command.find("days");
+    if (it == command.end()) throw CallError("autoplay: missing \"days\"");
+    const int64_t days = it->is_number_integer() ? it->get<int64_t>() : -1;
+    if (days < 0 || days > AUTOPLAY_MAX_DAYS) {
+        throw CallError(
+            fmt::format("autoplay: \"days\" must be a whole number from 0 to {}, got {}",
+                        AUTOPLAY_MAX_DAYS, show_value(*it)));
+    }
+    return {{"ok", true}, {"played", play_days(session_.game(), static_cast<int>(days))}};
 }
 
 json Console::_ops(const ojson& command) {

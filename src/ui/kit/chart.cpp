@@ -120,6 +120,16 @@ void Chart::set_label_size(int pixel_size) {
     invalidate();
 }
 
+void Chart::set_plot_margins(const QMarginsF& margins) {
+    plot_margins_ = margins;
+    invalidate();
+}
+
+void Chart::set_axis_lines(bool shown) {
+    axis_lines_ = shown;
+    invalidate();
+}
+
 int Chart::count() const {
     std::size_t n = labels_.size();
     for (const Series& s : series_) n = std::max(n, s.values.size());
@@ -205,10 +215,17 @@ void Chart::lay_out() const {
         values.push_back({i, text, {}, std::move(glyphs)});
     }
     const int n = count();
-    const double left = std::ceil(widest) + LABEL_SPACE + 2.0;
-    const double top = std::max(PAD_TOP, std::ceil(line_h / 2.0) + 1.0);
-    const double bottom = labels_.empty() ? PAD_BOTTOM : std::ceil(line_h) + LABEL_SPACE + 2.0;
-    const QRectF plot(left, top, w - left - PAD_RIGHT, h - top - bottom);
+    double left = std::ceil(widest) + LABEL_SPACE + 2.0;
+    double top = std::max(PAD_TOP, std::ceil(line_h / 2.0) + 1.0);
+    double right = PAD_RIGHT;
+    double bottom = labels_.empty() ? PAD_BOTTOM : std::ceil(line_h) + LABEL_SPACE + 2.0;
+    if (plot_margins_) {
+        left = plot_margins_->left();
+        top = plot_margins_->top();
+        right = plot_margins_->right();
+        bottom = plot_margins_->bottom();
+    }
+    const QRectF plot(left, top, w - left - right, h - top - bottom);
     if (plot.width() <= MIN_PLOT || plot.height() <= MIN_PLOT) return;
     plot_ = plot;
 
@@ -225,8 +242,8 @@ void Chart::lay_out() const {
         const double y = plot.top() + plot.height() * (1.0 - double(l.index) / grid_steps_);
         grid_y_.push_back(y);
         const QSizeF size = l.glyphs.size();
-        l.rect = QRectF(left - LABEL_SPACE - size.width(), y - size.height() / 2.0, size.width(),
-                        size.height());
+        l.rect = QRectF(std::max(0.0, left - LABEL_SPACE - size.width()), y - size.height() / 2.0,
+                        size.width(), size.height());
         // Bottom up is ascending along the axis.
         spans.push_back({-l.rect.bottom(), -l.rect.top()});
     }
@@ -313,9 +330,11 @@ void Chart::draw(QPainter& painter) const {
                          grid_color_);
     // The axes: the value axis on the left, and the zero line, which lies above the bottom
     // of the plot whenever the range reaches below zero.
-    painter.fillRect(QRectF(plot_.left() - 0.5, plot_.top(), 1.0, plot_.height()), axis_color_);
-    painter.fillRect(QRectF(plot_.left(), std::round(zero_y_) - 0.5, plot_.width(), 1.0),
-                     axis_color_);
+    if (axis_lines_) {
+        painter.fillRect(QRectF(plot_.left() - 0.5, plot_.top(), 1.0, plot_.height()), axis_color_);
+        painter.fillRect(QRectF(plot_.left(), std::round(zero_y_) - 0.5, plot_.width(), 1.0),
+                         axis_color_);
+    }
 
     painter.setPen(Qt::NoPen);
     for (const Shape& shape : shapes_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMarginsF>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace dvl::ui {
@@ -59,6 +61,11 @@ class Chart : public QWidget {
     void set_label_stride(int stride);
     void set_colors(const QColor& grid, const QColor& axis);
     void set_label_size(int pixel_size);
+    // Fixed room around the plot for the labels, instead of the room worked out from them; a
+    // value label wider than its room is still drawn whole, from the chart's left edge.
+    void set_plot_margins(const QMarginsF& margins);
+    // Whether the value axis and the zero line are drawn over the grid (they are by default).
+    void set_axis_lines(bool shown);
 
     const std::vector<Series>& series() const { return series_; }
     double low() const { return low_; }
@@ -115,6 +122,8 @@ class Chart : public QWidget {
     QColor grid_color_;
     QColor axis_color_;
     int label_size_ = 11;
+    std::optional<QMarginsF> plot_margins_;
+    bool axis_lines_ = true;
 
     mutable bool dirty_ = true;
     // The size the layout was worked out for: a hidden chart hears of a resize only when shown.
