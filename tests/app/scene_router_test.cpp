@@ -101,12 +101,12 @@ class SceneRouterTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tab");
-        // The store, the staff and the laboratory are screens of their own, tested with them;
-        // the other tabs are placeholders.
+        // The store, the staff, the laboratory and the market are screens of their own, tested
+        // with them; the other tabs are placeholders.
         for (const auto& item : UiFactory::NAV_ITEMS) {
             const QString screen(item.screen);
             if (screen == UiFactory::STORE_SCENE || screen == "scenes/staff" ||
-                screen == "scenes/research")
+                screen == "scenes/research" || screen == "scenes/competitors")
                 continue;
             QTest::newRow(item.screen) << QString(item.screen) << QString(item.title) << true;
         }
@@ -279,7 +279,7 @@ class SceneRouterTest : public QObject {
 
     // A change of the game rebuilds the shown page with the new figures.
     void a_tab_placeholder_shows_the_game_as_it_changes() {
-        QVERIFY(window_->replace_scene("scenes/competitors"));
+        QVERIFY(window_->replace_scene("scenes/stats"));
         QCoreApplication::processEvents();
         auto shows = [this](const QString& text) {
             for (QLabel* label : screen()->findChildren<QLabel*>()) {
@@ -298,7 +298,7 @@ class SceneRouterTest : public QObject {
     // A tab placeholder lets the player try a toast and a confirmation; confirming closes the
     // dialog and answers with a toast of its own.
     void tab_placeholder_shows_a_toast_and_a_confirmation() {
-        QVERIFY(window_->replace_scene("scenes/competitors"));
+        QVERIFY(window_->replace_scene("scenes/stats"));
         QCoreApplication::processEvents();
         BaseScreen* shown = screen();
         click(shown, "TryToast");

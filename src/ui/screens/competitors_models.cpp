@@ -177,7 +177,9 @@ std::string strategy_title(const RivalModel& rival) {
 }
 
 std::string percent_text(double value) {
-    return std::to_string(std::lround(value * 100.0)) + "%";
+    // Rounded first to a millionth, so that a quarter of 0.3 reads 23% as written, not 22% as
+    // its binary fraction 0.22499… would.
+    return std::to_string(std::lround(std::round(value * 1e6) / 1e4)) + "%";
 }
 
 std::string advice_title(const std::string& strategy) {

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/kit/text.h"
+#include "ui/screens/competitors_models.h"
+
 namespace dvl::ui {
 
 MarketChart::MarketChart(const QColor& grid, const QColor& axis, QWidget* parent) : Chart(parent) {
@@ -16,7 +19,7 @@ MarketChart::MarketChart(const QColor& grid, const QColor& axis, QWidget* parent
     set_axis_lines(false);
     set_grid_steps(4);
     set_label_stride(DAY_STRIDE);
-    set_value_format([](double v) { return QString("%1%").arg(std::lround(v * 100.0)); });
+    set_value_format([](double v) { return qs(percent_text(v)); });
     set_range(0.0, std::max(MIN_AXIS_TOP, max_value_));
 }
 
