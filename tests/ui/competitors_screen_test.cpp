@@ -101,14 +101,17 @@ class CompetitorsScreenTest : public QObject, public KitGame {
     void clear_toasts() {
         for (KitPanel* t : screen->findChildren<KitPanel*>("Toast")) delete t;
     }
+    void scroll_to(QWidget* w) {
+        QScrollArea* area = screen->scroll_area();
+        const QPoint at = w->mapTo(area->widget(), w->rect().center());
+        area->ensureVisible(at.x(), at.y(), 10, 80);
+        end_frame();
+    }
     // Scrolls the campaign's button into view and taps it where the player would.
     void tap_campaign() {
         KitButton* b = screen->campaign_button();
         QVERIFY(b);
-        QScrollArea* area = screen->scroll_area();
-        const QPoint at = b->mapTo(area->widget(), b->rect().center());
-        area->ensureVisible(at.x(), at.y(), 10, 80);
-        end_frame();
+        scroll_to(b);
         tap(router->window, centre_of(b));
         end_frame();
     }
@@ -205,6 +208,21 @@ class CompetitorsScreenTest : public QObject, public KitGame {
         QCOMPARE(chip("CampaignChip"), QString("Готова"));
         QVERIFY(!screen->findChild<KitProgress*>("CampaignBar"));
         QVERIFY(screen->campaign_button()->isEnabled());
+    }
+
+    // On a small phone the caption with its price is wider than the card: it is drawn whole at
+    // a smaller size, never below the kit's least button font, rather than cut before the price.
+    void the_campaign_caption_fits_a_small_phone() {
+        router->window.resize(360, 640);
+        open();
+        KitButton* button = screen->campaign_button();
+        scroll_to(button);
+        button->repaint();
+        QCOMPARE(button->shown_text(), button->text());
+        QCOMPARE(button->font().pixelSize(), 16);
+        QVERIFY(button->shown_font().pixelSize() < 16 && button->shown_font().pixelSize() >= 14);
+        QVERIFY(QFontMetrics(button->shown_font()).horizontalAdvance(button->text()) <=
+                button->width() - 2 * button->look().margin_h);
     }
 
     // Without the whole price the game refuses: one bad toast of its reason, nothing paid.

@@ -67,6 +67,9 @@ class KitButton : public QPushButton {
     // A text that does not fit at the button's font is drawn smaller first, down to this pixel
     // size, and only then ends in "…"; 0 (the default): it is cut at once.
     void set_min_font_size(int pixel_size);
+    // The font and the text of the caption as last painted.
+    const QFont& shown_font() const { return glyphs_font_; }
+    QString shown_text() const { return glyphs_.text(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
