@@ -297,6 +297,18 @@ class CompetitorsScreenTest : public QObject, public KitGame {
             advice << c->texts().front();
         QCOMPARE(advice, QStringList({"Маркетинг", "Экспансия", "Своя тактика"}));
 
+        // Were the market's list ever empty, the screen would build its own: the catalog's
+        // chains in catalog order, each overlaid with what its saved record says.
+        const std::vector<RivalModel> built = describe_rivals({}, game->state());
+        QCOMPARE(built.size(), std::size_t(3));
+        QCOMPARE(qs(built[0].id), QString("network"));
+        QCOMPARE(qs(built[0].strategy), QString("mystery"));
+        QCOMPARE(qs(built[0].icon), QString("▣"));
+        QCOMPARE(built[0].share, 0.31);
+        QCOMPARE(qs(built[1].id), QString("gorodok"));
+        QCOMPARE(built[1].share, 0.28);
+        QCOMPARE(qs(built[2].id), QString("discount24"));
+
         // A change of less than half a point is no change.
         load_edited_save([](nlohmann::json& g) {
             g["market_history"] = nlohmann::json::array(
