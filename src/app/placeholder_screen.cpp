@@ -5,37 +5,22 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "core/econ.h"
 #include "game/game_state.h"
 #include "services/game.h"
 #include "services/save_manager.h"
-#include "ui/kit/text.h"
 #include "ui/kit/ui_factory.h"
 
 namespace dvl::app {
 
 namespace {
 
-using ui::money;
 using ui::UiFactory;
 
 const QString SOON = QStringLiteral("Этот экран появится в следующей версии игры.");
 
-PlaceholderInfo tab(const ui::NavItem& item, QStringList coming, QString about) {
-    return {
-        item.screen,       item.id,         item.icon, item.title, QStringLiteral("Скоро в игре"),
-        std::move(coming), std::move(about)};
-}
-
-// The tabs that have no screen of their own yet, and the settings.
+// The settings, until they have a screen of their own.
 std::vector<PlaceholderInfo> make_infos() {
-    const auto& nav = UiFactory::NAV_ITEMS;
     return {
-        tab(nav[4],
-            {"Три сети-конкурента и их цены", "Доля рынка по дням",
-             "Ходы конкурентов: скидки и акции", "Филиалы вашей сети",
-             "Как репутация и цены меняют долю"},
-            "the competitors tab"),
         {UiFactory::SETTINGS_SCENE,
          QString(),
          QStringLiteral("≡"),
@@ -98,11 +83,7 @@ void PlaceholderScreen::build_content(QVBoxLayout* content) {
     card->body()->addWidget(UiFactory::label(SOON, 17, UiFactory::none(), Qt::AlignLeft, true));
     content->addWidget(card);
 
-    if (info_.nav_id.isEmpty()) {
-        build_settings(content);
-    } else {
-        build_tab(content);
-    }
+    build_settings(content);
 
     content->addLayout(UiFactory::section_header("Что здесь будет"));
     for (const QString& line : info_.coming) {
@@ -116,46 +97,6 @@ void PlaceholderScreen::build_content(QVBoxLayout* content) {
     content->addWidget(UiFactory::spacer(6));
     // A page shorter than the screen keeps its items together at the top.
     content->addStretch(1);
-}
-
-void PlaceholderScreen::build_tab(QVBoxLayout* content) {
-    // The running game as it stands, read only.
-    const GameData& data = game().state().data();
-    content->addLayout(UiFactory::section_header("Ваш магазин сейчас"));
-    ui::KitPanel* figures = UiFactory::panel("card");
-    figures->body()->setSpacing(8);
-    figures->body()->addLayout(
-        UiFactory::kv("День", QString("%1 · %2").arg(data.day).arg(
-                                  QString::fromUtf8(Econ::weekday_title(data.day).data()))));
-    figures->body()->addLayout(UiFactory::kv("Деньги", money(data.money),
-                                             UiFactory::p(data.money < 0 ? "danger" : "primary")));
-    figures->body()->addLayout(UiFactory::kv("Уровень", QString::number(data.level)));
-    figures->body()->addLayout(
-        UiFactory::kv("Репутация", QString::number(qRound(data.reputation)), UiFactory::p("info")));
-    figures->body()->addWidget(UiFactory::progress(data.reputation, 100.0, 10));
-    content->addWidget(figures);
-
-    // The kit's pieces that the finished screens will use, to try out now.
-    content->addLayout(UiFactory::section_header("Проверка интерфейса"));
-    content->addWidget(UiFactory::muted(
-        "Кнопки ниже показывают подсказку и окно подтверждения, а страницу можно тянуть "
-        "пальцем вверх и вниз."));
-    QHBoxLayout* buttons = UiFactory::hbox(10);
-    ui::KitButton* toast = UiFactory::button("Подсказка", "secondary", 52, 16);
-    toast->setObjectName("TryToast");
-    connect(toast, &QPushButton::clicked, this, [this] {
-        UiFactory::toast(this, "Так выглядит подсказка: она исчезнет сама", "info");
-    });
-    ui::KitButton* confirm = UiFactory::button("Подтверждение", "ghost", 52, 16);
-    confirm->setObjectName("TryConfirm");
-    connect(confirm, &QPushButton::clicked, this, [this] {
-        UiFactory::confirm(this, "Подтвердить действие?",
-                           "Так игра спрашивает перед важными шагами. Сейчас ничего не изменится.",
-                           [this] { UiFactory::toast(this, "Подтверждено", "good"); });
-    });
-    buttons->addWidget(toast, 1);
-    buttons->addWidget(confirm, 1);
-    content->addLayout(buttons);
 }
 
 void PlaceholderScreen::build_settings(QVBoxLayout* content) {

@@ -44,7 +44,6 @@ class PlaceholderScreen final : public ui::BaseScreen {
     void refresh() override;
 
   private:
-    void build_tab(QVBoxLayout* content);
     void build_settings(QVBoxLayout* content);
     void switch_theme(const QString& mode);
 

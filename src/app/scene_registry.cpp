@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/placeholder_screen.h"
+#include "ui/screens/competitors_screen.h"
 #include "ui/screens/research_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/stats_screen.h"
@@ -49,6 +50,12 @@ SceneRegistry SceneRegistry::standard() {
         "scenes/stats",
         [](Game& game, const QString& path) -> QWidget* { return new ui::StatsScreen(game, path); },
         "the books: key figures, revenue and profit of the last 30 days, the last ten days");
+    registry.add(
+        "scenes/competitors",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::CompetitorsScreen(game, path);
+        },
+        "the market: shares and pressure, the rival chains, the share chart, the campaign");
     return registry;
 }
 

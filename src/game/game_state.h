@@ -36,6 +36,15 @@ struct BranchOffer {
     std::string reason;
 };
 
+// Whether the advertising campaign can be started now, what it costs, and how many days the
+// running one has left (0 when none runs).
+struct CampaignOffer {
+    bool ok = false;
+    double cost = 0.0;
+    int days_left = 0;
+    std::string reason;
+};
+
 struct CoreKey;
 
 // The one mutable game: every fact of the running store (GameData) and the game's random
@@ -174,6 +183,7 @@ class GameState : private GameData {
     bool is_promo_active(std::string_view product_id) const;
     int promo_days(std::string_view product_id) const;
     ActionResult start_promo(std::string_view product_id);
+    CampaignOffer campaign_offer() const;
     ActionResult start_campaign();
     double campaign_multiplier() const;
 

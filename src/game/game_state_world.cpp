@@ -49,9 +49,17 @@ ActionResult GameState::start_promo(std::string_view product_id) {
     return ActionResult::success(fmt::format("Акция запущена на {} дня", Econ::PROMO_DAYS));
 }
 
+CampaignOffer GameState::campaign_offer() const {
+    const int left = std::max(0, campaign_days);
+    if (left > 0) return {false, Econ::CAMPAIGN_COST, left, "Кампания уже идёт"};
+    if (!can_afford(Econ::CAMPAIGN_COST))
+        return {false, Econ::CAMPAIGN_COST, 0, "Не хватает денег"};
+    return {true, Econ::CAMPAIGN_COST, 0, ""};
+}
+
 ActionResult GameState::start_campaign() {
-    if (campaign_days > 0) return ActionResult::failure("Кампания уже идёт");
-    if (!can_afford(Econ::CAMPAIGN_COST)) return ActionResult::failure("Не хватает денег");
+    if (const CampaignOffer offer = campaign_offer(); !offer.ok)
+        return ActionResult::failure(offer.reason);
     if (!spend(CORE, Econ::CAMPAIGN_COST, "campaign"))
         return ActionResult::failure("Не хватает денег");
     campaign_days = Econ::CAMPAIGN_DAYS;

@@ -101,16 +101,7 @@ class SceneRouterTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tab");
-        // The store, the suppliers, the staff, the laboratory and the statistics are screens of
-        // their own, tested with them; the other tabs are placeholders.
-        for (const auto& item : UiFactory::NAV_ITEMS) {
-            const QString screen(item.screen);
-            if (screen == UiFactory::STORE_SCENE || screen == "scenes/staff" ||
-                screen == "scenes/research" || screen == "scenes/suppliers" ||
-                screen == "scenes/stats")
-                continue;
-            QTest::newRow(item.screen) << QString(item.screen) << QString(item.title) << true;
-        }
+        // Every tab is a screen of its own, tested with it; the settings are still a placeholder.
         QTest::newRow("scenes/settings")
             << QString("scenes/settings") << QString("Настройки") << false;
     }
@@ -276,44 +267,6 @@ class SceneRouterTest : public QObject {
         destroy_discarded();
         QVERIFY(report && report->isVisible());
         QCOMPARE(window_->current_path(), QString("scenes/store"));
-    }
-
-    // A change of the game rebuilds the shown page with the new figures.
-    void a_tab_placeholder_shows_the_game_as_it_changes() {
-        QVERIFY(window_->replace_scene("scenes/competitors"));
-        QCoreApplication::processEvents();
-        auto shows = [this](const QString& text) {
-            for (QLabel* label : screen()->findChildren<QLabel*>()) {
-                if (label->text() == text && label->isVisibleTo(screen())) return true;
-            }
-            return false;
-        };
-        QVERIFY(shows("1 · Понедельник"));
-        game_->economy().simulate_day();
-        game_->economy().next_day();
-        QTRY_VERIFY(shows("2 · Вторник"));
-        QVERIFY(!shows("1 · Понедельник"));
-        QVERIFY(shows("Что здесь будет"));
-    }
-
-    // A tab placeholder lets the player try a toast and a confirmation; confirming closes the
-    // dialog and answers with a toast of its own.
-    void tab_placeholder_shows_a_toast_and_a_confirmation() {
-        QVERIFY(window_->replace_scene("scenes/competitors"));
-        QCoreApplication::processEvents();
-        BaseScreen* shown = screen();
-        click(shown, "TryToast");
-        QCOMPARE(shown->findChildren<QWidget*>("Toast").size(), 1);
-        click(shown, "TryConfirm");
-        QVERIFY(child(shown, "ModalLayer") != nullptr);
-        click(shown, "ConfirmOk");
-        QVERIFY(child(shown, "ModalLayer") == nullptr);
-        QCOMPARE(shown->findChildren<QWidget*>("Toast").size(), 2);
-        bool confirmed = false;
-        for (QLabel* label : shown->findChildren<QLabel*>()) {
-            confirmed |= label->text() == "Подтверждено";
-        }
-        QVERIFY(confirmed);
     }
 
     // The settings placeholder's switch changes the theme, writes the interface settings file

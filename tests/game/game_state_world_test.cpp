@@ -79,6 +79,36 @@ TEST_F(GameStateWorld, CampaignNeedsTheWholePrice) {
     expect_refusal([&] { return g.start_campaign(); }, "Не хватает денег");
 }
 
+// The offer tells beforehand what starting would answer, and how long the running one lasts.
+TEST_F(GameStateWorld, CampaignOfferAnswersAsTheStartWould) {
+    const struct {
+        double money;
+        int days;
+        bool ok;
+        int days_left;
+        const char* reason;
+    } cases[] = {
+        {1000.0, 0, true, 0, ""},
+        {150.0, 0, true, 0, ""},
+        {149.99, 0, false, 0, "Не хватает денег"},
+        // A running campaign is told before the money, and its days never read below zero.
+        {0.0, 1, false, 1, "Кампания уже идёт"},
+        {1000.0, 2, false, 2, "Кампания уже идёт"},
+        {1000.0, -3, true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.money << " ₽, " << c.days << " days");
+        g.data(CORE).money = c.money;
+        g.data(CORE).campaign_days = c.days;
+        const CampaignOffer offer = g.campaign_offer();
+        EXPECT_EQ(offer.ok, c.ok);
+        EXPECT_DOUBLE_EQ(offer.cost, Econ::CAMPAIGN_COST);
+        EXPECT_EQ(offer.days_left, c.days_left);
+        EXPECT_EQ(offer.reason, c.reason);
+        EXPECT_EQ(g.start_campaign().ok, c.ok);
+    }
+}
+
 // --- Branches ---
 
 TEST_F(GameStateWorld, BranchOfferRefusesBelowTheUnlockLevel) {

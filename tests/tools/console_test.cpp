@@ -198,6 +198,10 @@ TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn
         {R"({"cmd":"advance","seconds":"NaN"})", "must be a number of seconds, 0 or more"},
         {R"({"cmd":"advance","seconds":true})", "must be a number of seconds, 0 or more"},
         {R"({"cmd":"advance","seconds":[1]})", "must be a number of seconds, 0 or more"},
+        {R"({"cmd":"autoplay"})", R"(missing \"days\")"},
+        {R"({"cmd":"autoplay","days":-1})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"autoplay","days":2.5})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"autoplay","days":15001})", "must be a whole number from 0 to 15000"},
         {R"({"cmd":"advance","seconds":NaN})", "bad JSON"},
         {R"({"cmd":"call","service":"GameState"})", R"(missing \"op\")"},
         {R"({"cmd":"call","service":"GameState","op":"fly"})", R"(no operation \"fly\")"},
@@ -229,11 +233,7 @@ TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn
         {R"({"cmd":"get"})", R"(missing \"field\")"},
         {R"({"cmd":"get","field":"return_scene"})", R"(no saved field \"return_scene\")"},
         {R"({"cmd":"serialize","pretty":true})", R"(unknown key \"pretty\")"},
-        {R"({"cmd":"play"})", R"(missing \"days\")"},
-        {R"({"cmd":"play","days":-1})", "must be a whole number from 0 to 15000"},
-        {R"({"cmd":"play","days":2.5})", "must be a whole number from 0 to 15000"},
-        {R"({"cmd":"play","days":"3"})", "must be a whole number from 0 to 15000"},
-        {R"({"cmd":"play","days":15001})", "must be a whole number from 0 to 15000"},
+        {R"({"cmd":"autoplay","days":"3"})", "must be a whole number from 0 to 15000"},
     };
     for (const ErrorCase& c : cases) {
         const json answer = ask(c.line);
@@ -244,16 +244,6 @@ TEST_F(ConsoleTest, MalformedLinesAnswerAnErrorNamingTheFaultAndTheSessionGoesOn
     }
     EXPECT_EQ(field("day"), 1);
     EXPECT_EQ(field("money"), 1000.0);
-}
-
-// A script grows a long game with the autoplay's strategy and goes on from where it stands.
-TEST_F(ConsoleTest, PlayRunsTheAutoplaysDaysOnTheGameAsItStands) {
-    EXPECT_EQ(ask(R"({"cmd":"play","days":3})"), json({{"ok", true}, {"played", 3}}));
-    EXPECT_EQ(field("day"), 4);
-    EXPECT_EQ(field("stats")["days_played"], 3);
-    EXPECT_EQ(field("stats")["history"].size(), 3u);
-    EXPECT_EQ(ask(R"({"cmd":"play","days":0})"), json({{"ok", true}, {"played", 0}}));
-    EXPECT_EQ(field("day"), 4);
 }
 
 TEST_F(ConsoleTest, BlankLinesGetNoAnswer) {
@@ -317,6 +307,19 @@ TEST_F(ConsoleTest, ScriptPlaysADayAndShowsTheState) {
     const std::vector<std::string> keys = field_keys(session.state());
     EXPECT_EQ(keys.size(), record.size());
     for (const std::string& key : keys) EXPECT_EQ(record[key], field(key)) << key;
+}
+
+// Autoplay goes on from the game as the script left it, and the script goes on after it.
+TEST_F(ConsoleTest, AutoplayPlaysOnFromTheGameAsItStands) {
+    ask(R"({"cmd":"new_game","seed":5})");
+    ask(R"({"cmd":"call","service":"GameState","op":"add_money","args":[5000,"grant"]})");
+    const json played = ask(R"({"cmd":"autoplay","days":3})");
+    EXPECT_EQ(played.value("played", -1), 3) << played.dump();
+    EXPECT_EQ(field("day"), 4);
+    EXPECT_EQ(field("market_history").size(), 4u);
+    EXPECT_EQ(field("stats")["history"].size(), 3u);
+    EXPECT_EQ(ask(R"({"cmd":"autoplay","days":0})").value("played", -1), 0);
+    EXPECT_EQ(field("day"), 4);
 }
 
 TEST_F(ConsoleTest, OrderItemsKeepTheScriptsOrder) {

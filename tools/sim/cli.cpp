@@ -62,11 +62,12 @@ always kept).
   {"cmd":"advance","seconds":S}         moves the clock on by S seconds (0 or more), fires the
                                         timers that come due and runs the end of the frame
                                         after each -> {"ok":true,"fired":N}
+  {"cmd":"autoplay","days":D}          plays D days (0 to 15000) of the game as it stands with
+                                        the strategy of --autoplay below, printing nothing
+                                        -> {"ok":true,"played":N}
   {"cmd":"ops"}, {"cmd":"ops","service":S}
                                         the operations and their parameters
                                         -> {"ok":true,"result":{S:["S.op(a: text, ...)",...]}}
-  {"cmd":"play","days":N}               plays N days (at most 15000) of the game as it stands
-                                        with the autoplay's strategy -> {"ok":true,"played":n}
 
 The end of the frame never runs by itself: a day opened with simulate_day is saved only at the
 next "flush" (or an "advance" that fires a timer); what is still waiting when the input ends

@@ -126,13 +126,13 @@ const std::vector<Console::Command>& Console::commands() {
     // In the order the error message lists them.
     static const std::vector<Command> table = {
         {"advance", {"seconds"}, &Console::_advance},
+        {"autoplay", {"days"}, &Console::_autoplay},
         {"call", {"service", "op", "args"}, &Console::_call},
         {"deserialize", {"data"}, &Console::_deserialize},
         {"flush", {}, &Console::_flush},
         {"get", {"field"}, &Console::_get},
         {"new_game", {"seed"}, &Console::_new_game},
         {"ops", {"service"}, &Console::_ops},
-        {"play", {"days"}, &Console::_play},
         {"serialize", {}, &Console::_serialize},
     };
     return table;
@@ -208,6 +208,18 @@ json Console::_advance(const ojson& command) {
     return {{"ok", true}, {"fired", session_.scheduler().advance(seconds_key(command))}};
 }
 
+json Console::_autoplay(const ojson& command) {
+    auto it = command.find("days");
+    if (it == command.end()) throw CallError("autoplay: missing \"days\"");
+    const int64_t days = it->is_number_integer() ? it->get<int64_t>() : -1;
+    if (days < 0 || days > AUTOPLAY_MAX_DAYS) {
+        throw CallError(
+            fmt::format("autoplay: \"days\" must be a whole number from 0 to {}, got {}",
+                        AUTOPLAY_MAX_DAYS, show_value(*it)));
+    }
+    return {{"ok", true}, {"played", play_days(session_.game(), static_cast<int>(days))}};
+}
+
 json Console::_ops(const ojson& command) {
     json listing = json::object();
     if (command.contains("service")) {
@@ -219,18 +231,6 @@ json Console::_ops(const ojson& command) {
         }
     }
     return {{"ok", true}, {"result", std::move(listing)}};
-}
-
-// The autoplay's strategy on the game as it stands, so a script can grow a long game.
-json Console::_play(const ojson& command) {
-    auto it = command.find("days");
-    if (it == command.end()) throw CallError("play: missing \"days\"");
-    const double days = it->is_number() ? it->get<double>() : -1.0;
-    if (!(days >= 0.0 && days <= AUTOPLAY_MAX_DAYS) || days != std::floor(days)) {
-        throw CallError(fmt::format("play: \"days\" must be a whole number from 0 to {}, got {}",
-                                    AUTOPLAY_MAX_DAYS, show_value(*it)));
-    }
-    return {{"ok", true}, {"played", play_days(session_.game(), static_cast<int>(days))}};
 }
 
 void Console::load(const json& data) {

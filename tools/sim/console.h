@@ -21,6 +21,7 @@ namespace dvl::sim {
 //   {"cmd":"deserialize","data":{...}}                        -> {"ok":true}
 //   {"cmd":"flush"}                                           -> {"ok":true,"ran":N}
 //   {"cmd":"advance","seconds":1.4}                           -> {"ok":true,"fired":N}
+//   {"cmd":"autoplay","days":365}                             -> {"ok":true,"played":N}
 //   {"cmd":"ops"} or {"cmd":"ops","service":"Econ"}           -> {"ok":true,"result":{...}}
 //
 // Whatever a line holds, the answer is one line; a line that cannot be carried out answers
@@ -58,8 +59,8 @@ class Console {
     nlohmann::json _deserialize(const ojson& command);
     nlohmann::json _flush(const ojson& command);
     nlohmann::json _advance(const ojson& command);
+    nlohmann::json _autoplay(const ojson& command);
     nlohmann::json _ops(const ojson& command);
-    nlohmann::json _play(const ojson& command);
 
     // Loads a save object into the game as loading the save file does; throws CallError with
     // the reason when the data is unusable.

@@ -10,4 +10,9 @@ nlohmann::json encode(const BranchOffer& o) {
     return nlohmann::json{{"ok", o.ok}, {"cost", o.cost}, {"reason", o.reason}};
 }
 
+nlohmann::json encode(const CampaignOffer& o) {
+    return nlohmann::json{
+        {"ok", o.ok}, {"cost", o.cost}, {"days_left", o.days_left}, {"reason", o.reason}};
+}
+
 }  // namespace dvl::sim

@@ -34,6 +34,7 @@ inline nlohmann::json encode(const ActionResult& r) {
 }
 nlohmann::json encode(const SupplierPrice& p);
 nlohmann::json encode(const BranchOffer& o);
+nlohmann::json encode(const CampaignOffer& o);
 
 template <class T>
 nlohmann::json encode(const T& value);

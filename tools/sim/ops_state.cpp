@@ -88,6 +88,7 @@ void add_world(OpTable& t) {
     t.add("is_promo_active", {"product_id"}, [](G& g, Text id) { return g.is_promo_active(id); })
         .add("promo_days", {"product_id"}, [](G& g, Text id) { return g.promo_days(id); })
         .add("start_promo", {"product_id"}, [](G& g, Text id) { return g.start_promo(id); })
+        .add("campaign_offer", {}, [](G& g) { return g.campaign_offer(); })
         .add("start_campaign", {}, [](G& g) { return g.start_campaign(); })
         .add("campaign_multiplier", {}, [](G& g) { return g.campaign_multiplier(); })
         .add("branch_count", {}, [](G& g) { return g.branch_count(); })

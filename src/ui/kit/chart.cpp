@@ -134,6 +134,13 @@ void Chart::set_value_axis(bool shown) {
     update();
 }
 
+void Chart::set_zero_line(bool shown) {
+    if (shown == zero_line_) return;
+    zero_line_ = shown;
+    picture_dirty_ = true;
+    update();
+}
+
 int Chart::count() const {
     std::size_t n = labels_.size();
     for (const Series& s : series_) n = std::max(n, s.values.size());
@@ -241,8 +248,8 @@ void Chart::lay_out() const {
         const double y = plot.top() + plot.height() * (1.0 - double(l.index) / grid_steps_);
         grid_y_.push_back(y);
         const QSizeF size = l.glyphs.size();
-        l.rect = QRectF(left - LABEL_SPACE - size.width(), y - size.height() / 2.0, size.width(),
-                        size.height());
+        l.rect = QRectF(std::max(0.0, left - LABEL_SPACE - size.width()), y - size.height() / 2.0,
+                        size.width(), size.height());
         // Bottom up is ascending along the axis.
         spans.push_back({-l.rect.bottom(), -l.rect.top()});
     }
@@ -331,8 +338,9 @@ void Chart::draw(QPainter& painter) const {
     // of the plot whenever the range reaches below zero.
     if (value_axis_)
         painter.fillRect(QRectF(plot_.left() - 0.5, plot_.top(), 1.0, plot_.height()), axis_color_);
-    painter.fillRect(QRectF(plot_.left(), std::round(zero_y_) - 0.5, plot_.width(), 1.0),
-                     axis_color_);
+    if (zero_line_)
+        painter.fillRect(QRectF(plot_.left(), std::round(zero_y_) - 0.5, plot_.width(), 1.0),
+                         axis_color_);
 
     painter.setPen(Qt::NoPen);
     for (const Shape& shape : shapes_) {

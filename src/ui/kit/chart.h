@@ -65,6 +65,8 @@ class Chart : public QWidget {
     void set_plot_margins(const QMarginsF& margins);
     // Whether the value axis is drawn as a line along the plot's left side (by default it is).
     void set_value_axis(bool shown);
+    // Whether the zero line is drawn across the plot (by default it is).
+    void set_zero_line(bool shown);
 
     const std::vector<Series>& series() const { return series_; }
     double low() const { return low_; }
@@ -123,6 +125,7 @@ class Chart : public QWidget {
     int label_size_ = 11;
     QMarginsF margins_;
     bool value_axis_ = true;
+    bool zero_line_ = true;
 
     mutable bool dirty_ = true;
     // The size the layout was worked out for: a hidden chart hears of a resize only when shown.

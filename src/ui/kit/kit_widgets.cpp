@@ -122,6 +122,12 @@ void KitButton::set_look(const ButtonLook& look) {
     update();
 }
 
+void KitButton::set_min_font_size(int pixel_size) {
+    min_font_size_ = std::max(0, pixel_size);
+    glyphs_width_ = -1;
+    update();
+}
+
 const ButtonState& KitButton::current_state() const {
     if (!isEnabled()) return look_->disabled;
     if (isDown()) return look_->pressed;
@@ -171,18 +177,26 @@ void KitButton::paintEvent(QPaintEvent*) {
     measure();
     const QRect inner = elide_ ? rect().adjusted(look_->margin_h, 0, -look_->margin_h, 0) : rect();
     if (glyphs_width_ != inner.width() || glyphs_text_ != text()) {
-        const QFont f = font();
+        QFont f = font();
+        QString key = font_key_;
+        bool wide = elide_ && hint_.width() - 2 * look_->margin_h - 2 > inner.width();
+        if (wide && min_font_size_ > 0 && f.pixelSize() > min_font_size_) {
+            for (int px = f.pixelSize() - 1; wide && px >= min_font_size_; --px) {
+                f.setPixelSize(px);
+                wide = QFontMetrics(f).horizontalAdvance(text()) + 2 > inner.width();
+            }
+            key = TextCache::font_key(f);
+        }
         const QString shown =
-            elide_ && hint_.width() - 2 * look_->margin_h - 2 > inner.width()
-                ? QFontMetrics(f).elidedText(text(), Qt::ElideRight, inner.width())
-                : text();
-        glyphs_ = text_cache().glyphs(f, font_key_, shown, -1, Qt::AlignLeft);
+            wide ? QFontMetrics(f).elidedText(text(), Qt::ElideRight, inner.width()) : text();
+        glyphs_ = text_cache().glyphs(f, key, shown, -1, Qt::AlignLeft);
         glyphs_width_ = inner.width();
         glyphs_text_ = text();
+        glyphs_font_ = f;
     }
     const QSizeF size = glyphs_.size();
     painter.setPen(state.text);
-    painter.setFont(font());
+    painter.setFont(glyphs_font_);
     painter.drawStaticText(QPointF(inner.left() + (inner.width() - size.width()) / 2.0,
                                    inner.top() + (inner.height() - size.height()) / 2.0),
                            glyphs_);

@@ -64,6 +64,12 @@ class KitButton : public QPushButton {
     const ButtonState& current_state() const;
     // Icon buttons show their glyph whole; text buttons end in "…" when the text does not fit.
     void set_elide(bool elide) { elide_ = elide; }
+    // A text that does not fit at the button's font is drawn smaller first, down to this pixel
+    // size, and only then ends in "…"; 0 (the default): it is cut at once.
+    void set_min_font_size(int pixel_size);
+    // The font and the text of the caption as last painted.
+    const QFont& shown_font() const { return glyphs_font_; }
+    QString shown_text() const { return glyphs_.text(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -80,6 +86,7 @@ class KitButton : public QPushButton {
     const ButtonLook* look_;
     QString variant_;
     bool elide_ = true;
+    int min_font_size_ = 0;
     // Measuring text shapes it; layouts ask for the hints many times per pass.
     mutable QString hint_text_;
     mutable QString font_key_;
@@ -89,6 +96,8 @@ class KitButton : public QPushButton {
     QStaticText glyphs_;
     int glyphs_width_ = -1;
     QString glyphs_text_;
+    // The font the glyphs were laid out in: the button's own, or a smaller one that fits.
+    QFont glyphs_font_;
 };
 
 // A panel box with a column inside it; its margins are the box's content margin.
