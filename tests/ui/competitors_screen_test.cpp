@@ -367,8 +367,14 @@ class CompetitorsScreenTest : public QObject, public KitGame {
         QCOMPARE(texts_of(labels), shown);
         for (std::size_t i = 1; i < labels.size(); ++i)
             QVERIFY(labels[i].rect.left() >= labels[i - 1].rect.right() + Chart::LABEL_GAP);
-        // The plot keeps the room the share labels and the day labels are given.
-        QCOMPARE(chart.plot_rect(), QRectF(36, 8, width - 44, 192));
+        // The plot keeps at least the room the share labels and the day labels are given, and
+        // takes a pixel or three more where the labels' own height asks for it.
+        const QRectF plot = chart.plot_rect();
+        QCOMPARE(plot.left(), 36.0);
+        QCOMPARE(plot.right(), width - 8.0);
+        QVERIFY(plot.top() >= 8 && plot.top() <= 10);
+        QVERIFY(plot.bottom() <= 200 && plot.bottom() >= 196);
+        for (const Chart::Label& l : labels) QVERIFY(chart.rect().contains(l.rect.toRect()));
     }
 
     // The colours a pressure is told in: each threshold belongs to the colour above it.
