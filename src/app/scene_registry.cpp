@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/placeholder_screen.h"
+#include "ui/screens/main_menu_screen.h"
+#include "ui/screens/splash_screen.h"
 #include "ui/screens/research_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
@@ -37,6 +39,16 @@ SceneRegistry SceneRegistry::standard() {
             return new ui::ResearchScreen(game, path);
         },
         "the laboratory: researched share, the running project, the branch filter, technologies");
+    registry.add(
+        "scenes/splash",
+        [](Game&, const QString&) -> QWidget* { return new ui::SplashScreen; },
+        "the splash the game opens on: the icon, the title, three seconds or a tap");
+    registry.add(
+        "scenes/main_menu",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::MainMenuScreen(game, path);
+        },
+        "the main menu: the saved game or a first one, the goal, continue or a new game");
     return registry;
 }
 
