@@ -75,9 +75,16 @@ void SplashArt::set_glow_scale(qreal v) {
     update();
 }
 
+void SplashArt::set_fade(qreal v) {
+    fade_ = v;
+    update();
+}
+
 void SplashArt::paintEvent(QPaintEvent*) {
+    if (fade_ <= 0.0) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::min<qreal>(fade_, 1.0));
     const QPointF centre(SIDE / 2.0, SIDE / 2.0);
 
     // The glow: a disc filling the square, growing from its centre.
@@ -98,7 +105,7 @@ void SplashArt::paintEvent(QPaintEvent*) {
     const QPixmap& icon = app_icon_pixmap(side, devicePixelRatioF());
     // The icon turns and grows about its own centre.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setOpacity(std::clamp(icon_opacity_, 0.0, 1.0));
+    painter.setOpacity(std::clamp(icon_opacity_, 0.0, 1.0) * std::min<qreal>(fade_, 1.0));
     painter.translate(centre);
     painter.rotate(icon_rotation_ * 180.0 / std::numbers::pi);
     painter.scale(icon_scale_, icon_scale_);
@@ -218,9 +225,10 @@ void SplashScreen::build_animation() {
     intro_->addAnimation(step(this, "progress", 0.0, 1.0, 0.15, SPLASH_SECONDS - 0.25));
 }
 
-void SplashScreen::fade_label(KitLabel* label, const QColor& ink, qreal opacity) {
+void SplashScreen::fade_label(KitLabel* label, const QColor& ink, qreal opacity) const {
     if (!label) return;
-    label->set_color(UiTheme::with_alpha(ink, ink.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+    const qreal shown = std::clamp(opacity, 0.0, 1.0) * std::clamp(screen_opacity_, 0.0, 1.0);
+    label->set_color(UiTheme::with_alpha(ink, ink.alphaF() * shown));
 }
 
 void SplashScreen::set_title_opacity(qreal v) {
@@ -243,8 +251,17 @@ void SplashScreen::set_progress(qreal v) {
     if (bar_) bar_->set_progress(v, 1.0);
 }
 
-qreal SplashScreen::screen_opacity() const {
-    return fade_effect_ ? fade_effect_->opacity() : 1.0;
+void SplashScreen::set_screen_opacity(qreal v) {
+    screen_opacity_ = v;
+    if (art_) art_->set_fade(v);
+    fade_label(title_, title_ink_, title_opacity_);
+    fade_label(subtitle_, subtitle_ink_, subtitle_opacity_);
+    fade_label(hint_, hint_ink_, hint_opacity_);
+    if (bar_ && !bar_fade_) {
+        bar_fade_ = new QGraphicsOpacityEffect(bar_);
+        bar_->setGraphicsEffect(bar_fade_);
+    }
+    if (bar_fade_) bar_fade_->setOpacity(std::clamp(v, 0.0, 1.0));
 }
 
 bool SplashScreen::event(QEvent* event) {
@@ -268,10 +285,7 @@ void SplashScreen::finish() {
 }
 
 void SplashScreen::start_fade() {
-    fade_effect_ = new QGraphicsOpacityEffect(this);
-    fade_effect_->setOpacity(1.0);
-    setGraphicsEffect(fade_effect_);
-    fade_ = new QPropertyAnimation(fade_effect_, "opacity", this);
+    fade_ = new QPropertyAnimation(this, "screen_opacity", this);
     fade_->setStartValue(1.0);
     fade_->setEndValue(0.0);
     fade_->setDuration(FADE_MS);
@@ -292,22 +306,28 @@ void SplashScreen::freeze_at(double seconds) {
     enter();
     timer_.stop();
     const int at = std::max(0, ms(seconds));
-    // A stopped animation leaves its target alone; a paused one follows its current time.
-    if (intro_->state() != QAbstractAnimation::Paused) {
+    // A stopped animation leaves its target alone; a paused one follows its current time, but
+    // only forwards: a part that came to its end on the way has stopped. An earlier moment
+    // starts the whole over.
+    if (intro_->state() != QAbstractAnimation::Paused || at < intro_->currentTime()) {
+        intro_->stop();
         intro_->start();
         intro_->pause();
     }
-    intro_->setCurrentTime(std::min(at, intro_->totalDuration()));
+    // Held short of its end: an animation that reaches it stops, and a stopped one no longer
+    // follows its time.
+    intro_->setCurrentTime(std::min(at, intro_->totalDuration() - 1));
     if (seconds < SPLASH_SECONDS) return;
     if (!fade_) {
         finished_ = true;
         start_fade();
     }
     if (fade_->state() != QAbstractAnimation::Paused) {
+        fade_->stop();
         fade_->start();
         fade_->pause();
     }
-    fade_->setCurrentTime(std::min(at - ms(SPLASH_SECONDS), FADE_MS));
+    fade_->setCurrentTime(std::min(at - ms(SPLASH_SECONDS), FADE_MS - 1));
 }
 
 }  // namespace dvl::ui

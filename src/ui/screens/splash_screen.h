@@ -22,6 +22,7 @@ class SplashArt final : public QWidget {
     Q_PROPERTY(qreal icon_opacity READ icon_opacity WRITE set_icon_opacity)
     Q_PROPERTY(qreal icon_rotation READ icon_rotation WRITE set_icon_rotation)
     Q_PROPERTY(qreal glow_scale READ glow_scale WRITE set_glow_scale)
+    Q_PROPERTY(qreal fade READ fade WRITE set_fade)
 
   public:
     static constexpr int SIDE = 248;
@@ -34,6 +35,9 @@ class SplashArt final : public QWidget {
     // In radians.
     qreal icon_rotation() const { return icon_rotation_; }
     qreal glow_scale() const { return glow_scale_; }
+    // The whole square's opacity, for the screen's fade-out.
+    qreal fade() const { return fade_; }
+    void set_fade(qreal v);
     void set_icon_scale(qreal v);
     void set_icon_opacity(qreal v);
     void set_icon_rotation(qreal v);
@@ -47,6 +51,7 @@ class SplashArt final : public QWidget {
     qreal icon_opacity_ = 0.0;
     qreal icon_rotation_ = -0.1;
     qreal glow_scale_ = 0.7;
+    qreal fade_ = 1.0;
 };
 
 // The first screen: the icon, the title and the subtitle come up, a bar fills for three
@@ -58,6 +63,7 @@ class SplashScreen final : public QWidget {
     Q_PROPERTY(qreal subtitle_opacity READ subtitle_opacity WRITE set_subtitle_opacity)
     Q_PROPERTY(qreal hint_opacity READ hint_opacity WRITE set_hint_opacity)
     Q_PROPERTY(qreal progress READ progress WRITE set_progress)
+    Q_PROPERTY(qreal screen_opacity READ screen_opacity WRITE set_screen_opacity)
 
   public:
     static constexpr double SPLASH_SECONDS = 3.0;
@@ -93,7 +99,8 @@ class SplashScreen final : public QWidget {
     QParallelAnimationGroup* animation() const { return intro_; }
     const QTimer& timer() const { return timer_; }
     // The opacity of the whole screen: 1 until the fade.
-    qreal screen_opacity() const;
+    qreal screen_opacity() const { return screen_opacity_; }
+    void set_screen_opacity(qreal v);
 
   Q_SIGNALS:
     // The fade is over; in the game's window the main menu has been opened.
@@ -108,7 +115,7 @@ class SplashScreen final : public QWidget {
     void build_animation();
     void start_fade();
     void switch_to_menu();
-    static void fade_label(KitLabel* label, const QColor& ink, qreal opacity);
+    void fade_label(KitLabel* label, const QColor& ink, qreal opacity) const;
 
     bool entered_ = false;
     bool finished_ = false;
@@ -120,13 +127,16 @@ class SplashScreen final : public QWidget {
     KitLabel* hint_ = nullptr;
     KitProgress* bar_ = nullptr;
     QParallelAnimationGroup* intro_ = nullptr;
-    QPointer<QGraphicsOpacityEffect> fade_effect_;
+    // The bar fades through an effect of its own: a small one, where the whole screen's would
+    // draw the screen again into a picture of its size at every frame.
+    QPointer<QGraphicsOpacityEffect> bar_fade_;
     QPointer<QPropertyAnimation> fade_;
     QColor title_ink_, subtitle_ink_, hint_ink_;
     qreal title_opacity_ = 0.0;
     qreal subtitle_opacity_ = 0.0;
     qreal hint_opacity_ = 0.0;
     qreal progress_ = 0.0;
+    qreal screen_opacity_ = 1.0;
 };
 
 }  // namespace dvl::ui
