@@ -56,7 +56,9 @@ struct MenuGame {
 // Counts the paints a widget receives, to show what a frame really painted.
 class PaintTally final : public QObject {
   public:
-    explicit PaintTally(QWidget* watched) : watched_(watched) { watched_->installEventFilter(this); }
+    explicit PaintTally(QWidget* watched) : watched_(watched) {
+        watched_->installEventFilter(this);
+    }
     ~PaintTally() override { watched_->removeEventFilter(this); }
     PaintTally(const PaintTally&) = delete;
     PaintTally& operator=(const PaintTally&) = delete;

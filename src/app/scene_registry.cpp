@@ -6,8 +6,8 @@
 
 #include "app/placeholder_screen.h"
 #include "ui/screens/main_menu_screen.h"
-#include "ui/screens/splash_screen.h"
 #include "ui/screens/research_screen.h"
+#include "ui/screens/splash_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
 
@@ -40,8 +40,7 @@ SceneRegistry SceneRegistry::standard() {
         },
         "the laboratory: researched share, the running project, the branch filter, technologies");
     registry.add(
-        "scenes/splash",
-        [](Game&, const QString&) -> QWidget* { return new ui::SplashScreen; },
+        "scenes/splash", [](Game&, const QString&) -> QWidget* { return new ui::SplashScreen; },
         "the splash the game opens on: the icon, the title, three seconds or a tap");
     registry.add(
         "scenes/main_menu",

@@ -1,7 +1,7 @@
 // A helper process for the save-on-kill test: the game started as the application starts it,
 // entered through the splash and the main menu (continuing the save, or starting the first
-// game), played through its widgets as a player would in the morning (the product card opened from the
-// shelf list, its price and quantity buttons and its order button tapped in a seeded order, a
+// game), played through its widgets as a player would in the morning (the product card opened from
+// the shelf list, its price and quantity buttons and its order button tapped in a seeded order, a
 // tap every few tens of milliseconds), until it is killed. It prints one line on standard output
 // as it starts ("loaded FINGERPRINT", the game it resumed) and one after each tap ("step N
 // FINGERPRINT"), so that the test knows what the game held and when.

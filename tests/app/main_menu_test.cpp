@@ -81,8 +81,8 @@ class MainMenuTest : public QObject {
     void start_app() {
         device_ = std::make_unique<dvl::app::QtPlatform>(dir_->path().toStdString());
         game_ = std::make_unique<dvl::Game>(device_->platform());
-        window_ = std::make_unique<dvl::app::AppWindow>(*game_,
-                                                        dvl::app::SceneRegistry::standard());
+        window_ =
+            std::make_unique<dvl::app::AppWindow>(*game_, dvl::app::SceneRegistry::standard());
         window_->resize(412, 915);
         keeper_ = std::make_unique<dvl::app::SaveKeeper>(*game_, *window_);
         window_->show();

@@ -96,7 +96,8 @@ class SaveKeeperTest : public QObject {
             QVERIFY(played.save()->save_game());
             QVERIFY(played.save()->flush());
         }
-        QFile file(QString::fromStdString((device.platform().data_dir / "dvorlavka_save.json").string()));
+        QFile file(
+            QString::fromStdString((device.platform().data_dir / "dvorlavka_save.json").string()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         stored = file.readAll();
         file.close();

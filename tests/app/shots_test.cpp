@@ -1,6 +1,5 @@
 // dvorlavka-shots as scripts and CI run it: its refusals, its listing, and real pictures.
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -236,8 +236,9 @@ class ShotsTest : public QObject {
             << QStringList{"--scene", "scenes/splash", "--at", "1.2", "--size", "360x640"}
             << QSize(360, 640);
         QTest::newRow("menu, a save, new game asked")
-            << QStringList{"--scene",   "scenes/main_menu", "--script",
-                           DVL_TEST_DATA "/menu_day12.jsonl", "--overlay", "new_game_confirm"}
+            << QStringList{"--scene",   "scenes/main_menu",
+                           "--script",  DVL_TEST_DATA "/menu_day12.jsonl",
+                           "--overlay", "new_game_confirm"}
             << QSize(412, 915);
     }
 

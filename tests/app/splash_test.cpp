@@ -27,9 +27,7 @@ class SplashTest : public QObject {
     std::unique_ptr<dvl::app::AppWindow> window_;
     QElapsedTimer opened_;
 
-    SplashScreen* splash() const {
-        return qobject_cast<SplashScreen*>(window_->current_screen());
-    }
+    SplashScreen* splash() const { return qobject_cast<SplashScreen*>(window_->current_screen()); }
     void tap_window() {
         const QPoint at = window_->rect().center() + QPoint(0, 300);
         QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, at);
@@ -42,8 +40,8 @@ class SplashTest : public QObject {
         QVERIFY(dir_->isValid());
         device_ = std::make_unique<dvl::app::QtPlatform>(dir_->path().toStdString());
         game_ = std::make_unique<dvl::Game>(device_->platform());
-        window_ = std::make_unique<dvl::app::AppWindow>(*game_,
-                                                        dvl::app::SceneRegistry::standard());
+        window_ =
+            std::make_unique<dvl::app::AppWindow>(*game_, dvl::app::SceneRegistry::standard());
         window_->resize(412, 915);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -134,8 +132,8 @@ class SplashTest : public QObject {
         QTest::qWait(100);
         tap_window();
         QCOMPARE(window_->current_screen(), shown.data());
-        QVERIFY(QTest::qWaitFor([&] { return window_->current_path() == "scenes/main_menu"; },
-                                1500));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window_->current_path() == "scenes/main_menu"; }, 1500));
         QPointer<QWidget> menu = window_->current_screen();
         QCOMPARE(game_->state().data().return_scene, std::string("scenes/main_menu"));
         // Past the splash's three seconds: the same menu, built once.
@@ -151,8 +149,8 @@ class SplashTest : public QObject {
         QTest::qWait(2500);
         QCOMPARE(window_->current_path(), QString(SplashScreen::PATH));
         QVERIFY(!splash()->finished());
-        QVERIFY(QTest::qWaitFor([&] { return window_->current_path() == "scenes/main_menu"; },
-                                2500));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window_->current_path() == "scenes/main_menu"; }, 2500));
         QVERIFY(opened_.elapsed() >= 3000 + SplashScreen::FADE_MS - 20);
     }
 };

@@ -96,8 +96,10 @@ const QPixmap& app_icon_pixmap(int side, qreal dpr) {
 }
 
 QIcon app_icon() {
+    // The sizes a window's title bar and task bar show. A larger one would be drawn before the
+    // first frame for nothing: drawing the 512-pixel icon costs more than the rest of the splash.
     QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256, 512}) icon.addPixmap(app_icon_pixmap(side, 1.0));
+    for (int side : {16, 24, 32, 48, 64, 128}) icon.addPixmap(app_icon_pixmap(side, 1.0));
     return icon;
 }
 

@@ -15,7 +15,7 @@ void paint_app_icon(QPainter& painter, const QRectF& rect);
 // The icon `side` logical pixels square at that pixel ratio, drawn once per size and kept for
 // the run.
 const QPixmap& app_icon_pixmap(int side, qreal dpr);
-// The window's icon, at the sizes a desktop asks for.
+// The window's icon, at the sizes a title bar and a task bar show (16 to 128 pixels).
 QIcon app_icon();
 
 }  // namespace dvl::ui

@@ -28,7 +28,9 @@ MainMenuModel describe_main_menu(const SaveMeta& meta, double now, const QTimeZo
     MenuGoalModel& goal = m.goal;
     if (!meta.exists) {
         goal.title = "Первая прибыль";
-        goal.text = "Накопи 1 500 ₽ в кассе — хватит на закупку и первый спокойный день.";
+        goal.text =
+            "Накопи 1 500 ₽ в кассе — хватит на закупку и первый спокойный "
+            "день.";
         goal.progress = 0.0 / 1500.0;
         goal.line = "0 из 1 500 ₽";
         goal.reward = "Награда: новые товары и полки";
@@ -39,8 +41,8 @@ MainMenuModel describe_main_menu(const SaveMeta& meta, double now, const QTimeZo
         m.reputation = static_cast<int>(std::lround(meta.reputation));
         m.saved_at = saved_at_text(meta.saved_at, now, zone);
         goal.title = "Путь к сети";
-        goal.text = QString("Уровень %1 из 10. Открывай филиалы и обгоняй большие сети.")
-                        .arg(meta.level);
+        goal.text =
+            QString("Уровень %1 из 10. Открывай филиалы и обгоняй большие сети.").arg(meta.level);
         goal.progress = static_cast<double>(meta.level) / Econ::MAX_LEVEL;
         goal.line = QString("Уровень %1 из 10 · день %2").arg(meta.level).arg(meta.day);
         goal.reward = "Награда: своя сеть магазинов";

@@ -108,8 +108,8 @@ void MainMenuScreen::_show_banner_placeholder() {
 void MainMenuScreen::build_content(QVBoxLayout* content) {
     SaveMeta meta;
     if (SaveManager* save = game().save()) meta = save->get_save_meta();
-    model_ = describe_main_menu(meta, game().state().clock().unix_time(),
-                                QTimeZone::systemTimeZone());
+    model_ =
+        describe_main_menu(meta, game().state().clock().unix_time(), QTimeZone::systemTimeZone());
     content->setSpacing(14);
     _build_top_row(content);
     _build_logo(content);
@@ -118,8 +118,8 @@ void MainMenuScreen::build_content(QVBoxLayout* content) {
     _build_buttons(content);
     _build_features(content);
     _build_banner(content);
-    KitLabel* footer = UiFactory::label(footer_text(), 11, UiFactory::p("text_muted"),
-                                        Qt::AlignCenter, true);
+    KitLabel* footer =
+        UiFactory::label(footer_text(), 11, UiFactory::p("text_muted"), Qt::AlignCenter, true);
     footer->setObjectName("MenuFooter");
     content->addWidget(footer);
     // Room to scroll the content clear of the banner.
@@ -170,8 +170,8 @@ void MainMenuScreen::_build_save_card(QVBoxLayout* content) {
         QHBoxLayout* head = UiFactory::hbox(10);
         head->addWidget(UiFactory::label("СОХРАНЕНИЕ", 11, muted));
         head->addWidget(UiFactory::expander(), 1);
-        KitPanel* day = UiFactory::chip(QString("день %1").arg(model_.day), UiFactory::p("accent"),
-                                        true);
+        KitPanel* day =
+            UiFactory::chip(QString("день %1").arg(model_.day), UiFactory::p("accent"), true);
         day->setObjectName("MenuSaveDay");
         head->addWidget(day);
         card->body()->addLayout(head);
@@ -179,9 +179,9 @@ void MainMenuScreen::_build_save_card(QVBoxLayout* content) {
         figures->addLayout(figure("В кассе", money(model_.money), "primary", "MenuSaveMoney"), 1);
         figures->addLayout(
             figure("Уровень", QString::number(model_.level), "accent", "MenuSaveLevel"), 1);
-        figures->addLayout(figure("Репутация", QString::number(model_.reputation), "info",
-                                  "MenuSaveReputation"),
-                           1);
+        figures->addLayout(
+            figure("Репутация", QString::number(model_.reputation), "info", "MenuSaveReputation"),
+            1);
         card->body()->addLayout(figures);
         KitLabel* saved = UiFactory::label(model_.saved_at, 12, muted, Qt::AlignLeft, true);
         saved->setObjectName("MenuSavedAt");
@@ -193,9 +193,10 @@ void MainMenuScreen::_build_save_card(QVBoxLayout* content) {
         invite->addWidget(UiFactory::title("Маленькая точка.", 20));
         invite->addWidget(UiFactory::title("Большие планы.", 20));
         card->body()->addLayout(invite);
-        card->body()->addWidget(UiFactory::muted(
-            "Три полки, 1000 ₽ и один продавец. Закупите товар, откройте день и обгоните сети.",
-            15));
+        card->body()->addWidget(
+            UiFactory::muted("Три полки, 1000 ₽ и один продавец. Закупите товар, откройте день и "
+                             "обгоните сети.",
+                             15));
     }
     content->addWidget(card);
 }
@@ -259,9 +260,9 @@ void MainMenuScreen::_build_buttons(QVBoxLayout* content) {
 
 void MainMenuScreen::_build_features(QVBoxLayout* content) {
     QHBoxLayout* row = UiFactory::hbox(8);
-    for (KitPanel* stat : {UiFactory::stat("Категорий", "6", "primary"),
-                           UiFactory::stat("Соперника", "3", "accent"),
-                           UiFactory::stat("Технологий", "13", "info")}) {
+    for (KitPanel* stat :
+         {UiFactory::stat("Категорий", "6", "primary"), UiFactory::stat("Соперника", "3", "accent"),
+          UiFactory::stat("Технологий", "13", "info")}) {
         stat->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(stat, 1);
     }

@@ -33,9 +33,8 @@ int ms(double seconds) {
 
 // One property of `target` going from `from` to `to`, starting `start` seconds
 // into the intro and lasting `length` seconds.
-QAbstractAnimation* step(QObject* target, const char* property, qreal from, qreal to,
-                         double start, double length,
-                         QEasingCurve::Type easing = QEasingCurve::Linear) {
+QAbstractAnimation* step(QObject* target, const char* property, qreal from, qreal to, double start,
+                         double length, QEasingCurve::Type easing = QEasingCurve::Linear) {
     auto* change = new QPropertyAnimation(target, property);
     change->setStartValue(from);
     change->setEndValue(to);
