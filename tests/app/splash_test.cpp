@@ -29,7 +29,8 @@ class SplashTest : public QObject {
 
     SplashScreen* splash() const { return qobject_cast<SplashScreen*>(window_->current_screen()); }
     void tap_window() {
-        const QPoint at = window_->rect().center() + QPoint(0, 300);
+        // On the icon, which leaves the press to the screen.
+        const QPoint at = window_->rect().center() - QPoint(0, 60);
         QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, at);
     }
