@@ -3,6 +3,7 @@
 // left alone it goes to the menu after its three seconds.
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -144,6 +145,16 @@ class SplashTest : public QObject {
         QVERIFY(menu);
         QCOMPARE(window_->current_screen(), menu.data());
         QCOMPARE(window_->current_path(), QString("scenes/main_menu"));
+    }
+
+    void a_touch_leaves_it_too() {
+        static QPointingDevice* finger = QTest::createTouchDevice();
+        SplashScreen* shown = splash();
+        QTest::touchEvent(window_.get(), finger).press(0, window_->rect().center());
+        QTest::touchEvent(window_.get(), finger).release(0, window_->rect().center());
+        QVERIFY(shown->finished());
+        QVERIFY(QTest::qWaitFor([&] { return window_->current_path() == "scenes/main_menu"; },
+                                1500));
     }
 
     void left_alone_it_leaves_after_three_seconds() {
