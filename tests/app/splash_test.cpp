@@ -153,8 +153,8 @@ class SplashTest : public QObject {
         QTest::touchEvent(window_.get(), finger).press(0, window_->rect().center());
         QTest::touchEvent(window_.get(), finger).release(0, window_->rect().center());
         QVERIFY(shown->finished());
-        QVERIFY(QTest::qWaitFor([&] { return window_->current_path() == "scenes/main_menu"; },
-                                1500));
+        QVERIFY(
+            QTest::qWaitFor([&] { return window_->current_path() == "scenes/main_menu"; }, 1500));
     }
 
     void left_alone_it_leaves_after_three_seconds() {
