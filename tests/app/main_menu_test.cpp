@@ -174,12 +174,18 @@ class MainMenuTest : public QObject {
     }
 
     // No save at all: the button starts the game at once, saves it and opens the store; the
-    // banner's place was there in the menu and the banner goes with the menu.
+    // banner's place follows the banner in the menu, and the banner goes with the menu.
     void the_first_game_starts_without_a_question() {
         start_app();
         dvl::AdManager* ads = game_->ads();
         QVERIFY(ads->is_banner_visible());
-        QVERIFY(find("MenuBanner")->isVisible());
+        QWidget* banner = find("MenuBanner");
+        QVERIFY(banner->isVisible());
+        // The place follows the ad service's banner while the menu is shown.
+        ads->hide_banner();
+        QVERIFY(!banner->isVisible());
+        ads->show_banner("main_menu");
+        QVERIFY(banner->isVisible());
         tap("MenuStart");
         QVERIFY(!window_->findChild<QWidget*>("ConfirmDialog"));
         QCOMPARE(window_->current_path(), QString("scenes/store"));
