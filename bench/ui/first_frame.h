@@ -18,12 +18,17 @@ namespace dvl::bench {
 
 class FirstFrame final : public QObject {
   public:
-    explicit FirstFrame(QWidget& window) : QObject(&window), window_(window) {}
+    // `part`, when given, is what the frame must show: the frame ends at its first paint (or
+    // one of its children's) rather than at the first paint of anything in the window.
+    explicit FirstFrame(QWidget& window, QWidget* part = nullptr)
+        : QObject(&window), window_(window), part_(part) {}
     // Any widget's paint in the window: the frame is painted in one pass, and the window itself
     // gets no paint event when its screen covers it whole.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_ && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == &window_) {
+            static_cast<QWidget*>(watched)->window() == &window_ &&
+            (part_ == nullptr || part_ == watched ||
+             part_->isAncestorOf(static_cast<QWidget*>(watched)))) {
             seen_ = true;
             QTimer::singleShot(0, [] {
                 timespec now{};
@@ -39,11 +44,12 @@ class FirstFrame final : public QObject {
 
   private:
     QWidget& window_;
+    QWidget* part_;
     bool seen_ = false;
 };
 
-inline void end_at_first_frame(QWidget& window) {
-    QCoreApplication::instance()->installEventFilter(new FirstFrame(window));
+inline void end_at_first_frame(QWidget& window, QWidget* part = nullptr) {
+    QCoreApplication::instance()->installEventFilter(new FirstFrame(window, part));
 }
 
 }  // namespace dvl::bench

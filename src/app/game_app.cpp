@@ -6,11 +6,11 @@
 #include <QScreen>
 
 #include "app/app_window.h"
-#include "app/game_start.h"
 #include "app/qt_platform.h"
 #include "app/save_keeper.h"
 #include "app/scene_registry.h"
 #include "services/game.h"
+#include "ui/kit/app_icon.h"
 #include "ui/kit/font_set.h"
 
 namespace dvl::app {
@@ -38,10 +38,11 @@ int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& 
     // interface settings as it starts, so the first screen already has the player's theme.
     QtPlatform device;
     Game game(device.platform());
-    // Until the main menu offers a choice, the game goes on where the player left it.
-    resume_saved_game(game);
 
+    // The game in memory is a blank new one until the player continues or starts a game in
+    // the main menu.
     AppWindow window(game, SceneRegistry::standard());
+    window.setWindowIcon(ui::app_icon());
     QSize size(PHONE_WIDTH, PHONE_HEIGHT);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         // On a laptop lower than a phone the window keeps to the screen.

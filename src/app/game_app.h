@@ -6,9 +6,10 @@ class QWidget;
 
 namespace dvl::app {
 
-// Starts the game as the application does: the Qt application, the device, the game resumed
-// from its save, the window at a phone's size on the start screen; then runs the event loop
-// until the window is closed and answers the exit code. `shown`, when given, is called with
+// Starts the game as the application does: the Qt application, the device and the game, the
+// window at a phone's size on the splash (after it the main menu, which continues the save or
+// starts a new game); then runs the event loop until the window is closed and answers the
+// exit code. `shown`, when given, is called with
 // the window right after it is shown, before the event loop starts.
 int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& shown = {});
 

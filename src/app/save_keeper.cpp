@@ -5,13 +5,16 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "game/game_state.h"
 #include "services/game.h"
 #include "services/save_manager.h"
 
 namespace dvl::app {
 
 SaveKeeper::SaveKeeper(Game& game, QWidget& window) : game_(game), window_(&window) {
-    if (SaveManager* save = game_.save()) save->follow_changes();
+    GameState& state = game_.state();
+    loaded_ = state.game_loaded.connect([this] { follow(); });
+    started_ = state.new_game_started.connect([this] { follow(); });
     window.installEventFilter(this);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this,
@@ -39,6 +42,12 @@ bool SaveKeeper::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void SaveKeeper::follow() {
+    loaded_.disconnect();
+    started_.disconnect();
+    if (SaveManager* save = game_.save()) save->follow_changes();
 }
 
 void SaveKeeper::save_now() {

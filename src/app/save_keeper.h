@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/signal.h"
+
 class QWidget;
 
 namespace dvl {
@@ -11,8 +13,11 @@ class Game;
 
 namespace dvl::app {
 
-// Keeps the game on the disk while the application comes and goes. Every change is saved
-// within a second (SaveManager::follow_changes); what is still waiting for its second is
+// Keeps the game on the disk while the application comes and goes. From the moment a game is
+// in play (loaded, or started anew, after the keeper was made) every change is saved within a
+// second (SaveManager::follow_changes); before that the game in memory is the blank one the
+// state starts with, which must never replace the player's save (the main menu changes the
+// settings before the player has chosen a game). what is still waiting for its second is
 // written at once when the application goes to the background (suspended, hidden or inactive,
 // as a phone sends it away), when its window is hidden, minimised or closed, and when it quits.
 class SaveKeeper final : public QObject {
@@ -26,8 +31,12 @@ class SaveKeeper final : public QObject {
   private:
     void save_now();
 
+    void follow();
+
     Game& game_;
     QPointer<QWidget> window_;
+    Connection loaded_;
+    Connection started_;
 };
 
 }  // namespace dvl::app

@@ -6,7 +6,9 @@
 
 #include "app/placeholder_screen.h"
 #include "ui/screens/competitors_screen.h"
+#include "ui/screens/main_menu_screen.h"
 #include "ui/screens/research_screen.h"
+#include "ui/screens/splash_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/stats_screen.h"
 #include "ui/screens/store_screen.h"
@@ -56,6 +58,15 @@ SceneRegistry SceneRegistry::standard() {
             return new ui::CompetitorsScreen(game, path);
         },
         "the market: shares and pressure, the rival chains, the share chart, the campaign");
+    registry.add(
+        "scenes/splash", [](Game&, const QString&) -> QWidget* { return new ui::SplashScreen; },
+        "the splash the game opens on: the icon, the title, three seconds or a tap");
+    registry.add(
+        "scenes/main_menu",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::MainMenuScreen(game, path);
+        },
+        "the main menu: the saved game or a first one, the goal, continue or a new game");
     return registry;
 }
 

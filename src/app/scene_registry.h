@@ -13,8 +13,8 @@ class Game;
 
 namespace dvl::app {
 
-// Where the application opens until the splash and the main menu exist.
-inline const QString START_SCENE = QStringLiteral("scenes/store");
+// Where the application opens: the splash, which gives way to the main menu.
+inline const QString START_SCENE = QStringLiteral("scenes/splash");
 
 // Builds a fresh, unattached screen for its path on the running game.
 using SceneFactory = std::function<QWidget*(Game& game, const QString& path)>;

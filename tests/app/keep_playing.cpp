@@ -1,6 +1,7 @@
 // A helper process for the save-on-kill test: the game started as the application starts it,
-// played through its widgets as a player would in the morning (the product card opened from the
-// shelf list, its price and quantity buttons and its order button tapped in a seeded order, a
+// entered through the splash and the main menu (continuing the save, or starting the first
+// game), played through its widgets as a player would in the morning (the product card opened from
+// the shelf list, its price and quantity buttons and its order button tapped in a seeded order, a
 // tap every few tens of milliseconds), until it is killed. It prints one line on standard output
 // as it starts ("loaded FINGERPRINT", the game it resumed) and one after each tap ("step N
 // FINGERPRINT"), so that the test knows what the game held and when.
@@ -25,6 +26,7 @@
 #include "game/serialize.h"
 #include "services/game.h"
 #include "ui/kit/painted_card.h"
+#include "ui/kit/tutorial_overlay.h"
 
 namespace {
 
@@ -70,9 +72,28 @@ class Player {
     Player(dvl::app::AppWindow& window, unsigned seed, int close_after)
         : window_(window), pick_(seed), close_after_(close_after) {}
 
+    // Through the splash (a tap) and the main menu (its continue, or the first game's start),
+    // past the tutorial a new game opens with, into the store.
     void start() {
-        tell("loaded " + std::to_string(fingerprint(window_.game().state())));
-        next();
+        const QString path = window_.current_path();
+        QWidget* screen = window_.current_screen();
+        if (path == "scenes/splash") {
+            tap(window_, window_.rect().center());
+        } else if (path == "scenes/main_menu") {
+            QAbstractButton* go = card_button("MenuContinue");
+            if (!go) go = card_button("MenuStart");
+            if (go) tap(window_, go->mapTo(&window_, go->rect().center()));
+        } else if (path == "scenes/store" && screen) {
+            auto* tutorial = screen->findChild<dvl::ui::TutorialOverlay*>();
+            if (!tutorial) {
+                tell("loaded " + std::to_string(fingerprint(window_.game().state())));
+                next();
+                return;
+            }
+            if (QAbstractButton* close = tutorial->close_button(); shown(close))
+                tap(window_, close->mapTo(&window_, close->rect().center()));
+        }
+        QTimer::singleShot(20, &window_, [this] { start(); });
     }
 
   private:

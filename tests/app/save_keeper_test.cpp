@@ -1,6 +1,7 @@
 // The game's changes reach the disk at once, not a second later, when the application goes to
 // the background or its window is hidden, minimised or closed.
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -46,6 +47,8 @@ class SaveKeeperTest : public QObject {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         dvl::app::SaveKeeper keeper(game, window);
+        // The player starts a game in the main menu.
+        game.state().new_game(5);
         dvl::SaveManager& save = *game.save();
         int saves = 0;
         dvl::Connection counting = save.saved_successfully.connect([&saves] { ++saves; });
@@ -78,6 +81,49 @@ class SaveKeeperTest : public QObject {
         Q_EMIT app->applicationStateChanged(Qt::ApplicationSuspended);
         QVERIFY(save.flush());
         QCOMPARE(saves, 2);
+    }
+
+    // Until the player continues or starts a game, the game in memory is the blank one the
+    // state begins with: what changes it (the menu's theme switch) never replaces the save on
+    // the disk, not even when the window goes. A game loaded from the menu is followed again.
+    void the_blank_game_before_a_choice_never_replaces_the_save() {
+        QTemporaryDir dir;
+        dvl::app::QtPlatform device(dir.path().toStdString());
+        QByteArray stored;
+        {
+            dvl::Game played(device.platform());
+            played.state().new_game(9);
+            QVERIFY(played.save()->save_game());
+            QVERIFY(played.save()->flush());
+        }
+        QFile file(
+            QString::fromStdString((device.platform().data_dir / "dvorlavka_save.json").string()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        stored = file.readAll();
+        file.close();
+
+        dvl::Game game(device.platform());
+        QWidget window;
+        window.resize(200, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        dvl::app::SaveKeeper keeper(game, window);
+        dvl::SettingsRecord settings = game.state().data().settings;
+        settings.theme = settings.theme == "dark" ? "light" : "dark";
+        game.state().set_settings(settings);
+        QTest::qWait(50);
+        window.close();
+        QVERIFY(game.save()->flush());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), stored);
+        file.close();
+
+        QVERIFY(game.save()->load_game());
+        const auto [low, high] = game.state().price_bounds("milk");
+        game.state().set_price("milk", std::round((low + high) * 5.0) / 10.0);
+        Q_EMIT qApp->applicationStateChanged(Qt::ApplicationSuspended);
+        QVERIFY(game.save()->flush());
+        QCOMPARE(saved_price(*game.save()), std::round((low + high) * 5.0) / 10.0);
     }
 };
 

@@ -93,7 +93,7 @@ class SceneRouterTest : public QObject {
         window_->show();
         QVERIFY(window_->replace_scene(dvl::app::START_SCENE));
         QCOMPARE(game_->state().data().settings.theme, std::string("light"));
-        QCOMPARE(screen()->palette().color(QPalette::WindowText),
+        QCOMPARE(window_->current_screen()->palette().color(QPalette::WindowText),
                  dvl::ui::UiTheme::color("text", dvl::ui::UiTheme::LIGHT));
     }
 
@@ -141,7 +141,7 @@ class SceneRouterTest : public QObject {
     void unknown_path_opens_nothing_and_warns() {
         QVERIFY(window_->replace_scene("scenes/store"));
         QPointer<QWidget> shown = window_->current_screen();
-        for (const char* path : {"scenes/nowhere", "", "scenes/main_menu", "scenes/store/"}) {
+        for (const char* path : {"scenes/nowhere", "", "scenes/store/"}) {
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no screen is registered for"));
             QVERIFY(!window_->replace_scene(path));
             QCOMPARE(window_->current_screen(), shown.data());
@@ -176,7 +176,7 @@ class SceneRouterTest : public QObject {
     // The bottom bar, the header's settings button and the back button go through the kit's
     // navigation to this window.
     void tabs_settings_and_back_navigate_through_the_window() {
-        QVERIFY(window_->replace_scene(dvl::app::START_SCENE));
+        QVERIFY(window_->replace_scene(UiFactory::STORE_SCENE));
         click(screen(), "nav_suppliers");
         QCOMPARE(window_->current_path(), QString("scenes/suppliers"));
         QCOMPARE(return_scene(), std::string("scenes/store"));
@@ -252,7 +252,7 @@ class SceneRouterTest : public QObject {
     }
 
     void escape_closes_the_tutorial_and_leaves_the_report() {
-        QVERIFY(window_->replace_scene(dvl::app::START_SCENE));
+        QVERIFY(window_->replace_scene(UiFactory::STORE_SCENE));
         destroy_discarded();
         QVERIFY(child(screen(), "TutorialOverlay"));
         QTest::keyClick(window_.get(), Qt::Key_Escape);

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -60,8 +61,14 @@ class ShotsTest : public QObject {
         const QString out = "refused.png";
         QTest::newRow("unknown scene") << QStringList{"--scene", "scenes/nowhere", "--out", out}
                                        << "unknown scene \"scenes/nowhere\"";
-        QTest::newRow("menu not yet")
-            << QStringList{"--scene", "scenes/main_menu", "--out", out} << "unknown scene";
+        QTest::newRow("a moment of a still scene")
+            << QStringList{"--scene", "scenes/main_menu", "--at", "1", "--out", out}
+            << "--at holds the splash still";
+        for (const char* at : {"-0.5", "3.5", "soon"}) {
+            QTest::newRow(qPrintable(QString("at %1").arg(at)))
+                << QStringList{"--scene", "scenes/splash", "--at", at, "--out", out}
+                << "bad moment";
+        }
         QTest::newRow("unknown overlay")
             << QStringList{"--scene", "scenes/store", "--overlay", "popup", "--out", out}
             << "unknown overlay \"popup\"";
@@ -127,6 +134,9 @@ class ShotsTest : public QObject {
             << QStringList{"--scene",         "scenes/staff", "--overlay",
                            "dismiss_confirm", "--script",     file("no_staff.jsonl")}
             << "the overlay \"dismiss_confirm\" cannot open here: the store has no employees";
+        QTest::newRow("new game asked without a save")
+            << QStringList{"--scene", "scenes/main_menu", "--overlay", "new_game_confirm"}
+            << "the overlay \"new_game_confirm\" cannot open here: there is no save to replace";
     }
 
     void refuses_an_overlay_that_does_not_fit() {
@@ -222,6 +232,33 @@ class ShotsTest : public QObject {
             << QStringList{"--scene", "scenes/research", "--theme", "light", "--script",
                            DVL_TEST_DATA "/research_developed.jsonl", "--size", "412x2400"}
             << QSize(412, 2400);
+        QTest::newRow("splash, a moment, small phone")
+            << QStringList{"--scene", "scenes/splash", "--at", "1.2", "--size", "360x640"}
+            << QSize(360, 640);
+        QTest::newRow("menu, a save, new game asked")
+            << QStringList{"--scene",   "scenes/main_menu",
+                           "--script",  DVL_TEST_DATA "/menu_day12.jsonl",
+                           "--overlay", "new_game_confirm"}
+            << QSize(412, 915);
+    }
+
+    // The splash is pictured at the moment asked for: at the start its title has not come up,
+    // two seconds in it has.
+    void the_splash_is_pictured_at_its_moment() {
+        const QString early = file("splash_early.png"), later = file("splash_later.png");
+        QCOMPARE(shots({"--scene", "scenes/splash", "--at", "0", "--out", early}, headless()).code,
+                 0);
+        QCOMPARE(shots({"--scene", "scenes/splash", "--at", "2", "--out", later}, headless()).code,
+                 0);
+        const QImage before(early), after(later);
+        // Across the title's line, under the art square.
+        double brightest_before = 0.0, brightest_after = 0.0;
+        for (int x = 100; x < 312; ++x) {
+            brightest_before = std::max(brightest_before, brightness(before.pixel(x, 538)));
+            brightest_after = std::max(brightest_after, brightness(after.pixel(x, 538)));
+        }
+        QVERIFY2(brightest_before < 0.3, qPrintable(QString::number(brightest_before)));
+        QVERIFY2(brightest_after > 0.8, qPrintable(QString::number(brightest_after)));
     }
 
     void renders_a_picture_of_the_asked_size() {

@@ -5,9 +5,11 @@
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
+#include "services/save_manager.h"
 #include "ui/kit/tutorial_overlay.h"
 #include "ui/kit/ui_factory.h"
 #include "ui/screens/day_report.h"
+#include "ui/screens/main_menu_screen.h"
 #include "ui/screens/product_card.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
@@ -20,6 +22,7 @@ namespace {
 const QString STORE = "scenes/store";
 const QString STAFF = "scenes/staff";
 const QString SUPPLIERS = "scenes/suppliers";
+const QString MAIN_MENU = "scenes/main_menu";
 
 ui::StoreScreen* store_of(QWidget* screen) {
     return qobject_cast<ui::StoreScreen*>(screen);
@@ -145,6 +148,19 @@ const std::vector<ShotOverlay>& shot_overlays() {
                  for (int n = 0; n < presses[i]; ++n)
                      lines[i]->trigger(lines[i]->action_index("plus"));
              }
+             return QString();
+         }},
+        // Only a save on the disk is asked about; without one the button starts the game.
+        {"new_game_confirm",
+         "the confirmation of a new game over a save (over scenes/main_menu; a script that "
+         "saves)",
+         MAIN_MENU, 0,
+         [](QWidget* screen, Game& game) {
+             auto* menu = qobject_cast<ui::MainMenuScreen*>(screen);
+             if (!menu) return QString("the screen is not the main menu");
+             if (!game.save() || !game.save()->has_save())
+                 return QString("there is no save to replace");
+             if (!menu->ask_new_game()) return QString("no confirmation came up");
              return QString();
          }},
     };

@@ -57,9 +57,10 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
     const QCommandLineOption size("size", "", "WxH");
     const QCommandLineOption out("out", "", "file");
     const QCommandLineOption scroll("scroll", "", "pixels");
+    const QCommandLineOption at("at", "", "seconds");
     const QCommandLineOption list("list");
     const QCommandLineOption help(QStringList{"help", "h"});
-    parser.addOptions({scene, theme, script, overlay, size, out, scroll, list, help});
+    parser.addOptions({scene, theme, script, overlay, size, out, scroll, at, list, help});
     // QCommandLineParser wants the program's name first.
     if (!parser.parse(QStringList{"dvorlavka-shots"} + args)) return refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty()) {
@@ -113,6 +114,20 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
                               .arg(parser.value(scroll)));
         }
     }
+    if (parser.isSet(at)) {
+        if (options.scene != SPLASH_SCENE) {
+            return refuse(QString("--at holds the splash still; %1 has no animation to hold")
+                              .arg(options.scene));
+        }
+        bool number = false;
+        const double seconds = parser.value(at).toDouble(&number);
+        if (!number || !(seconds >= 0.0 && seconds <= MAX_AT)) {
+            return refuse(QString("bad moment \"%1\"; write seconds from 0 to %2")
+                              .arg(parser.value(at))
+                              .arg(MAX_AT));
+        }
+        options.at = seconds;
+    }
     if (parser.isSet(script)) options.script = parser.value(script);
     if (!parser.isSet(out) || parser.value(out).isEmpty()) {
         return refuse("--out FILE.png is missing");
@@ -124,8 +139,8 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
 QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overlays) {
     return QString(
                "Usage: dvorlavka-shots --scene PATH [--theme dark|light] [--script PREP.jsonl]\n"
-               "                       [--overlay NAME] [--size WxH] [--scroll PIXELS] --out "
-               "FILE.png\n"
+               "                       [--overlay NAME] [--size WxH] [--scroll PIXELS]\n"
+               "                       [--at SECONDS] --out FILE.png\n"
                "       dvorlavka-shots --list | --help\n"
                "\n"
                "Renders one screen of the game, without a display, to a PNG file.\n"
@@ -139,13 +154,16 @@ QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overla
                "                   not fit the scene or the prepared game is refused\n"
                "  --size WxH       the window in logical pixels, each side %1 to %2; 412x915\n"
                "  --scroll PIXELS  scrolls the screen's page down that far first (0)\n"
+               "  --at SECONDS     scenes/splash only: the moment of its animation, 0 to %5\n"
+               "                   (past 3 its fade-out); 3 when not given\n"
                "  --out FILE       where to write the PNG\n"
                "  --list           print the scenes and overlays\n"
                "\n"
                "Scenes:\n%3\nOverlays:\n%4")
         .arg(MIN_SIDE)
         .arg(MAX_SIDE)
-        .arg(table(scenes), table(overlays));
+        .arg(table(scenes), table(overlays))
+        .arg(MAX_AT);
 }
 
 QString listing(const std::vector<Named>& scenes, const std::vector<Named>& overlays) {

@@ -26,6 +26,8 @@ struct ShotOptions {
     QSize size{412, 915};
     // How far down the screen's page is scrolled, in pixels (as far as it goes).
     int scroll = 0;
+    // The moment of the splash's animation to picture, in seconds from its start.
+    std::optional<double> at;
     QString out;
 };
 
@@ -34,6 +36,10 @@ struct ParsedShotOptions {
     // Why the arguments were refused, as one line for the user.
     QString error;
 };
+
+// The splash's scene, the only one with --at, and the last moment it shows (its fade's end).
+inline const QString SPLASH_SCENE = QStringLiteral("scenes/splash");
+inline constexpr double MAX_AT = 3.28;
 
 // Smallest and largest side of a picture, in logical pixels.
 inline constexpr int MIN_SIDE = 160;

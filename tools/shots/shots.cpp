@@ -30,6 +30,7 @@
 #include "ui/kit/settle.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/tutorial_overlay.h"
+#include "ui/screens/splash_screen.h"
 
 namespace dvl::shots {
 
@@ -179,6 +180,11 @@ int run(const QStringList& args) {
     for (ui::TutorialOverlay* tutorial :
          window.current_screen()->findChildren<ui::TutorialOverlay*>()) {
         delete tutorial;
+    }
+    // The splash is pictured at one moment of its animation, held still.
+    if (auto* splash = qobject_cast<ui::SplashScreen*>(window.current_screen())) {
+        splash->freeze_at(options.at.value_or(ui::SplashScreen::SPLASH_SECONDS));
+        settle(*session, 0);
     }
     if (options.scroll > 0) {
         if (auto* screen = qobject_cast<ui::BaseScreen*>(window.current_screen());

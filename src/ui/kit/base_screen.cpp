@@ -80,8 +80,9 @@ void BaseScreen::build_shell() {
     }
     const QMargins inset = UiFactory::safe_insets(this);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14 + inset.left(), 8 + inset.top(), 14 + inset.right(),
-                               6 + inset.bottom());
+    const QMargins margins = screen_margins();
+    column->setContentsMargins(margins.left() + inset.left(), margins.top() + inset.top(),
+                               margins.right() + inset.right(), margins.bottom() + inset.bottom());
     column->setSpacing(10);
     if (has_header()) column->addWidget(build_header());
     scroll_ = UiFactory::scroll();

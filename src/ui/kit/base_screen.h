@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -54,6 +55,8 @@ class BaseScreen : public QWidget {
     virtual QString get_screen_subtitle() const { return {}; }
     virtual bool has_header() const { return true; }
     virtual bool has_back_button() const { return false; }
+    // The screen's margins inside the safe area, around its header, page and bottom bar.
+    virtual QMargins screen_margins() const { return {14, 8, 14, 6}; }
     // Fills the page column (spacing 12) inside the scroll area.
     virtual void build_content(QVBoxLayout* content) { (void)content; }
     // Brings the shown values up to date.

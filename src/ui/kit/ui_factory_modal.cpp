@@ -89,11 +89,16 @@ Sheet* UiFactory::confirm(QWidget* parent, const QString& title_text, const QStr
     heading->setWordWrap(true);
     dialog->body()->addWidget(heading);
     dialog->body()->addWidget(muted(body_text, 16));
-    QHBoxLayout* row = hbox(10);
     KitButton* cancel = button(cancel_text, "ghost", 50, 17);
     KitButton* ok = button(confirm_text, danger ? "danger" : "primary", 50, 17);
     cancel->setObjectName("ConfirmCancel");
     ok->setObjectName("ConfirmOk");
+    // Side by side, of one width, when both captions fit whole (a narrow phone may not have
+    // the room), else one above the other.
+    const int inner = std::max(330, parent->width() - 32) - 2 * std::max(0, dialog->box().margin);
+    const bool side_by_side =
+        2 * std::max(cancel->sizeHint().width(), ok->sizeHint().width()) + 10 <= inner;
+    QBoxLayout* row = side_by_side ? static_cast<QBoxLayout*>(hbox(10)) : vbox(10);
     for (KitButton* b : {cancel, ok}) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->addWidget(b, 1);
