@@ -94,6 +94,33 @@ class StepperTest : public QObject {
         press(s->plus_button());
         QCOMPARE(label_color(s->value_label()), UiTheme::color("primary"));
     }
+
+    // The painted form closes its buttons where the widget does and steps the same way.
+    void the_painted_pieces_follow_the_widgets_rules() {
+        struct Case {
+            int value, min, max;
+            bool minus, plus;
+        };
+        for (const Case& c : {Case{0, 0, 500, false, true}, Case{250, 0, 500, true, true},
+                              Case{500, 0, 500, true, false}, Case{3, 3, 3, false, false}}) {
+            const std::vector<CardItem> pieces =
+                Stepper::card_pieces(c.value, c.min, c.max, QString::number(c.value),
+                                     UiFactory::p("text"), "Кефир");
+            QCOMPARE(pieces.size(), std::size_t(3));
+            QCOMPARE(pieces[0].button.id, QString("minus"));
+            QCOMPARE(pieces[2].button.id, QString("plus"));
+            QCOMPARE(pieces[0].button.enabled, c.minus);
+            QCOMPARE(pieces[2].button.enabled, c.plus);
+            QCOMPARE(pieces[0].button.accessible_name, QString("Уменьшить: Кефир"));
+            Stepper widget(c.min, c.max, 10, c.value);
+            QCOMPARE(widget.minus_button()->isEnabled(), c.minus);
+            QCOMPARE(widget.plus_button()->isEnabled(), c.plus);
+        }
+        QCOMPARE(Stepper::stepped(490, 10, 0, 500), 500);
+        QCOMPARE(Stepper::stepped(500, 10, 0, 500), 500);
+        QCOMPARE(Stepper::stepped(0, -10, 0, 500), 0);
+        QCOMPARE(Stepper::stepped(5, -10, 0, 500), 0);
+    }
 };
 
 QTEST_MAIN(StepperTest)

@@ -48,6 +48,28 @@ Stepper::Stepper(int min, int max, int step, int value, Format format, QWidget* 
     show_value();
 }
 
+std::vector<CardItem> Stepper::card_pieces(int value, int min, int max, const QString& text,
+                                           const QColor& tint, const QString& what) {
+    CardButton minus = CardButton::of("minus", "−", "secondary");
+    CardButton plus = CardButton::of("plus", "+", "secondary");
+    minus.square = plus.square = true;
+    minus.enabled = value > min;
+    plus.enabled = value < max;
+    minus.accessible_name = what.isEmpty() ? QString("Уменьшить") : "Уменьшить: " + what;
+    plus.accessible_name = what.isEmpty() ? QString("Увеличить") : "Увеличить: " + what;
+    CardText shown{text, VALUE_FONT, tint, false, false, "Quantity"};
+    shown.align = Qt::AlignHCenter;
+    CardItem figure = CardItem::of_texts({std::move(shown)}, 1, 0);
+    // As wide as the widget's value, so the buttons stay put as the value changes.
+    figure.min_width = VALUE_MIN_W;
+    return {CardItem::of_button(std::move(minus)), std::move(figure),
+            CardItem::of_button(std::move(plus))};
+}
+
+int Stepper::stepped(int value, int delta, int min, int max) {
+    return std::clamp(value + delta, min, std::max(min, max));
+}
+
 void Stepper::set_value(int value) {
     const int v = std::clamp(value, min_, max_);
     if (v == value_) return;

@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QWidget>
 #include <functional>
+#include <vector>
+
+#include "ui/kit/painted_card.h"
 
 namespace dvl::ui {
 
@@ -36,6 +39,15 @@ class Stepper : public QWidget {
     void set_format(Format format);
     // The value's colour for each value; without one it is the theme's text colour.
     void set_tint(Tint tint);
+
+    // The same control drawn inside a painted card, for a list of many (one widget a card
+    // instead of four): "−", the value and "+" as three pieces of a card row, the buttons with
+    // the actions "minus" and "plus", each closed at its end of the range as the widget's are.
+    // `what` names the value for the accessible names ("Уменьшить: Кефир").
+    static std::vector<CardItem> card_pieces(int value, int min, int max, const QString& text,
+                                             const QColor& tint, const QString& what);
+    // The value after one press of a step (`delta` is −step or +step), held inside the range.
+    static int stepped(int value, int delta, int min, int max);
 
     KitButton* minus_button() const { return minus_; }
     KitButton* plus_button() const { return plus_; }

@@ -17,6 +17,7 @@
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/rewarded.h"
 #include "ui/kit/section.h"
+#include "ui/kit/stepper.h"
 #include "ui/kit/text.h"
 #include "ui/kit/ui_factory.h"
 
@@ -320,31 +321,16 @@ CardModel SuppliersScreen::_order_line_card(const OrderLineModel& l, int qty) {
                               UiFactory::p("accent"), true, false, "UnitPrice"}},
                             1, 0)}));
 
-    CardButton minus = CardButton::of("minus", "−", "secondary");
-    CardButton plus = CardButton::of("plus", "+", "secondary");
-    minus.square = plus.square = true;
-    minus.enabled = qty > 0;
-    plus.enabled = qty < QTY_MAX;
-    minus.accessible_name = QString("Уменьшить: %1").arg(qs(l.title));
-    plus.accessible_name = QString("Увеличить: %1").arg(qs(l.title));
-    CardText value{QString::number(qty),
-                   16,
-                   UiFactory::p(qty > 0 ? "primary" : "text_dim"),
-                   false,
-                   false,
-                   "Quantity"};
-    value.align = Qt::AlignHCenter;
-    CardItem figure = CardItem::of_texts({std::move(value)}, 1, 0);
-    // As wide as the widest quantity, so the buttons stay put as it changes.
-    figure.min_width = 52;
-    card.rows.push_back(
-        row_of({CardItem::of_texts({line(QString("Остаток %1 · срок %2")
-                                             .arg(l.stock)
-                                             .arg(count_text(l.shelf_life, "день", "дня", "дней")),
-                                         12, UiFactory::p("text_dim"), "OrderLineStock")}),
-                CardItem::of_button(std::move(minus)), std::move(figure),
-                CardItem::of_button(std::move(plus))},
-               6));
+    std::vector<CardItem> row = {
+        CardItem::of_texts({line(QString("Остаток %1 · срок %2")
+                                     .arg(l.stock)
+                                     .arg(count_text(l.shelf_life, "день", "дня", "дней")),
+                                 12, UiFactory::p("text_dim"), "OrderLineStock")})};
+    for (CardItem& piece :
+         Stepper::card_pieces(qty, 0, QTY_MAX, QString::number(qty),
+                              UiFactory::p(qty > 0 ? "primary" : "text_dim"), qs(l.title)))
+        row.push_back(std::move(piece));
+    card.rows.push_back(row_of(std::move(row), 6));
     return card;
 }
 
@@ -416,7 +402,7 @@ void SuppliersScreen::_step(std::size_t index, int delta) {
     const auto& [model, card] = lines_[index];
     const int* had = quantities_.find(model.product_id);
     const int was = had ? *had : 0;
-    const int qty = std::clamp(was + delta, 0, QTY_MAX);
+    const int qty = Stepper::stepped(was, delta, 0, QTY_MAX);
     if (qty == was) return;
     if (qty > 0)
         quantities_.insert_or_assign(model.product_id, qty);
