@@ -1,6 +1,5 @@
 // dvorlavka-icon SIZE PATH: writes the game's icon, as the game paints it, SIZE pixels square
 // to a PNG file. The build makes the installed icons with it.
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
@@ -21,9 +20,7 @@ int main(int argc, char** argv) {
                      argv[1]);
         return 2;
     }
-    // The build may run where there is no display; the icon needs none.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Shapes painted into an image need no application object, and so no display.
     QImage image(static_cast<int>(side), static_cast<int>(side),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
