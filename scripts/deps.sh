@@ -7,6 +7,11 @@ packages=(
     nlohmann-json3-dev libfmt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev
+    # Qt SVG draws the scalable icon in its test against the painted one.
+    qt6-svg-dev
+    # The package: dpkg-shlibdeps names the libraries it depends on, and the desktop entry is
+    # checked by the freedesktop validator.
+    dpkg-dev desktop-file-utils
     fonts-roboto fonts-noto-core fonts-dejavu-core
     # The game's signs (＋ and the like) are full-width forms, which only a fallback font has.
     fonts-droid-fallback

@@ -4,11 +4,14 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <cstdio>
 
 #include "app/app_window.h"
 #include "app/qt_platform.h"
 #include "app/save_keeper.h"
 #include "app/scene_registry.h"
+#include "app/start_options.h"
+#include "app_version.h"
 #include "services/game.h"
 #include "ui/kit/app_icon.h"
 #include "ui/kit/font_set.h"
@@ -24,6 +27,16 @@ constexpr int PHONE_HEIGHT = 915;
 }  // namespace
 
 int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& shown) {
+    // Answered before the Qt application exists, so that they need no display.
+    const StartOptions options = read_start_options(argc, argv);
+    if (options.version) {
+        std::printf("dvorlavka %s\n", APP_VERSION);
+        return 0;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(start_usage()), stdout);
+        return 0;
+    }
     // Phones scale by fractions (2.625 and the like); keep them rather than rounding.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
@@ -33,6 +46,11 @@ int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& 
     QApplication::setOrganizationName("Dvorlavka");
     QApplication::setApplicationName("dvorlavka");
     QApplication::setApplicationDisplayName("Дворлавка");
+    QApplication::setApplicationVersion(APP_VERSION);
+    // The desktop entry the window belongs to, for its icon and name in a task bar.
+    QGuiApplication::setDesktopFileName("dvorlavka");
+    QuitAfterSplash quit_after_splash;
+    if (options.quit_after_splash) app.installEventFilter(&quit_after_splash);
 
     // The game and its services exist before the first screen: the save service reads the
     // interface settings as it starts, so the first screen already has the player's theme.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QtGlobal>
 
+#include "app_version.h"
 #include "game/action_result.h"
 #include "game/game_state.h"
 #include "services/ad_manager.h"
@@ -65,7 +66,7 @@ MainMenuScreen::~MainMenuScreen() {
 }
 
 QString MainMenuScreen::footer_text() {
-    return QStringList{VERSION, QStringLiteral("Qt %1").arg(qVersion()),
+    return QStringList{QStringLiteral("v%1").arg(APP_VERSION), QStringLiteral("Qt %1").arg(qVersion()),
                        "данные хранятся на устройстве"}
         .join(" • ");
 }
