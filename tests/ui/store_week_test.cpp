@@ -11,6 +11,7 @@
 #include "core/econ.h"
 #include "game/game_state.h"
 #include "services/economy_manager.h"
+#include "support/player_taps.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/screens/day_report.h"
 #include "ui/screens/product_card.h"
@@ -19,65 +20,6 @@
 
 using namespace dvl::ui;
 using namespace dvl::ui::test;
-
-namespace {
-
-bool shown(const QWidget* w) {
-    return w != nullptr && w->isVisibleTo(w->window()) && w->isVisible();
-}
-
-// The topmost layer the player can touch: the last modal layer or product card still shown,
-// otherwise the screen itself.
-QWidget* top_layer(QWidget* screen) {
-    QWidget* top = screen;
-    for (QWidget* child : screen->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const bool layer =
-            child->objectName() == "ModalLayer" || qobject_cast<ProductCard*>(child) != nullptr;
-        if (layer && shown(child)) top = child;
-    }
-    return top;
-}
-
-// What the player taps: a button, or an action painted on a card (its index), with the place
-// to tap relative to `widget`.
-struct Target {
-    QWidget* widget = nullptr;
-    QRect rect;
-    bool enabled = false;
-};
-
-// The shown button or painted action with exactly this caption on the topmost layer; an empty
-// target when there is none.
-Target button_on_top(QWidget* screen, const QString& text) {
-    QWidget* layer = top_layer(screen);
-    for (QAbstractButton* b : layer->findChildren<QAbstractButton*>()) {
-        if (shown(b) && b->text() == text) return {b, b->rect(), b->isEnabled()};
-    }
-    for (PaintedCard* card : layer->findChildren<PaintedCard*>()) {
-        if (!shown(card)) continue;
-        for (int i = 0; i < card->action_count(); ++i) {
-            if (card->action(i).text == text)
-                return {card, card->action_rect(i), card->action(i).enabled};
-        }
-    }
-    return {};
-}
-
-bool label_shown(QWidget* root, const QString& text) {
-    for (QLabel* l : root->findChildren<QLabel*>()) {
-        if (shown(l) && l->text() == text) return true;
-    }
-    return false;
-}
-
-bool label_starts(QWidget* root, const QString& prefix) {
-    for (QLabel* l : root->findChildren<QLabel*>()) {
-        if (shown(l) && l->text().startsWith(prefix)) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 class StoreWeekTest : public QObject, KitGame {
     Q_OBJECT
@@ -88,13 +30,7 @@ class StoreWeekTest : public QObject, KitGame {
     void tap_button(const QString& text) {
         Target t;
         QTRY_VERIFY2((t = button_on_top(screen(), text)).widget != nullptr, qPrintable(text));
-        for (QWidget* p = t.widget->parentWidget(); p != nullptr; p = p->parentWidget()) {
-            if (auto* scroll = qobject_cast<TouchScrollContainer*>(p)) {
-                const QPoint at = t.widget->mapTo(scroll->widget(), t.rect.center());
-                scroll->ensureVisible(at.x(), at.y(), 10, 200);
-                break;
-            }
-        }
+        bring_into_view(t);
         QVERIFY2(t.enabled, qPrintable(text));
         tap(router->window, in_window(t.widget, t.rect.center()));
         end_frame();
