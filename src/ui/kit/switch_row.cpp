@@ -14,7 +14,7 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
       title_(UiFactory::label(title, 16, UiFactory::p("text"), Qt::AlignLeft, true)),
       description_(
           UiFactory::label(description, 12, UiFactory::p("text_muted"), Qt::AlignLeft, true)),
-      switch_(UiFactory::toggle({}, on)) {
+      switch_(UiFactory::button({}, "primary", SWITCH_HEIGHT, 15)) {
     setObjectName("SwitchRow");
     setCheckable(true);
     setChecked(on);
@@ -27,7 +27,7 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
     // The switch only shows the state: the row takes the taps, so there is one target however
     // the player aims.
     switch_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    switch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    switch_->setFixedSize(SWITCH_WIDTH, SWITCH_HEIGHT);
 
     const BoxStyle& box = UiTheme::make().panel("SoftPanel");
     QHBoxLayout* row = UiFactory::hbox(10);
@@ -50,7 +50,10 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
 }
 
 void SwitchRow::show_state() {
-    switch_->setChecked(isChecked());
+    const QString variant = UiFactory::button_variant(isChecked() ? "primary" : "secondary");
+    switch_->set_look(UiTheme::make().button(variant));
+    switch_->set_variant(variant);
+    switch_->setText(isChecked() ? "● Вкл" : "○ Выкл");
     if (glyph_) glyph_->set_color(UiFactory::p(isChecked() ? "primary" : "text_muted"));
 }
 

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QtGlobal>
 
 #include "game/action_result.h"
 #include "game/game_state.h"
@@ -12,6 +11,7 @@
 #include "services/game.h"
 #include "services/save_manager.h"
 #include "ui/kit/app_icon.h"
+#include "ui/kit/app_info.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/text.h"
 #include "ui/kit/ui_factory.h"
@@ -65,9 +65,8 @@ MainMenuScreen::~MainMenuScreen() {
 }
 
 QString MainMenuScreen::footer_text() {
-    return QStringList{VERSION, QStringLiteral("Qt %1").arg(qVersion()),
-                       "данные хранятся на устройстве"}
-        .join(" • ");
+    return QStringList{"v" + app_version(), engine_text(), "данные хранятся на устройстве"}.join(
+        " • ");
 }
 
 void MainMenuScreen::showEvent(QShowEvent* event) {
@@ -194,7 +193,8 @@ void MainMenuScreen::_build_save_card(QVBoxLayout* content) {
         invite->addWidget(UiFactory::title("Большие планы.", 20));
         card->body()->addLayout(invite);
         card->body()->addWidget(
-            UiFactory::muted("Три полки, 1000 ₽ и один продавец. Закупите товар, откройте день и "
+            UiFactory::muted("Три полки, 1000 ₽ и один продавец. Закупите товар, откройте день "
+                             "и "
                              "обгоните сети.",
                              15));
     }

@@ -23,8 +23,6 @@ class MainMenuScreen final : public BaseScreen {
     Q_OBJECT
 
   public:
-    static constexpr const char* VERSION = "v1.2.0";
-
     MainMenuScreen(dvl::Game& game, const QString& path, QWidget* parent = nullptr);
     ~MainMenuScreen() override;
 
