@@ -25,6 +25,7 @@
 #include "services/economy_manager.h"
 #include "services/game.h"
 #include "services/save_manager.h"
+#include "ui/kit/painted_card.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/tutorial_overlay.h"
@@ -83,17 +84,32 @@ class SettingsScreenTest : public QObject {
         QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, at);
         destroy_discarded();
     }
-    // Taps a widget of the page, scrolled into view first, as a player would. A page built
-    // again meanwhile (a save's answer comes when the disk is done) is looked up anew.
+    // A widget of the page, scrolled into view as a player would. A page built again
+    // meanwhile (a save's answer comes when the disk is done) is looked up anew.
+    QWidget* in_view(const char* name) {
+        destroy_discarded();
+        QWidget* w = find(name);
+        if (!w) return nullptr;
+        if (dvl::ui::BaseScreen* screen = settings())
+            screen->scroll_area()->ensureWidgetVisible(w, 0, 80);
+        destroy_discarded();
+        return find(name);
+    }
     void tap(const char* name) {
-        for (int pass = 0; pass < 2; ++pass) {
-            destroy_discarded();
-            QWidget* w = find(name);
-            QVERIFY2(w, name);
-            if (pass == 1) return tap(w);
-            if (dvl::ui::BaseScreen* screen = settings())
-                screen->scroll_area()->ensureWidgetVisible(w, 0, 80);
-        }
+        QWidget* w = in_view(name);
+        QVERIFY2(w, name);
+        tap(w);
+    }
+    // Taps the button of a painted card, as a player would.
+    void tap_action(const char* card_name, const char* id) {
+        auto* card = qobject_cast<dvl::ui::PaintedCard*>(in_view(card_name));
+        QVERIFY2(card, card_name);
+        const int index = card->action_index(id);
+        QVERIFY2(index >= 0, id);
+        const QPoint at = card->mapTo(window_.get(), card->action_rect(index).center());
+        QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, at);
+        destroy_discarded();
     }
     QString file(const char* name) const { return dir_->filePath(name); }
     QString save_file() const { return file("dvorlavka_save.json"); }
@@ -233,7 +249,7 @@ class SettingsScreenTest : public QObject {
         open_settings();
         tap(find("ThemeCardLight")->findChild<QWidget*>("ThemeChoose"));
         QCOMPARE(game_->state().data().settings.theme, std::string("light"));
-        tap("ResetProgress");
+        tap_action("ResetCard", "reset");
         QCOMPARE(window_->findChild<QWidget*>("ConfirmDialog")->findChild<QLabel*>()->text(),
                  QString("Сбросить прогресс?"));
         tap(window_->findChild<QWidget*>("ConfirmOk"));
@@ -291,7 +307,7 @@ class SettingsScreenTest : public QObject {
     void the_privacy_dialog_and_its_ways_out() {
         open_settings();
         for (const char* way_out : {"PrivacyOk", "LayerClose"}) {
-            tap("PrivacyOpen");
+            tap_action("AboutCard", "privacy");
             QPointer<QWidget> layer = window_->findChild<QWidget*>("PrivacyLayer");
             QVERIFY(layer && layer->isVisible());
             const QList<QLabel*> paragraphs = layer->findChildren<QLabel*>("PrivacyParagraph");

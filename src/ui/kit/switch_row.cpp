@@ -63,7 +63,9 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     // A row being pressed reads as pressed, as a button does.
     if (isDown()) box.bg = UiTheme::darkened(box.bg, 0.12);
     QPainter painter(this);
-    paint_box(painter, QRectF(rect()), box);
+    // From the box's stamp: an antialiased rounded rectangle over the whole row costs more than
+    // everything else the row paints.
+    paint_stamped_box(painter, rect(), box);
 }
 
 }  // namespace dvl::ui

@@ -12,6 +12,7 @@
 #include "services/game.h"
 #include "ui/kit/app_info.h"
 #include "ui/kit/key_value_card.h"
+#include "ui/kit/painted_card.h"
 #include "ui/kit/section.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/switch_row.h"
@@ -41,6 +42,35 @@ KitPanel* soft_card(const char* name, int spacing = 10) {
     card->setObjectName(name);
     card->body()->setSpacing(spacing);
     return card;
+}
+
+CardRow row_of(std::vector<CardItem> items) {
+    CardRow row;
+    row.items = std::move(items);
+    return row;
+}
+
+// A paragraph of a painted card.
+CardRow text_row(const QString& text, int size = 13, const QString& key = "text_dim",
+                 const QString& name = {}) {
+    return row_of({CardItem::of_texts({{text, size, UiFactory::p(key), false, true, name}})});
+}
+
+// A key and its value at the ends of a row, as a key-value card shows them.
+CardRow key_value(const QString& key, const QString& value, const QColor& color = {}) {
+    return row_of({CardItem::of_texts({{key, 14, UiFactory::p("text_dim"), false, true, {}}}),
+                   CardItem::of_texts({{value,
+                                        14,
+                                        color.isValid() ? color : UiFactory::p("text"),
+                                        true,
+                                        false,
+                                        {},
+                                        Qt::AlignRight}},
+                                      1, 0)});
+}
+
+CardRow button_row(CardButton button) {
+    return row_of({CardItem::of_button(std::move(button), 1)});
 }
 
 // A section whose items are laid out as one block (a card, a row of cards).
@@ -140,9 +170,7 @@ void SettingsScreen::build_content(QVBoxLayout* content) {
     add_section(content, "Обучение", {tutorial});
 
     _build_ads_card(content);
-    _build_parents_card(content);
-    _build_about_card(content);
-    _build_reset_card(content);
+    _build_info_cards(content);
 
     content->addWidget(UiFactory::spacer(6));
     content->addWidget(
@@ -308,53 +336,67 @@ void SettingsScreen::_build_ads_card(QVBoxLayout* content) {
     add_section(content, "Реклама", {card});
 }
 
-void SettingsScreen::_build_parents_card(QVBoxLayout* content) {
-    auto* card = new KeyValueCard("soft", 14);
-    card->setObjectName("ParentsCard");
-    card->add_row("Возрастной рейтинг", "6+", UiFactory::p("primary"));
-    for (const QString& text : {
-             QString("В игре нет покупок, лутбоксов, чатов и переписки. Реклама — часть "
-                     "бесплатной версии и не отключается, а ролик за награду запускается только "
-                     "по просьбе игрока."),
-             QString("Рекламные блоки настроены в консоли рекламной сети как подходящие для "
-                     "детей от 6 лет: без взрослых тем, алкоголя, азартных игр и знакомств."),
-             QString("Рекламный SDK нужен только для показа рекламы, а прогресс игры остаётся на "
-                     "устройстве."),
-         })
-        card->body()->addWidget(paragraph(text));
-    add_section(content, "Для родителей", {card});
+CardModel SettingsScreen::_parents_card() {
+    CardModel card;
+    card.spacing = 10;
+    card.rows.push_back(key_value("Возрастной рейтинг", "6+", UiFactory::p("primary")));
+    card.rows.push_back(
+        text_row("В игре нет покупок, лутбоксов, чатов и переписки. Реклама — часть бесплатной "
+                 "версии и не отключается, а ролик за награду запускается только по просьбе "
+                 "игрока."));
+    card.rows.push_back(
+        text_row("Рекламные блоки настроены в консоли рекламной сети как подходящие для детей от "
+                 "6 лет: без взрослых тем, алкоголя, азартных игр и знакомств."));
+    card.rows.push_back(text_row(
+        "Рекламный SDK нужен только для показа рекламы, а прогресс игры остаётся на устройстве."));
+    return card;
 }
 
-void SettingsScreen::_build_about_card(QVBoxLayout* content) {
-    auto* card = new KeyValueCard("soft", 14);
-    card->setObjectName("AboutCard");
-    card->add_row("Версия", app_version());
-    card->add_row("Движок", engine_text());
-    card->add_row("Сохранения", "на устройстве");
-    card->add_row("Реклама", model_.network);
-    card->body()->addWidget(paragraph(
-        QString("Прогресс хранится только на этом устройстве. Рекламу показывает SDK %1; ролик "
-                "за награду смотрится только по вашему желанию. У рекламного SDK своя политика "
-                "конфиденциальности.")
-            .arg(model_.network)));
-    KitButton* privacy = UiFactory::button("Политика конфиденциальности", "ghost", 46, 14);
-    privacy->setObjectName("PrivacyOpen");
-    connect(privacy, &QPushButton::clicked, this, [this] { open_privacy(); });
-    card->body()->addWidget(privacy);
-    add_section(content, "О игре", {card});
+CardModel SettingsScreen::_about_card(const QString& network) {
+    CardModel card;
+    card.spacing = 8;
+    card.rows.push_back(key_value("Версия", app_version()));
+    card.rows.push_back(key_value("Движок", engine_text()));
+    card.rows.push_back(key_value("Сохранения", "на устройстве"));
+    card.rows.push_back(key_value("Реклама", network));
+    card.rows.push_back(
+        text_row(QString("Прогресс хранится только на этом устройстве. Рекламу показывает SDK "
+                         "%1; ролик за награду смотрится только по вашему желанию. У рекламного "
+                         "SDK своя политика конфиденциальности.")
+                     .arg(network)));
+    CardButton privacy = CardButton::of("privacy", "Политика конфиденциальности", "ghost");
+    privacy.min_height = 46;
+    privacy.font_size = 14;
+    card.rows.push_back(button_row(std::move(privacy)));
+    return card;
 }
 
-void SettingsScreen::_build_reset_card(QVBoxLayout* content) {
-    KitPanel* card = soft_card("ResetCard");
-    card->body()->addWidget(paragraph(
+CardModel SettingsScreen::_reset_card() {
+    CardModel card;
+    card.spacing = 10;
+    card.rows.push_back(text_row(
         "Сброс удалит деньги, полки, персонал, исследования и файл сохранения. Отменить это "
         "нельзя.",
         13, "text"));
-    KitButton* reset = UiFactory::button("Сбросить прогресс", "danger", 50, 16);
-    reset->setObjectName("ResetProgress");
-    connect(reset, &QPushButton::clicked, this, [this] { ask_reset(); });
-    card->body()->addWidget(reset);
-    add_section(content, "Опасная зона", {card});
+    CardButton reset = CardButton::of("reset", "Сбросить прогресс", "danger");
+    reset.min_height = 50;
+    reset.font_size = 16;
+    card.rows.push_back(button_row(std::move(reset)));
+    return card;
+}
+
+void SettingsScreen::_build_info_cards(QVBoxLayout* content) {
+    auto* parents = new PaintedCard(_parents_card());
+    parents->setObjectName("ParentsCard");
+    add_section(content, "Для родителей", {parents});
+    auto* about = new PaintedCard(_about_card(model_.network));
+    about->setObjectName("AboutCard");
+    connect(about, &PaintedCard::action_triggered, this, [this] { open_privacy(); });
+    add_section(content, "О игре", {about});
+    auto* reset = new PaintedCard(_reset_card());
+    reset->setObjectName("ResetCard");
+    connect(reset, &PaintedCard::action_triggered, this, [this] { ask_reset(); });
+    add_section(content, "Опасная зона", {reset});
 }
 
 // --- The player's choices ---

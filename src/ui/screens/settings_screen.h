@@ -5,6 +5,7 @@
 #include "core/signal.h"
 #include "services/save_manager.h"
 #include "ui/kit/base_screen.h"
+#include "ui/kit/painted_card.h"
 #include "ui/screens/settings_models.h"
 
 class QVBoxLayout;
@@ -48,6 +49,11 @@ class SettingsScreen final : public BaseScreen {
     Sheet* open_privacy();
     // The six paragraphs of the privacy policy, in their order.
     static QStringList privacy_paragraphs();
+    // The painted cards of the parents' information, of the game (with the privacy button,
+    // action "privacy") and of the reset (action "reset").
+    static CardModel _parents_card();
+    static CardModel _about_card(const QString& network);
+    static CardModel _reset_card();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -70,9 +76,8 @@ class SettingsScreen final : public BaseScreen {
     void _build_switches(QVBoxLayout* content);
     void _build_save_card(QVBoxLayout* content);
     void _build_ads_card(QVBoxLayout* content);
-    void _build_parents_card(QVBoxLayout* content);
-    void _build_about_card(QVBoxLayout* content);
-    void _build_reset_card(QVBoxLayout* content);
+    // The parents', about and reset cards, which never change while the screen is up.
+    void _build_info_cards(QVBoxLayout* content);
 
     SettingsModel model_;
     // The stored save's summary, read when the screen opens and again after each save.
