@@ -36,7 +36,8 @@ struct SoundRig {
         std::filesystem::temp_directory_path() /
         ("dvl_sound_cues_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    bool made = std::filesystem::create_directories(dir);
+    // Made before the game whose saves go into it.
+    bool dir_made = std::filesystem::create_directories(dir);
     Platform platform{clock, scheduler, log, dir, false, nullptr, posix_file_store(), false, sound};
     Game game{platform};
 
