@@ -65,8 +65,8 @@ MainMenuScreen::~MainMenuScreen() {
 }
 
 QString MainMenuScreen::footer_text() {
-    return QStringList{"v" + app_version(), engine_text(), "данные хранятся на устройстве"}.join(
-        " • ");
+    const QStringList parts{"v" + app_version(), engine_text(), "данные хранятся на устройстве"};
+    return parts.join(" • ");
 }
 
 void MainMenuScreen::showEvent(QShowEvent* event) {
@@ -193,8 +193,7 @@ void MainMenuScreen::_build_save_card(QVBoxLayout* content) {
         invite->addWidget(UiFactory::title("Большие планы.", 20));
         card->body()->addLayout(invite);
         card->body()->addWidget(
-            UiFactory::muted("Три полки, 1000 ₽ и один продавец. Закупите товар, откройте день "
-                             "и "
+            UiFactory::muted("Три полки, 1000 ₽ и один продавец. Закупите товар, откройте день и "
                              "обгоните сети.",
                              15));
     }
