@@ -41,7 +41,8 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
     QVBoxLayout* text = UiFactory::vbox(2);
     text->addWidget(title_);
     text->addWidget(description_);
-    description_->setVisible(!description.isEmpty());
+    // Only ever hidden: showing a label not yet in the row would open it as a window of its own.
+    if (description.isEmpty()) description_->hide();
     row->addLayout(text, 1);
     row->addWidget(switch_, 0, Qt::AlignVCenter);
 
