@@ -45,8 +45,7 @@ bool SaveKeeper::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SaveKeeper::follow() {
-    loaded_.disconnect();
-    started_.disconnect();
+    // Every time: a deleted save stops the following, and the next game in play starts it again.
     if (SaveManager* save = game_.save()) save->follow_changes();
 }
 

@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <utility>
 
-#include "app/placeholder_screen.h"
 #include "ui/screens/competitors_screen.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/research_screen.h"
+#include "ui/screens/settings_screen.h"
 #include "ui/screens/splash_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/stats_screen.h"
@@ -18,16 +18,13 @@ namespace dvl::app {
 
 SceneRegistry SceneRegistry::standard() {
     SceneRegistry registry;
-    // The tabs without a screen of their own yet, and the settings: until theirs arrive, each
-    // path opens a screen that says what it will be.
-    for (const PlaceholderInfo& info : placeholder_infos()) {
-        registry.add(
-            info.path,
-            [&info](Game& game, const QString& path) -> QWidget* {
-                return new PlaceholderScreen(game, path, info);
-            },
-            info.about + " (placeholder)");
-    }
+    registry.add(
+        "scenes/settings",
+        [](Game& game, const QString& path) -> QWidget* {
+            return new ui::SettingsScreen(game, path);
+        },
+        "the settings: theme, sound and motion, saving, the tutorial, advertising, parents, "
+        "about and privacy, the reset");
     registry.add(
         "scenes/store",
         [](Game& game, const QString& path) -> QWidget* { return new ui::StoreScreen(game, path); },

@@ -6,6 +6,7 @@
 #include "platform/file_store.h"
 #include "platform/log.h"
 #include "platform/scheduler.h"
+#include "platform/sound.h"
 
 namespace dvl {
 
@@ -29,6 +30,8 @@ struct Platform {
     // disk's flushes. A tool that answers one command at a time writes them within the call,
     // so that its answers, signals and log lines keep the order of its commands.
     bool save_in_background = true;
+    // The device's sounds; silent unless the application names others.
+    Sound& sound = silent_sound();
 };
 
 }  // namespace dvl

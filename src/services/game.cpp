@@ -7,6 +7,7 @@
 #include "services/economy_manager.h"
 #include "services/inventory_manager.h"
 #include "services/save_manager.h"
+#include "services/sound_cues.h"
 #include "services/staff_manager.h"
 #include "services/supplier_manager.h"
 
@@ -39,6 +40,7 @@ Game::Game(Platform& platform, AdSettings ad_settings) : Game(platform.log, plat
     // flag are known before the first screen.
     save_ = std::make_unique<SaveManager>(*state_, platform);
     ads_ = std::make_unique<AdManager>(*state_, platform, std::move(ad_settings));
+    sound_cues_ = std::make_unique<SoundCues>(*state_, *economy_, platform.sound);
 }
 
 // Members go in reverse order of declaration: the services before the state their

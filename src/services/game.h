@@ -12,10 +12,12 @@
 namespace dvl {
 
 class SaveManager;
+class SoundCues;
 
 // One running game: the state and the services around it, created in the order in which they
 // depend on each other (GameState first, then economy, inventory, suppliers, staff,
-// competitors, and with a platform the save files and the adverts) and destroyed in reverse.
+// competitors, and with a platform the save files, the adverts and the sounds) and destroyed in
+// reverse.
 // The services find each other through the hub, which fills up as they are created; tools,
 // tests and the interface all start a game this way.
 class Game {
@@ -27,8 +29,8 @@ class Game {
     Game(Log& log, const Clock& clock);
     Game(Log& log, const Clock&& clock) = delete;
     // The whole application's set, on the platform's clock: the simulation, then the save files
-    // in the platform's data directory and the adverts (through the platform's SDK, or on timed
-    // stubs without one).
+    // in the platform's data directory, the adverts (through the platform's SDK, or on timed
+    // stubs without one) and the sounds of the game's moments on the platform's sound.
     explicit Game(Platform& platform, AdSettings ad_settings = {});
     ~Game();
     Game(const Game&) = delete;
@@ -59,6 +61,7 @@ class Game {
     std::unique_ptr<CompetitorAI> competitors_;
     std::unique_ptr<SaveManager> save_;
     std::unique_ptr<AdManager> ads_;
+    std::unique_ptr<SoundCues> sound_cues_;
 };
 
 }  // namespace dvl

@@ -460,6 +460,10 @@ void SaveManager::delete_save() {
     last_main_text_.clear();
     autosave_day_ = -1;
     throttle_.forget();
+    // With the files gone, the game in memory is no longer the one on the disk: it is not
+    // saved unasked until a game is loaded or started again (see follow_changes).
+    following_ = false;
+    changes_connection_.disconnect();
 }
 
 }  // namespace dvl

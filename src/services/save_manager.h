@@ -116,7 +116,8 @@ class SaveManager {
     SaveMeta get_save_meta() const;
     bool save_ui_settings();
     void load_ui_settings();
-    // The save, its backup and the temporary file; the interface settings stay.
+    // The save, its backup and the temporary file; the interface settings stay. The changes of
+    // the game are no longer followed: a game that follows again must ask anew.
     void delete_save();
 
     std::filesystem::path save_path() const;

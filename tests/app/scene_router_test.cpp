@@ -1,6 +1,6 @@
 // The screens by path and the window that shows them: every path builds its own fresh screen,
-// an unknown one opens nothing, a switch replaces the screen whole, and the placeholders work
-// with the kit's navigation and the theme switch.
+// an unknown one opens nothing, a switch replaces the screen whole, and the settings work with
+// the kit's navigation and reload themselves in a new theme.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "app/app_window.h"
-#include "app/placeholder_screen.h"
 #include "app/qt_platform.h"
 #include "app/scene_registry.h"
 #include "game/game_state.h"
@@ -101,9 +100,9 @@ class SceneRouterTest : public QObject {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("tab");
-        // Every tab is a screen of its own, tested with it; the settings are still a placeholder.
         QTest::newRow("scenes/settings")
             << QString("scenes/settings") << QString("Настройки") << false;
+        QTest::newRow("scenes/staff") << QString("scenes/staff") << QString("Персонал") << true;
     }
 
     void every_path_builds_its_own_screen() {
@@ -126,12 +125,6 @@ class SceneRouterTest : public QObject {
         QCOMPARE(child<QLabel>(shown, "HeaderTitle")->text(), title);
         QCOMPARE(child(shown, "BottomNav") != nullptr, tab);
         QCOMPARE(child(shown, "HeaderBack") != nullptr, !tab);
-        // It says what it is.
-        bool says_soon = false;
-        for (QLabel* label : shown->findChildren<QLabel*>()) {
-            says_soon |= label->text() == "Этот экран появится в следующей версии игры.";
-        }
-        QVERIFY(says_soon);
         // A factory builds a new screen every time.
         std::unique_ptr<QWidget> one(window_->registry().build(path, *game_));
         std::unique_ptr<QWidget> two(window_->registry().build(path, *game_));
@@ -269,31 +262,38 @@ class SceneRouterTest : public QObject {
         QCOMPARE(window_->current_path(), QString("scenes/store"));
     }
 
-    // The settings placeholder's switch changes the theme, writes the interface settings file
-    // (and, in a fresh game, nothing else) and opens the settings again in the new palette,
-    // keeping the way back.
+    // A theme card's "Включить" changes the theme, writes the interface settings file (and,
+    // in a fresh game, nothing else) and opens the settings again in the new palette, keeping
+    // the way back; the current theme's button cannot be pressed.
     void theme_switch_persists_and_reloads_the_settings() {
         QVERIFY(window_->replace_scene("scenes/stats"));
         QVERIFY(UiFactory::navigate("scenes/settings"));
         destroy_discarded();
         const QColor dark_text = UiFactory::p("text");
+        auto choose = [this](const char* card) {
+            QWidget* box = child(screen(), card);
+            return box ? box->findChild<QAbstractButton*>("ThemeChoose") : nullptr;
+        };
         QPointer<BaseScreen> before = screen();
-        auto* toggle = child<QAbstractButton>(before, "ThemeToggle");
-        QVERIFY(toggle && !toggle->isChecked());
-        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(choose("ThemeCardDark") && !choose("ThemeCardDark")->isEnabled());
+        QCOMPARE(choose("ThemeCardDark")->text(), QString("Выбрана"));
+        QCOMPARE(choose("ThemeCardLight")->text(), QString("Включить"));
+        QTest::mouseClick(choose("ThemeCardLight"), Qt::LeftButton);
         destroy_discarded();
         QCOMPARE(game_->state().data().settings.theme, std::string("light"));
         QVERIFY(!before);
         QCOMPARE(window_->current_path(), QString("scenes/settings"));
         QCOMPARE(return_scene(), std::string("scenes/stats"));
         QVERIFY(UiFactory::p("text") != dark_text);
-        QVERIFY(child<QAbstractButton>(screen(), "ThemeToggle")->isChecked());
+        QVERIFY(!choose("ThemeCardLight")->isEnabled());
+        QVERIFY(choose("ThemeCardDark")->isEnabled());
         QFile file(dir_->filePath("dvorlavka_settings.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\"light\""));
         QVERIFY(!QFile::exists(dir_->filePath("dvorlavka_save.json")));
 
-        click(screen(), "ThemeToggle");
+        QTest::mouseClick(choose("ThemeCardDark"), Qt::LeftButton);
+        destroy_discarded();
         QCOMPARE(game_->state().data().settings.theme, std::string("dark"));
         QCOMPARE(UiFactory::p("text"), dark_text);
     }

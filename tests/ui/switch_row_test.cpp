@@ -51,12 +51,14 @@ class SwitchRowTest : public QObject {
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toBool(), false);
         QVERIFY(!row->is_on());
-        QVERIFY(!row->switch_widget()->isChecked());
+        QCOMPARE(row->switch_widget()->text(), QString("○ Выкл"));
+        QCOMPARE(row->switch_widget()->variant(), QString("SecondaryButton"));
         QCOMPARE(label_color(row->glyph_label()), UiTheme::color("text_muted"));
         tap(*window, at);
         QCOMPARE(spy.count(), 2);
         QVERIFY(row->is_on());
-        QVERIFY(row->switch_widget()->isChecked());
+        QCOMPARE(row->switch_widget()->text(), QString("● Вкл"));
+        QCOMPARE(row->switch_widget()->variant(), QString("PrimaryButton"));
         QCOMPARE(label_color(row->glyph_label()), UiTheme::color("primary"));
     }
 
@@ -95,7 +97,8 @@ class SwitchRowTest : public QObject {
         QVERIFY(row->isCheckable());
         QCOMPARE(row->focusPolicy(), Qt::NoFocus);
         QVERIFY(row->height() >= 48);
-        // The switch sits at the right, clear of the texts.
+        // The switch sits at the right, clear of the texts, at its size.
+        QCOMPARE(row->switch_widget()->size(), QSize(104, 48));
         QVERIFY(row->switch_widget()->geometry().left() > row->title_label()->geometry().right());
         QVERIFY(row->switch_widget()->geometry().right() < row->width());
     }

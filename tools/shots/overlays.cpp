@@ -11,6 +11,7 @@
 #include "ui/screens/day_report.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/product_card.h"
+#include "ui/screens/settings_screen.h"
 #include "ui/screens/staff_screen.h"
 #include "ui/screens/store_screen.h"
 #include "ui/screens/suppliers_screen.h"
@@ -23,6 +24,7 @@ const QString STORE = "scenes/store";
 const QString STAFF = "scenes/staff";
 const QString SUPPLIERS = "scenes/suppliers";
 const QString MAIN_MENU = "scenes/main_menu";
+const QString SETTINGS = "scenes/settings";
 
 ui::StoreScreen* store_of(QWidget* screen) {
     return qobject_cast<ui::StoreScreen*>(screen);
@@ -161,6 +163,34 @@ const std::vector<ShotOverlay>& shot_overlays() {
              if (!game.save() || !game.save()->has_save())
                  return QString("there is no save to replace");
              if (!menu->ask_new_game()) return QString("no confirmation came up");
+             return QString();
+         }},
+        {"privacy", "the privacy policy's dialog (over scenes/settings)", SETTINGS, 0,
+         [](QWidget* screen, Game&) {
+             auto* settings = qobject_cast<ui::SettingsScreen*>(screen);
+             if (!settings) return QString("the screen is not the settings");
+             if (!settings->open_privacy()) return QString("no dialog came up");
+             return QString();
+         }},
+        // Only a fresh game over a save on the disk is asked about; otherwise the button saves.
+        {"overwrite_confirm",
+         "the question before a fresh game's save replaces an older one (over scenes/settings; "
+         "a script that saves and then starts a new game, e.g. fresh_over_save.jsonl)",
+         SETTINGS, 0,
+         [](QWidget* screen, Game& game) {
+             auto* settings = qobject_cast<ui::SettingsScreen*>(screen);
+             if (!settings) return QString("the screen is not the settings");
+             if (!game.save() || !game.save()->has_save())
+                 return QString("there is no save to replace");
+             if (!settings->ask_save()) return QString("the game has started: it saves at once");
+             return QString();
+         }},
+        {"reset_confirm", "the confirmation of the reset of progress (over scenes/settings)",
+         SETTINGS, 0,
+         [](QWidget* screen, Game&) {
+             auto* settings = qobject_cast<ui::SettingsScreen*>(screen);
+             if (!settings) return QString("the screen is not the settings");
+             if (!settings->ask_reset()) return QString("no confirmation came up");
              return QString();
          }},
     };

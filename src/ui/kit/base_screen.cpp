@@ -131,10 +131,11 @@ QWidget* BaseScreen::build_header() {
     return header_box_;
 }
 
-void BaseScreen::open_tutorial() {
-    if (findChild<TutorialOverlay*>(QString(), Qt::FindDirectChildrenOnly)) return;
+TutorialOverlay* BaseScreen::open_tutorial() {
+    if (findChild<TutorialOverlay*>(QString(), Qt::FindDirectChildrenOnly)) return nullptr;
     auto* tutorial = new TutorialOverlay(game_, this);
     tutorial->open(0);
+    return tutorial;
 }
 
 void BaseScreen::open_settings() {

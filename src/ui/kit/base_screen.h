@@ -22,6 +22,7 @@ namespace dvl::ui {
 
 class KitButton;
 class TouchScrollContainer;
+class TutorialOverlay;
 
 // The base of the tab screens and the settings: the backdrop, the safe-area margins, the header
 // with its buttons, one scrolling page and the bottom bar (in the game's window the backdrop
@@ -71,8 +72,9 @@ class BaseScreen : public QWidget {
     // subtitle was empty at build time).
     QWidget* header_box() const { return header_box_; }
     KitLabel* subtitle_label() const { return subtitle_; }
-    // Opens the tutorial over this screen unless one is already open.
-    void open_tutorial();
+    // Opens the tutorial over this screen unless one is already open; answers the one it
+    // opened, nullptr when one was open already.
+    TutorialOverlay* open_tutorial();
     // Stores this screen as the way back and opens the settings.
     void open_settings();
 

@@ -14,7 +14,7 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
       title_(UiFactory::label(title, 16, UiFactory::p("text"), Qt::AlignLeft, true)),
       description_(
           UiFactory::label(description, 12, UiFactory::p("text_muted"), Qt::AlignLeft, true)),
-      switch_(UiFactory::toggle({}, on)) {
+      switch_(UiFactory::button({}, "primary", SWITCH_HEIGHT, 15)) {
     setObjectName("SwitchRow");
     setCheckable(true);
     setChecked(on);
@@ -27,7 +27,7 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
     // The switch only shows the state: the row takes the taps, so there is one target however
     // the player aims.
     switch_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    switch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    switch_->setFixedSize(SWITCH_WIDTH, SWITCH_HEIGHT);
 
     const BoxStyle& box = UiTheme::make().panel("SoftPanel");
     QHBoxLayout* row = UiFactory::hbox(10);
@@ -41,7 +41,8 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
     QVBoxLayout* text = UiFactory::vbox(2);
     text->addWidget(title_);
     text->addWidget(description_);
-    description_->setVisible(!description.isEmpty());
+    // Only ever hidden: showing a label not yet in the row would open it as a window of its own.
+    if (description.isEmpty()) description_->hide();
     row->addLayout(text, 1);
     row->addWidget(switch_, 0, Qt::AlignVCenter);
 
@@ -50,7 +51,10 @@ SwitchRow::SwitchRow(const QString& title, const QString& description, bool on,
 }
 
 void SwitchRow::show_state() {
-    switch_->setChecked(isChecked());
+    const QString variant = UiFactory::button_variant(isChecked() ? "primary" : "secondary");
+    switch_->set_look(UiTheme::make().button(variant));
+    switch_->set_variant(variant);
+    switch_->setText(isChecked() ? "● Вкл" : "○ Выкл");
     if (glyph_) glyph_->set_color(UiFactory::p(isChecked() ? "primary" : "text_muted"));
 }
 
@@ -60,7 +64,9 @@ void SwitchRow::paintEvent(QPaintEvent*) {
     // A row being pressed reads as pressed, as a button does.
     if (isDown()) box.bg = UiTheme::darkened(box.bg, 0.12);
     QPainter painter(this);
-    paint_box(painter, QRectF(rect()), box);
+    // From the box's stamp: an antialiased rounded rectangle over the whole row costs more than
+    // everything else the row paints.
+    paint_stamped_box(painter, rect(), box);
 }
 
 }  // namespace dvl::ui

@@ -4,15 +4,14 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QtGlobal>
 
-#include "app_version.h"
 #include "game/action_result.h"
 #include "game/game_state.h"
 #include "services/ad_manager.h"
 #include "services/game.h"
 #include "services/save_manager.h"
 #include "ui/kit/app_icon.h"
+#include "ui/kit/app_info.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/text.h"
 #include "ui/kit/ui_factory.h"
@@ -66,9 +65,8 @@ MainMenuScreen::~MainMenuScreen() {
 }
 
 QString MainMenuScreen::footer_text() {
-    return QStringList{QStringLiteral("v%1").arg(APP_VERSION), QStringLiteral("Qt %1").arg(qVersion()),
-                       "данные хранятся на устройстве"}
-        .join(" • ");
+    const QStringList parts{"v" + app_version(), engine_text(), "данные хранятся на устройстве"};
+    return parts.join(" • ");
 }
 
 void MainMenuScreen::showEvent(QShowEvent* event) {

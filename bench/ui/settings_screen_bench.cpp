@@ -1,0 +1,101 @@
+// The settings at phone size, in the application's window: building, showing and painting the
+// screen (on the blank game the application starts with, and over the save of the console script
+// menu_day12.jsonl, whose summary the save card reads), and a switch pressed, which writes the
+// settings file and builds the page again. Our goals: under 4 ms for the screen, under 2 ms for
+// a refresh.
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "bench/ui/shown_window.h"
+#include "platform/log.h"
+#include "services/game.h"
+#include "services/save_manager.h"
+#include "sim/console.h"
+#include "sim/session.h"
+#include "ui/screens/settings_screen.h"
+
+using dvl::bench::ShownWindow;
+
+namespace {
+
+constexpr const char* SETTINGS = "scenes/settings";
+constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/menu_day12.jsonl";
+
+// A game whose data directory holds no save, or the save the script leaves.
+struct SettingsGame {
+    dvl::NullLog log;
+    dvl::sim::Session session{log, 1};
+    std::string error;
+
+    explicit SettingsGame(bool saved) {
+        if (!saved) return;
+        dvl::sim::Console console(session);
+        std::ifstream in(SCRIPT);
+        if (!in) error = std::string("cannot read ") + SCRIPT;
+        for (std::string line; error.empty() && std::getline(in, line);) {
+            const std::optional<std::string> answer = console.handle(line);
+            if (answer && !nlohmann::json::parse(*answer).value("ok", false)) error = *answer;
+        }
+        session.scheduler().run_deferred();
+        if (error.empty() && session.save().get_save_meta().day != 12)
+            error = "the script left no save of day 12";
+    }
+    dvl::Game& game() { return session.game(); }
+};
+
+SettingsGame& settings_game(bool saved) {
+    static SettingsGame fresh(false);
+    static SettingsGame played(true);
+    return saved ? played : fresh;
+}
+
+// Arg 0: the blank game, no save; 1: the game of day 12 and its save.
+void BM_SettingsScreen(benchmark::State& state) {
+    SettingsGame& prepared = settings_game(state.range(0) != 0);
+    if (!prepared.error.empty()) {
+        state.SkipWithError(prepared.error.c_str());
+        return;
+    }
+    ShownWindow shown(prepared.game());
+    int widgets = 0;
+    for (auto _ : state) {
+        if (!shown.open(state, SETTINGS)) break;
+        auto* settings = qobject_cast<dvl::ui::SettingsScreen*>(shown.screen());
+        if (settings == nullptr || settings->model().has_save != (state.range(0) != 0)) {
+            state.SkipWithError("the settings do not show the prepared save");
+            break;
+        }
+        widgets = static_cast<int>(shown.screen()->findChildren<QWidget*>().size());
+        shown.clear(state);
+    }
+    state.counters["widgets"] = widgets;
+}
+
+// "Вибрация" pressed on the blank game: the settings file written, the page built again at the
+// end of the event, laid out and painted.
+void BM_SettingsSwitch(benchmark::State& state) {
+    SettingsGame& prepared = settings_game(false);
+    ShownWindow shown(prepared.game());
+    if (!shown.open(state, SETTINGS)) return;
+    for (auto _ : state) {
+        auto* row = shown.screen()->findChild<QAbstractButton*>("Switch_haptics");
+        if (row == nullptr) {
+            state.SkipWithError("no switch on the page");
+            break;
+        }
+        row->click();
+        if (!shown.settle_and_paint(state)) break;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SettingsScreen)->ArgName("saved")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsSwitch)->Unit(benchmark::kMillisecond);
