@@ -4,6 +4,7 @@
 // promotion), a restart of the application that continues the saved game from the menu, a
 // theme switch, and the reset from the settings that leaves the menu with no save.
 #include <QAbstractButton>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -251,6 +252,20 @@ class PlayThroughTest : public QObject {
         open_tab("stats", "scenes/stats");
         tap_named("StatsSettings");
         QTRY_COMPARE(path(), QString(dvl::ui::UiFactory::SETTINGS_SCENE));
+
+        // The reset, behind its question: no save is left, the menu invites to a first game, and
+        // the theme chosen in the menu stays.
+        const std::string chosen = data().settings.theme;
+        tap_caption("Сбросить прогресс");
+        tap_caption("Сбросить");
+        QTRY_COMPARE(path(), QString(dvl::ui::UiFactory::MAIN_MENU_SCENE));
+        QTRY_VERIFY(!game_->save()->has_save());
+        QVERIFY(button_on_top(screen(), "Начать бизнес").widget != nullptr);
+        QVERIFY(button_starting(screen(), "Продолжить").widget == nullptr);
+        QCOMPARE(data().settings.theme, chosen);
+        stop_app();
+        QVERIFY(!QFile::exists(dir_->filePath("dvorlavka_save.json")));
+        QVERIFY(!QFile::exists(dir_->filePath("dvorlavka_save.bak.json")));
     }
 };
 
