@@ -11,13 +11,13 @@
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/ui/scripted_game.h"
 #include "bench/ui/shown_window.h"
 #include "core/econ.h"
 #include "game/game_state.h"
@@ -36,25 +36,9 @@ namespace {
 constexpr const char* COMPETITORS = "scenes/competitors";
 constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/market_year.jsonl";
 
-// The game the script prepares, and the save object of it, to put it back after an action.
-struct MarketGame {
-    dvl::NullLog log;
-    dvl::sim::Session session{log, 1};
-    dvl::sim::Console console{session};
-    std::string snapshot;
-    std::string error;
-
-    MarketGame() {
-        std::ifstream in(SCRIPT);
-        if (!in) error = std::string("cannot read ") + SCRIPT;
-        for (std::string line; error.empty() && std::getline(in, line);) {
-            const std::optional<std::string> answer = console.handle(line);
-            if (answer && !nlohmann::json::parse(*answer).value("ok", false)) error = *answer;
-        }
-        session.scheduler().run_deferred();
-        const nlohmann::json saved =
-            nlohmann::json::parse(*console.handle(R"({"cmd":"serialize"})"));
-        snapshot = nlohmann::json{{"cmd", "deserialize"}, {"data", saved["result"]}}.dump();
+// A year of autoplay, as the script prepares it.
+struct MarketGame : dvl::bench::ScriptedGame {
+    MarketGame() : ScriptedGame(SCRIPT) {
         if (error.empty() &&
             (game().state().data().day < 365 || game().state().data().market_history.size() <
                                                     std::size_t(dvl::Econ::MARKET_HISTORY_DAYS)))
@@ -63,11 +47,6 @@ struct MarketGame {
         if (error.empty() && !game().state().can_afford(dvl::Econ::CAMPAIGN_COST))
             error = "the script's game cannot pay for a campaign";
     }
-    dvl::Game& game() { return session.game(); }
-    bool restore() {
-        const std::optional<std::string> answer = console.handle(snapshot);
-        return answer && nlohmann::json::parse(*answer).value("ok", false);
-    }
 };
 
 MarketGame& market_game() {
@@ -75,15 +54,9 @@ MarketGame& market_game() {
     return prepared;
 }
 
-bool ready(benchmark::State& state, MarketGame& prepared) {
-    if (prepared.error.empty()) return true;
-    state.SkipWithError(prepared.error.c_str());
-    return false;
-}
-
 void BM_CompetitorsScreen(benchmark::State& state) {
     MarketGame& prepared = market_game();
-    if (!ready(state, prepared)) return;
+    if (!prepared.ready(state)) return;
     ShownWindow shown(prepared.game());
     int widgets = 0;
     for (auto _ : state) {
@@ -99,7 +72,7 @@ void BM_CompetitorsScreen(benchmark::State& state) {
 // card is built again, the money changes); the game is put back outside the timed part.
 void BM_CompetitorsRefresh(benchmark::State& state) {
     MarketGame& prepared = market_game();
-    if (!ready(state, prepared)) return;
+    if (!prepared.ready(state)) return;
     dvl::Game& game = prepared.game();
     ShownWindow shown(game);
     if (!shown.open(state, COMPETITORS)) return;

@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QWidget>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/ui/scripted_game.h"
 #include "bench/ui/shown_window.h"
 #include "game/game_state.h"
 #include "platform/log.h"
@@ -29,21 +29,11 @@ constexpr const char* RESEARCH = "scenes/research";
 // The laboratory under way, as the console script prepares it.
 constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/research_developed.jsonl";
 
-struct Laboratory {
-    dvl::NullLog log;
-    dvl::sim::Session session{log, 1};
-    std::string error;
-    explicit Laboratory(bool developed) {
-        session.new_game(7);
-        if (developed) {
-            dvl::sim::Console console(session);
-            std::ifstream in(SCRIPT);
-            if (!in) error = std::string("cannot read ") + SCRIPT;
-            for (std::string line; std::getline(in, line);) (void)console.handle(line);
-            session.scheduler().run_deferred();
-            if (error.empty() && session.state().data().researched.empty())
-                error = "the script's laboratory has nothing researched";
-        }
+struct Laboratory : dvl::bench::ScriptedGame {
+    explicit Laboratory(bool developed) : ScriptedGame(developed ? SCRIPT : nullptr) {
+        if (!developed) session.new_game(7);
+        if (developed && error.empty() && session.state().data().researched.empty())
+            error = "the script's laboratory has nothing researched";
         dvl::SettingsRecord s = session.state().data().settings;
         s.tutorial_seen = true;
         session.state().set_settings(s);

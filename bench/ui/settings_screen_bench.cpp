@@ -8,11 +8,11 @@
 
 #include <QAbstractButton>
 #include <QWidget>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "bench/ui/scripted_game.h"
 #include "bench/ui/shown_window.h"
 #include "platform/log.h"
 #include "services/game.h"
@@ -29,25 +29,11 @@ constexpr const char* SETTINGS = "scenes/settings";
 constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/menu_day12.jsonl";
 
 // A game whose data directory holds no save, or the save the script leaves.
-struct SettingsGame {
-    dvl::NullLog log;
-    dvl::sim::Session session{log, 1};
-    std::string error;
-
-    explicit SettingsGame(bool saved) {
-        if (!saved) return;
-        dvl::sim::Console console(session);
-        std::ifstream in(SCRIPT);
-        if (!in) error = std::string("cannot read ") + SCRIPT;
-        for (std::string line; error.empty() && std::getline(in, line);) {
-            const std::optional<std::string> answer = console.handle(line);
-            if (answer && !nlohmann::json::parse(*answer).value("ok", false)) error = *answer;
-        }
-        session.scheduler().run_deferred();
-        if (error.empty() && session.save().get_save_meta().day != 12)
+struct SettingsGame : dvl::bench::ScriptedGame {
+    explicit SettingsGame(bool saved) : ScriptedGame(saved ? SCRIPT : nullptr) {
+        if (saved && error.empty() && session.save().get_save_meta().day != 12)
             error = "the script left no save of day 12";
     }
-    dvl::Game& game() { return session.game(); }
 };
 
 SettingsGame& settings_game(bool saved) {

@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QWidget>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "bench/ui/scripted_game.h"
 #include "bench/ui/shown_window.h"
 #include "core/econ.h"
 #include "game/game_state.h"
@@ -27,46 +27,18 @@ namespace {
 constexpr const char* STAFF = "scenes/staff";
 constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/staff_developed.jsonl";
 
-// The store the script prepares, and the save object of it, to put it back after an action.
-struct StaffGame {
-    dvl::NullLog log;
-    dvl::sim::Session session{log, 1};
-    dvl::sim::Console console{session};
-    std::string snapshot;
-    std::string error;
-
-    StaffGame() {
-        std::ifstream in(SCRIPT);
-        if (!in) error = std::string("cannot read ") + SCRIPT;
-        for (std::string line; error.empty() && std::getline(in, line);) {
-            const std::optional<std::string> answer = console.handle(line);
-            if (answer && !nlohmann::json::parse(*answer).value("ok", false)) error = *answer;
-        }
-        session.scheduler().run_deferred();
-        const nlohmann::json saved =
-            nlohmann::json::parse(*console.handle(R"({"cmd":"serialize"})"));
-        snapshot = nlohmann::json{{"cmd", "deserialize"}, {"data", saved["result"]}}.dump();
+// The store with its full team, as the script prepares it.
+struct StaffGame : dvl::bench::ScriptedGame {
+    StaffGame() : ScriptedGame(SCRIPT) {
         if (error.empty() &&
             game().state().data().staff.size() != std::size_t(dvl::Econ::STAFF_MAX))
             error = "the script's store has no full team";
-    }
-    dvl::Game& game() { return session.game(); }
-    // Loads the prepared store again, as loading its save does.
-    bool restore() {
-        const std::optional<std::string> answer = console.handle(snapshot);
-        return answer && nlohmann::json::parse(*answer).value("ok", false);
     }
 };
 
 StaffGame& staff_game() {
     static StaffGame prepared;
     return prepared;
-}
-
-bool ready(benchmark::State& state, StaffGame& prepared) {
-    if (prepared.error.empty()) return true;
-    state.SkipWithError(prepared.error.c_str());
-    return false;
 }
 
 void count_staff(benchmark::State& state, dvl::Game& game, int widgets) {
@@ -79,7 +51,7 @@ void count_staff(benchmark::State& state, dvl::Game& game, int widgets) {
 
 void BM_StaffScreen(benchmark::State& state) {
     StaffGame& prepared = staff_game();
-    if (!ready(state, prepared)) return;
+    if (!prepared.ready(state)) return;
     ShownWindow shown(prepared.game());
     int widgets = 0;
     for (auto _ : state) {
@@ -97,7 +69,7 @@ void BM_StaffScreen(benchmark::State& state) {
 // buttons open and new candidates come).
 void BM_StaffRefresh(benchmark::State& state) {
     StaffGame& prepared = staff_game();
-    if (!ready(state, prepared)) return;
+    if (!prepared.ready(state)) return;
     dvl::Game& game = prepared.game();
     ShownWindow shown(game);
     if (!shown.open(state, STAFF)) return;

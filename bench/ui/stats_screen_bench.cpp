@@ -11,12 +11,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "bench/ui/scripted_game.h"
 #include "bench/ui/shown_window.h"
 #include "game/game_state.h"
 #include "platform/log.h"
@@ -36,33 +36,12 @@ namespace {
 constexpr const char* STATS = "scenes/stats";
 constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/stats_year.jsonl";
 
-// The store the script prepares, and the save object of it, to put it back after a day.
-struct YearGame {
-    dvl::NullLog log;
-    dvl::sim::Session session{log, 1};
-    dvl::sim::Console console{session};
-    std::string snapshot;
-    std::string error;
-
-    YearGame() {
-        std::ifstream in(SCRIPT);
-        if (!in) error = std::string("cannot read ") + SCRIPT;
-        for (std::string line; error.empty() && std::getline(in, line);) {
-            const std::optional<std::string> answer = console.handle(line);
-            if (answer && !nlohmann::json::parse(*answer).value("ok", false)) error = *answer;
-        }
-        session.scheduler().run_deferred();
-        const nlohmann::json saved =
-            nlohmann::json::parse(*console.handle(R"({"cmd":"serialize"})"));
-        snapshot = nlohmann::json{{"cmd", "deserialize"}, {"data", saved["result"]}}.dump();
+// The store after a year of autoplay, as the script prepares it.
+struct YearGame : dvl::bench::ScriptedGame {
+    YearGame() : ScriptedGame(SCRIPT) {
         if (error.empty() &&
             game().state().data().stats.history.size() < std::size_t(dvl::ui::CHART_DAYS))
             error = "the script's store has no full history";
-    }
-    dvl::Game& game() { return session.game(); }
-    bool restore() {
-        const std::optional<std::string> answer = console.handle(snapshot);
-        return answer && nlohmann::json::parse(*answer).value("ok", false);
     }
 };
 
@@ -71,15 +50,9 @@ YearGame& year_game() {
     return prepared;
 }
 
-bool ready(benchmark::State& state, YearGame& prepared) {
-    if (prepared.error.empty()) return true;
-    state.SkipWithError(prepared.error.c_str());
-    return false;
-}
-
 void BM_StatsScreen(benchmark::State& state) {
     YearGame& prepared = year_game();
-    if (!ready(state, prepared)) return;
+    if (!prepared.ready(state)) return;
     ShownWindow shown(prepared.game());
     int widgets = 0;
     int chart_width = 0;
@@ -100,7 +73,7 @@ void BM_StatsScreen(benchmark::State& state) {
 // put back outside the timed part.
 void BM_StatsRefresh(benchmark::State& state) {
     YearGame& prepared = year_game();
-    if (!ready(state, prepared)) return;
+    if (!prepared.ready(state)) return;
     dvl::Game& game = prepared.game();
     ShownWindow shown(game);
     if (!shown.open(state, STATS)) return;
@@ -144,7 +117,7 @@ std::unique_ptr<dvl::ui::RevenueChart> year_chart(int width, int height) {
 
 void BM_RevenueChartPaint(benchmark::State& state) {
     YearGame& prepared = year_game();
-    if (!ready(state, prepared)) return;
+    if (!prepared.ready(state)) return;
     auto chart = year_chart(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
     const bool new_data = state.range(2) != 0;

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QWidget>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "bench/ui/scripted_game.h"
 #include "bench/ui/shown_window.h"
 #include "game/game_state.h"
 #include "platform/log.h"
@@ -28,24 +28,11 @@ namespace {
 constexpr const char* SUPPLIERS = "scenes/suppliers";
 constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/suppliers_developed.jsonl";
 
-struct SupplyChain {
-    dvl::NullLog log;
-    dvl::sim::Session session{log, 1};
-    std::string error;
-    explicit SupplyChain(bool developed) {
-        session.new_game(7);
-        if (developed) {
-            dvl::sim::Console console(session);
-            std::ifstream in(SCRIPT);
-            if (!in) error = std::string("cannot read ") + SCRIPT;
-            for (std::string line; error.empty() && std::getline(in, line);) {
-                const std::optional<std::string> answer = console.handle(line);
-                if (answer && !nlohmann::json::parse(*answer).value("ok", false)) error = *answer;
-            }
-            session.scheduler().run_deferred();
-            if (error.empty() && session.game().suppliers().pending_orders().size() < 3)
-                error = "the script's game has too few orders in transit";
-        }
+struct SupplyChain : dvl::bench::ScriptedGame {
+    explicit SupplyChain(bool developed) : ScriptedGame(developed ? SCRIPT : nullptr) {
+        if (!developed) session.new_game(7);
+        if (developed && error.empty() && session.game().suppliers().pending_orders().size() < 3)
+            error = "the script's game has too few orders in transit";
         dvl::SettingsRecord s = session.state().data().settings;
         s.tutorial_seen = true;
         session.state().set_settings(s);

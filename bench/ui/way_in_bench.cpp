@@ -8,12 +8,12 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "bench/ui/scripted_game.h"
 #include "bench/ui/shown_window.h"
 #include "platform/log.h"
 #include "services/game.h"
@@ -32,25 +32,11 @@ constexpr const char* MENU = "scenes/main_menu";
 constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/menu_day12.jsonl";
 
 // A game whose data directory holds no save, or the save the script leaves.
-struct MenuGame {
-    dvl::NullLog log;
-    dvl::sim::Session session{log, 1};
-    std::string error;
-
-    explicit MenuGame(bool saved) {
-        if (!saved) return;
-        dvl::sim::Console console(session);
-        std::ifstream in(SCRIPT);
-        if (!in) error = std::string("cannot read ") + SCRIPT;
-        for (std::string line; error.empty() && std::getline(in, line);) {
-            const std::optional<std::string> answer = console.handle(line);
-            if (answer && !nlohmann::json::parse(*answer).value("ok", false)) error = *answer;
-        }
-        session.scheduler().run_deferred();
-        if (error.empty() && session.save().get_save_meta().day != 12)
+struct MenuGame : dvl::bench::ScriptedGame {
+    explicit MenuGame(bool saved) : ScriptedGame(saved ? SCRIPT : nullptr) {
+        if (saved && error.empty() && session.save().get_save_meta().day != 12)
             error = "the script left no save of day 12";
     }
-    dvl::Game& game() { return session.game(); }
 };
 
 // Counts the paints a widget receives, to show what a frame really painted.

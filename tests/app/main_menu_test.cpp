@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -46,14 +45,8 @@ QString play_to_day_12(const QString& dir) {
     dvl::NullLog log;
     dvl::sim::Session session(log, 1, dir.toStdString());
     dvl::sim::Console console(session);
-    std::ifstream in(DVL_TEST_DATA "/menu_day12.jsonl");
-    if (!in) return "cannot read the script";
-    for (std::string line; std::getline(in, line);) {
-        const std::optional<std::string> answer = console.handle(line);
-        if (answer && !nlohmann::json::parse(*answer).value("ok", false))
-            return QString::fromStdString(*answer);
-    }
-    return {};
+    return QString::fromStdString(
+        console.run_script(DVL_TEST_DATA "/menu_day12.jsonl").value_or(std::string()));
 }
 
 QByteArray read_all(const QString& path) {

@@ -2,10 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextStream>
@@ -80,27 +77,9 @@ void settle(sim::Session& session, int ms) {
 
 // Runs the script through the console; the first line that fails stops it, with its answer.
 std::optional<QString> prepare(sim::Session& session, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return QString("cannot read the script \"%1\"").arg(path);
-    }
     sim::Console console(session);
-    int number = 0;
-    while (!file.atEnd()) {
-        ++number;
-        const QByteArray line = file.readLine();
-        const std::optional<std::string> answer =
-            console.handle(std::string_view(line.constData(), std::size_t(line.size())));
-        if (!answer) continue;
-        const QJsonObject reply =
-            QJsonDocument::fromJson(QByteArray::fromStdString(*answer)).object();
-        if (!reply.value("ok").toBool(false)) {
-            return QString("script line %1 failed: %2")
-                .arg(number)
-                .arg(QString::fromStdString(*answer));
-        }
-    }
-    session.scheduler().run_deferred();
+    if (const std::optional<std::string> failed = console.run_script(path.toStdString()))
+        return QString::fromStdString(*failed);
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -238,6 +239,22 @@ void Console::load(const json& data) {
     if (!session_.save().load_data(data)) {
         throw CallError(fmt::format("deserialize: {}", UNUSABLE_SAVE));
     }
+}
+
+std::optional<std::string> Console::run_script(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) return fmt::format("cannot read the script \"{}\"", path);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const std::optional<std::string> answer = handle(line);
+        if (!answer) continue;
+        const nlohmann::json reply = nlohmann::json::parse(*answer, nullptr, false);
+        if (!reply.is_object() || !reply.value("ok", false))
+            return fmt::format("script line {} failed ({}): {}", number, path, *answer);
+    }
+    session_.scheduler().run_deferred();
+    return std::nullopt;
 }
 
 void Console::run(std::istream& in, std::ostream& out) {

@@ -39,6 +39,10 @@ class Console {
     std::optional<std::string> handle(std::string_view line);
     // Answers every line until the input ends, flushing after each answer.
     void run(std::istream& in, std::ostream& out);
+    // Plays a script file of console lines, as a tool or a test prepares a game with it, then
+    // runs the work left for the end of the frame. The first line refused stops it: answers
+    // why ("script line 3 failed (prep.jsonl): {...}"), or nothing when every line was accepted.
+    std::optional<std::string> run_script(const std::string& path);
 
   private:
     using ojson = nlohmann::ordered_json;
