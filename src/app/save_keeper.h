@@ -18,7 +18,7 @@ namespace dvl::app {
 // second (SaveManager::follow_changes); before that the game in memory is the blank one the
 // state starts with, which must never replace the player's save (the main menu changes the
 // settings before the player has chosen a game). The same holds after the save is deleted (the
-// reset of progress), until the next game is in play. what is still waiting for its second is
+// reset of progress), until the next game is in play. What is still waiting for its second is
 // written at once when the application goes to the background (suspended, hidden or inactive,
 // as a phone sends it away), when its window is hidden, minimised or closed, and when it quits.
 class SaveKeeper final : public QObject {
