@@ -149,48 +149,70 @@ Recipe recipe(SoundCue cue) {
 }
 
 // Adds one note: each partial is a phasor turned a step per sample, so a note costs a few
-// multiplications a sample and no call to sin. A glide recomputes the step every block.
+// multiplications a sample and no call to sin; the partials turn side by side, which lets the
+// processor work on all of them at once. A glide recomputes the steps every block.
 void add_note(std::vector<double>& out, const Note& note) {
     const auto first = static_cast<std::size_t>(note.start * RATE);
     if (first >= out.size()) return;
     const std::size_t count =
         std::min(out.size() - first, static_cast<std::size_t>(note.length * RATE));
-    const std::size_t attack =
-        std::max<std::size_t>(1, static_cast<std::size_t>(note.attack * RATE));
+    const double rise = 1.0 / std::max(1.0, note.attack * RATE);
     const std::size_t release =
         std::min<std::size_t>(count, static_cast<std::size_t>(0.008 * RATE));
     const double glide_to = note.glide_to > 0 ? note.glide_to : note.frequency;
+    constexpr std::size_t MAX_PARTIALS = 4;
     constexpr std::size_t BLOCK = 64;
+    // Single precision is plenty for a phasor set straight every block, and turns four
+    // partials in one step of the vector unit.
+    double ratio[MAX_PARTIALS] = {};
+    float level[MAX_PARTIALS] = {}, fall[MAX_PARTIALS] = {};
+    float cosine[MAX_PARTIALS] = {}, sine[MAX_PARTIALS] = {};
+    float step_cos[MAX_PARTIALS] = {}, step_sin[MAX_PARTIALS] = {};
+    std::size_t partials = 0;
     for (const Partial& partial : note.timbre) {
         // Partials near the top of the band would fold back as harsh tones.
-        if (std::max(note.frequency, glide_to) * partial.ratio >= RATE * 0.45) continue;
-        double cosine = 1.0, sine = 0.0;  // the phase starts at zero, and so does the sound
-        double step_cos = 1.0, step_sin = 0.0;
-        const double fall = std::exp(-partial.decay_speed / (note.decay * RATE));
-        double level = note.gain * partial.gain;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i % BLOCK == 0) {
-                const double t = static_cast<double>(i) / static_cast<double>(count);
-                const double hz =
-                    note.frequency * std::pow(glide_to / note.frequency, t) * partial.ratio;
-                step_cos = std::cos(2.0 * PI * hz / RATE);
-                step_sin = std::sin(2.0 * PI * hz / RATE);
-                // Keeps the phasor on the unit circle against rounding.
-                const double norm = 1.0 / std::sqrt(cosine * cosine + sine * sine);
-                cosine *= norm;
-                sine *= norm;
+        if (partials == MAX_PARTIALS ||
+            std::max(note.frequency, glide_to) * partial.ratio >= RATE * 0.45) {
+            continue;
+        }
+        ratio[partials] = partial.ratio;
+        level[partials] = static_cast<float>(note.gain * partial.gain);
+        fall[partials] = static_cast<float>(std::exp(-partial.decay_speed / (note.decay * RATE)));
+        cosine[partials] = 1.0f;  // the phase starts at zero, and so does the sound
+        ++partials;
+    }
+    for (std::size_t block = 0; block < count; block += BLOCK) {
+        // A note that has died below a hundred-thousandth of its level ends there: what it
+        // would still add is under the last bit of the 16-bit sample.
+        if (*std::max_element(level, level + MAX_PARTIALS) < 1e-5f * note.gain) break;
+        const double t = static_cast<double>(block) / static_cast<double>(count);
+        const double hz = note.frequency * std::pow(glide_to / note.frequency, t);
+        for (std::size_t p = 0; p < partials; ++p) {
+            step_cos[p] = static_cast<float>(std::cos(2.0 * PI * hz * ratio[p] / RATE));
+            step_sin[p] = static_cast<float>(std::sin(2.0 * PI * hz * ratio[p] / RATE));
+            // Keeps the phasor on the unit circle against rounding.
+            const float norm = 1.0f / std::sqrt(cosine[p] * cosine[p] + sine[p] * sine[p]);
+            cosine[p] *= norm;
+            sine[p] *= norm;
+        }
+        const std::size_t end = std::min(count, block + BLOCK);
+        for (std::size_t i = block; i < end; ++i) {
+            // Added in pairs, so that the partials do not wait on one another.
+            const float sum = (level[0] * sine[0] + level[1] * sine[1]) +
+                              (level[2] * sine[2] + level[3] * sine[3]);
+#pragma GCC unroll 4
+            for (std::size_t p = 0; p < MAX_PARTIALS; ++p) {
+                const float next_cos = cosine[p] * step_cos[p] - sine[p] * step_sin[p];
+                sine[p] = cosine[p] * step_sin[p] + sine[p] * step_cos[p];
+                cosine[p] = next_cos;
+                level[p] *= fall[p];
             }
-            double shape = 1.0;
-            if (i < attack) shape = static_cast<double>(i) / static_cast<double>(attack);
+            double shape = std::min(1.0, static_cast<double>(i) * rise);
             if (i + release > count) {
                 const double left = static_cast<double>(count - i) / static_cast<double>(release);
                 shape *= 0.5 - 0.5 * std::cos(PI * left);
             }
-            out[first + i] += level * shape * sine;
-            const double next_cos = cosine * step_cos - sine * step_sin;
-            sine = cosine * step_sin + sine * step_cos;
-            cosine = next_cos;
-            level *= fall;
+            out[first + i] += shape * sum;
         }
     }
 }
@@ -250,8 +272,8 @@ std::vector<std::int16_t> synthesise_cue(SoundCue cue) {
     const double scale = peak > 0.0 ? std::pow(10.0, r.peak_db / 20.0) * 32767.0 / peak : 0.0;
     std::vector<std::int16_t> pcm(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        pcm[i] =
-            static_cast<std::int16_t>(std::lround(std::clamp(mix[i] * scale, -32767.0, 32767.0)));
+        const double x = std::clamp(mix[i] * scale, -32767.0, 32767.0);
+        pcm[i] = static_cast<std::int16_t>(x < 0.0 ? x - 0.5 : x + 0.5);  // to the nearest
     }
     return pcm;
 }
