@@ -7,7 +7,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
+
+#include "platform/sound.h"
 
 namespace {
 
@@ -91,6 +95,12 @@ class ShotsTest : public QObject {
         QTest::newRow("unknown option")
             << QStringList{"--scene", "scenes/store", "--frame", "--out", out} << "Unknown option";
         QTest::newRow("value missing") << QStringList{"--out", out, "--scene"} << "Missing value";
+        QTest::newRow("unknown sound")
+            << QStringList{"--sound", "fanfare", "--out", out} << "unknown sound \"fanfare\"";
+        QTest::newRow("sound with a scene")
+            << QStringList{"--sound", "till", "--scene", "scenes/store", "--out", out}
+            << "--sound writes a sound and takes no --scene";
+        QTest::newRow("sound without out") << QStringList{"--sound", "till"} << "--out FILE.wav";
         QTest::newRow("stray argument")
             << QStringList{"scenes/store", "--scene", "scenes/store", "--out", out}
             << "unexpected argument";
@@ -207,6 +217,57 @@ class ShotsTest : public QObject {
             QVERIFY2(list.out.contains(name), name);
             QVERIFY2(help.out.contains(name), name);
         }
+        // The sounds come last, one a line with its moment.
+        const QString sounds = list.out.mid(list.out.indexOf("\nSounds:\n"));
+        QVERIFY2(sounds.size() > 1, qPrintable(list.out));
+        QVERIFY(help.out.contains("\nSounds:\n"));
+        for (const dvl::SoundCueInfo& info : dvl::SOUND_CUES) {
+            const QString line =
+                QString("\n  %1 ").arg(QString::fromUtf8(info.name.data(), int(info.name.size())));
+            QVERIFY2(sounds.contains(line), info.name.data());
+            QVERIFY2(
+                sounds.contains(QString::fromUtf8(info.moment.data(), int(info.moment.size()))),
+                info.moment.data());
+        }
+    }
+
+    // Every cue comes out as a mono 16-bit WAV of under a second, not silent; a file that
+    // cannot be written is a failure with the reason.
+    void writes_each_sound_to_a_wav_file() {
+        for (const dvl::SoundCueInfo& info : dvl::SOUND_CUES) {
+            const QString name = QString::fromUtf8(info.name.data(), int(info.name.size()));
+            const QString out = file(name + ".wav");
+            const Run run = shots({"--sound", name, "--out", out}, headless());
+            QVERIFY2(run.code == 0, qPrintable(run.err));
+            QFile wav(out);
+            QVERIFY(wav.open(QIODevice::ReadOnly));
+            const QByteArray bytes = wav.readAll();
+            QVERIFY(bytes.size() > 44);
+            QCOMPARE(bytes.left(4), QByteArray("RIFF"));
+            QCOMPARE(bytes.mid(8, 8), QByteArray("WAVEfmt "));
+            auto u32 = [&](int at) {
+                quint32 value = 0;
+                std::memcpy(&value, bytes.constData() + at, 4);
+                return qFromLittleEndian(value);
+            };
+            auto u16 = [&](int at) {
+                quint16 value = 0;
+                std::memcpy(&value, bytes.constData() + at, 2);
+                return qFromLittleEndian(value);
+            };
+            QCOMPARE(u16(22), quint16(1));
+            QCOMPARE(u16(34), quint16(16));
+            const quint32 rate = u32(24);
+            QCOMPARE(u32(40), quint32(bytes.size() - 44));
+            const double seconds = double(u32(40)) / 2.0 / rate;
+            QVERIFY2(seconds > 0.03 && seconds < 1.0, qPrintable(QString::number(seconds)));
+            const bool heard =
+                std::any_of(bytes.begin() + 44, bytes.end(), [](char byte) { return byte != 0; });
+            QVERIFY(heard);
+        }
+        const Run run = shots({"--sound", "tap", "--out", file("no/such/dir/tap.wav")}, headless());
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("cannot write the sound"), qPrintable(run.err));
     }
 
     void renders_a_picture_of_the_asked_size_data() {
@@ -229,8 +290,9 @@ class ShotsTest : public QObject {
                            "toast",   "--size",           "800x1280"}
             << QSize(800, 1280);
         QTest::newRow("research, developed laboratory, light, tall")
-            << QStringList{"--scene", "scenes/research", "--theme", "light", "--script",
-                           DVL_TEST_DATA "/research_developed.jsonl", "--size", "412x2400"}
+            << QStringList{"--scene", "scenes/research", "--theme",
+                           "light",   "--script",        DVL_TEST_DATA "/research_developed.jsonl",
+                           "--size",  "412x2400"}
             << QSize(412, 2400);
         QTest::newRow("splash, a moment, small phone")
             << QStringList{"--scene", "scenes/splash", "--at", "1.2", "--size", "360x640"}

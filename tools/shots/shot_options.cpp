@@ -47,7 +47,8 @@ std::optional<QSize> parse_size(const QString& text) {
 }
 
 ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<Named>& scenes,
-                                     const std::vector<Named>& overlays) {
+                                     const std::vector<Named>& overlays,
+                                     const std::vector<Named>& sounds) {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption scene("scene", "", "path");
@@ -58,9 +59,10 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
     const QCommandLineOption out("out", "", "file");
     const QCommandLineOption scroll("scroll", "", "pixels");
     const QCommandLineOption at("at", "", "seconds");
+    const QCommandLineOption sound("sound", "", "name");
     const QCommandLineOption list("list");
     const QCommandLineOption help(QStringList{"help", "h"});
-    parser.addOptions({scene, theme, script, overlay, size, out, scroll, at, list, help});
+    parser.addOptions({scene, theme, script, overlay, size, out, scroll, at, sound, list, help});
     // QCommandLineParser wants the program's name first.
     if (!parser.parse(QStringList{"dvorlavka-shots"} + args)) return refuse(parser.errorText());
     if (!parser.positionalArguments().isEmpty()) {
@@ -74,6 +76,27 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
     }
     if (parser.isSet(list)) {
         options.mode = ShotOptions::Mode::LIST;
+        return {options, {}};
+    }
+
+    if (parser.isSet(sound)) {
+        for (const QCommandLineOption* screen :
+             {&scene, &theme, &script, &overlay, &size, &scroll, &at}) {
+            if (parser.isSet(*screen)) {
+                return refuse(QString("--sound writes a sound and takes no --%1")
+                                  .arg(screen->names().first()));
+            }
+        }
+        options.mode = ShotOptions::Mode::SOUND;
+        options.sound = parser.value(sound);
+        if (!known(sounds, options.sound)) {
+            return refuse(QString("unknown sound \"%1\"; the sounds are: %2")
+                              .arg(options.sound, names_of(sounds)));
+        }
+        if (!parser.isSet(out) || parser.value(out).isEmpty()) {
+            return refuse("--out FILE.wav is missing");
+        }
+        options.out = parser.value(out);
         return {options, {}};
     }
 
@@ -136,14 +159,17 @@ ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<
     return {options, {}};
 }
 
-QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overlays) {
+QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overlays,
+              const std::vector<Named>& sounds) {
     return QString(
                "Usage: dvorlavka-shots --scene PATH [--theme dark|light] [--script PREP.jsonl]\n"
                "                       [--overlay NAME] [--size WxH] [--scroll PIXELS]\n"
                "                       [--at SECONDS] --out FILE.png\n"
+               "       dvorlavka-shots --sound NAME --out FILE.wav\n"
                "       dvorlavka-shots --list | --help\n"
                "\n"
-               "Renders one screen of the game, without a display, to a PNG file.\n"
+               "Renders one screen of the game, without a display, to a PNG file; or writes\n"
+               "one of the game's sounds to a WAV file.\n"
                "\n"
                "  --scene PATH     the screen to show (below)\n"
                "  --theme MODE     dark or light; by default the theme of the game's settings\n"
@@ -156,18 +182,23 @@ QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overla
                "  --scroll PIXELS  scrolls the screen's page down that far first (0)\n"
                "  --at SECONDS     scenes/splash only: the moment of its animation, 0 to %5\n"
                "                   (past 3 its fade-out); 3 when not given\n"
-               "  --out FILE       where to write the PNG\n"
-               "  --list           print the scenes and overlays\n"
+               "  --sound NAME     writes that sound (below) instead of a picture: mono 16-bit\n"
+               "                   PCM; takes only --out\n"
+               "  --out FILE       where to write the PNG, or the WAV of --sound\n"
+               "  --list           print the scenes, overlays and sounds\n"
                "\n"
-               "Scenes:\n%3\nOverlays:\n%4")
+               "Scenes:\n%3\nOverlays:\n%4\nSounds:\n%6")
         .arg(MIN_SIDE)
         .arg(MAX_SIDE)
         .arg(table(scenes), table(overlays))
-        .arg(MAX_AT);
+        .arg(MAX_AT)
+        .arg(table(sounds));
 }
 
-QString listing(const std::vector<Named>& scenes, const std::vector<Named>& overlays) {
-    return "Scenes:\n" + table(scenes) + "Overlays:\n" + table(overlays);
+QString listing(const std::vector<Named>& scenes, const std::vector<Named>& overlays,
+                const std::vector<Named>& sounds) {
+    return "Scenes:\n" + table(scenes) + "Overlays:\n" + table(overlays) + "Sounds:\n" +
+           table(sounds);
 }
 
 }  // namespace dvl::shots

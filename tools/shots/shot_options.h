@@ -16,7 +16,7 @@ struct Named {
 };
 
 struct ShotOptions {
-    enum class Mode { RENDER, LIST, HELP };
+    enum class Mode { RENDER, SOUND, LIST, HELP };
     Mode mode = Mode::RENDER;
     QString scene;
     // "dark" or "light"; empty keeps the theme the game's settings hold after the script.
@@ -28,6 +28,8 @@ struct ShotOptions {
     int scroll = 0;
     // The moment of the splash's animation to picture, in seconds from its start.
     std::optional<double> at;
+    // The cue to write as a WAV file, in the SOUND mode.
+    QString sound;
     QString out;
 };
 
@@ -45,16 +47,19 @@ inline constexpr double MAX_AT = 3.28;
 inline constexpr int MIN_SIDE = 160;
 inline constexpr int MAX_SIDE = 4096;
 
-// Reads the arguments (without the program's name). A scene or overlay outside the given
-// lists, a theme other than dark or light, a malformed size, a missing scene or output file
-// are refused with the reason.
+// Reads the arguments (without the program's name). A scene, overlay or sound outside the
+// given lists, a theme other than dark or light, a malformed size, a missing scene or output
+// file are refused with the reason; so is a sound asked for with a screen's options.
 ParsedShotOptions parse_shot_options(const QStringList& args, const std::vector<Named>& scenes,
-                                     const std::vector<Named>& overlays);
+                                     const std::vector<Named>& overlays,
+                                     const std::vector<Named>& sounds);
 
 // "412x915" as a size, or nothing when it is not two whole numbers within the bounds.
 std::optional<QSize> parse_size(const QString& text);
 
-QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overlays);
-QString listing(const std::vector<Named>& scenes, const std::vector<Named>& overlays);
+QString usage(const std::vector<Named>& scenes, const std::vector<Named>& overlays,
+              const std::vector<Named>& sounds);
+QString listing(const std::vector<Named>& scenes, const std::vector<Named>& overlays,
+                const std::vector<Named>& sounds);
 
 }  // namespace dvl::shots

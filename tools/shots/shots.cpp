@@ -18,6 +18,9 @@
 #include "app/scene_registry.h"
 #include "game/game_state.h"
 #include "platform/log.h"
+#include "platform/sound.h"
+#include "platform/sound_synth.h"
+#include "platform/wav_file.h"
 #include "shots/overlays.h"
 #include "shots/shot_options.h"
 #include "sim/console.h"
@@ -97,6 +100,25 @@ std::vector<Named> overlay_names() {
     return names;
 }
 
+std::vector<Named> sound_names() {
+    std::vector<Named> names;
+    for (const SoundCueInfo& info : SOUND_CUES) {
+        names.push_back({QString::fromUtf8(info.name.data(), qsizetype(info.name.size())),
+                         QString::fromUtf8(info.moment.data(), qsizetype(info.moment.size()))});
+    }
+    return names;
+}
+
+int write_sound(const ShotOptions& options) {
+    const std::optional<SoundCue> cue = sound_cue_named(options.sound.toStdString());
+    if (!cue) return refuse(QString("unknown sound \"%1\"").arg(options.sound));
+    const std::vector<std::int16_t> pcm = synthesise_cue(*cue);
+    if (!write_wav(options.out.toStdString(), pcm, SOUND_SAMPLE_RATE)) {
+        return fail(QString("cannot write the sound to \"%1\"").arg(options.out));
+    }
+    return 0;
+}
+
 // The game's screens, and the kit's gallery for looking at every piece of the kit.
 app::SceneRegistry shot_scenes() {
     app::SceneRegistry registry = app::SceneRegistry::standard();
@@ -113,13 +135,15 @@ int run(const QStringList& args) {
     const app::SceneRegistry registry = shot_scenes();
     const std::vector<Named> scenes = scene_names(registry);
     const std::vector<Named> overlays = overlay_names();
-    const ParsedShotOptions parsed = parse_shot_options(args, scenes, overlays);
+    const std::vector<Named> sounds = sound_names();
+    const ParsedShotOptions parsed = parse_shot_options(args, scenes, overlays, sounds);
     if (!parsed.options) return refuse(parsed.error);
     const ShotOptions& options = *parsed.options;
+    if (options.mode == ShotOptions::Mode::SOUND) return write_sound(options);
     if (options.mode != ShotOptions::Mode::RENDER) {
         QTextStream out(stdout);
-        out << (options.mode == ShotOptions::Mode::HELP ? usage(scenes, overlays)
-                                                        : listing(scenes, overlays));
+        out << (options.mode == ShotOptions::Mode::HELP ? usage(scenes, overlays, sounds)
+                                                        : listing(scenes, overlays, sounds));
         return 0;
     }
 
