@@ -9,6 +9,7 @@
 
 #include "platform/log.h"
 #include "services/game.h"
+#include "services/save_manager.h"
 #include "sim/console.h"
 #include "sim/session.h"
 
@@ -42,5 +43,21 @@ struct ScriptedGame {
         return false;
     }
 };
+
+// A game whose data directory holds no save, or the save of day 12 that the menu's script
+// leaves; one of each for every benchmark of the way in and the settings.
+struct Day12Game : ScriptedGame {
+    explicit Day12Game(bool saved)
+        : ScriptedGame(saved ? DVL_SOURCE_DIR "/tests/app/data/menu_day12.jsonl" : nullptr) {
+        if (saved && error.empty() && session.save().get_save_meta().day != 12)
+            error = "the script left no save of day 12";
+    }
+};
+
+inline Day12Game& day12_game(bool saved) {
+    static Day12Game fresh(false);
+    static Day12Game played(true);
+    return saved ? played : fresh;
+}
 
 }  // namespace dvl::bench

@@ -26,29 +26,13 @@ using dvl::bench::ShownWindow;
 namespace {
 
 constexpr const char* SETTINGS = "scenes/settings";
-constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/menu_day12.jsonl";
 
-// A game whose data directory holds no save, or the save the script leaves.
-struct SettingsGame : dvl::bench::ScriptedGame {
-    explicit SettingsGame(bool saved) : ScriptedGame(saved ? SCRIPT : nullptr) {
-        if (saved && error.empty() && session.save().get_save_meta().day != 12)
-            error = "the script left no save of day 12";
-    }
-};
-
-SettingsGame& settings_game(bool saved) {
-    static SettingsGame fresh(false);
-    static SettingsGame played(true);
-    return saved ? played : fresh;
-}
+using dvl::bench::day12_game;
 
 // Arg 0: the blank game, no save; 1: the game of day 12 and its save.
 void BM_SettingsScreen(benchmark::State& state) {
-    SettingsGame& prepared = settings_game(state.range(0) != 0);
-    if (!prepared.error.empty()) {
-        state.SkipWithError(prepared.error.c_str());
-        return;
-    }
+    dvl::bench::Day12Game& prepared = day12_game(state.range(0) != 0);
+    if (!prepared.ready(state)) return;
     ShownWindow shown(prepared.game());
     int widgets = 0;
     for (auto _ : state) {
@@ -67,7 +51,7 @@ void BM_SettingsScreen(benchmark::State& state) {
 // "Вибрация" pressed on the blank game: the settings file written, the page built again at the
 // end of the event, laid out and painted.
 void BM_SettingsSwitch(benchmark::State& state) {
-    SettingsGame& prepared = settings_game(false);
+    dvl::bench::Day12Game& prepared = day12_game(false);
     ShownWindow shown(prepared.game());
     if (!shown.open(state, SETTINGS)) return;
     for (auto _ : state) {

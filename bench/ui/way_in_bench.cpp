@@ -29,15 +29,8 @@ namespace {
 
 constexpr const char* SPLASH = "scenes/splash";
 constexpr const char* MENU = "scenes/main_menu";
-constexpr const char* SCRIPT = DVL_SOURCE_DIR "/tests/app/data/menu_day12.jsonl";
 
-// A game whose data directory holds no save, or the save the script leaves.
-struct MenuGame : dvl::bench::ScriptedGame {
-    explicit MenuGame(bool saved) : ScriptedGame(saved ? SCRIPT : nullptr) {
-        if (saved && error.empty() && session.save().get_save_meta().day != 12)
-            error = "the script left no save of day 12";
-    }
-};
+using dvl::bench::day12_game;
 
 // Counts the paints a widget receives, to show what a frame really painted.
 class PaintTally final : public QObject {
@@ -58,14 +51,8 @@ class PaintTally final : public QObject {
     QWidget* watched_;
 };
 
-MenuGame& menu_game(bool saved) {
-    static MenuGame fresh(false);
-    static MenuGame played(true);
-    return saved ? played : fresh;
-}
-
 void BM_SplashScreen(benchmark::State& state) {
-    MenuGame& prepared = menu_game(false);
+    dvl::bench::Day12Game& prepared = day12_game(false);
     ShownWindow shown(prepared.game());
     int widgets = 0;
     for (auto _ : state) {
@@ -78,11 +65,8 @@ void BM_SplashScreen(benchmark::State& state) {
 
 // Arg 0: no save (the first game's menu); 1: the save of day 12.
 void BM_MainMenu(benchmark::State& state) {
-    MenuGame& prepared = menu_game(state.range(0) != 0);
-    if (!prepared.error.empty()) {
-        state.SkipWithError(prepared.error.c_str());
-        return;
-    }
+    dvl::bench::Day12Game& prepared = day12_game(state.range(0) != 0);
+    if (!prepared.ready(state)) return;
     ShownWindow shown(prepared.game());
     int widgets = 0;
     for (auto _ : state) {
@@ -103,7 +87,7 @@ void BM_MainMenu(benchmark::State& state) {
 // marked as changed (the most a frame can cost); 1: only what the animation marked, as the
 // event loop's update paints it; 2: the same during the fade-out of the whole screen.
 void BM_SplashFrame(benchmark::State& state) {
-    MenuGame& prepared = menu_game(false);
+    dvl::bench::Day12Game& prepared = day12_game(false);
     ShownWindow shown(prepared.game());
     if (!shown.open(state, SPLASH)) return;
     auto* splash = qobject_cast<dvl::ui::SplashScreen*>(shown.screen());
