@@ -40,7 +40,10 @@ Game::Game(Platform& platform, AdSettings ad_settings) : Game(platform.log, plat
     // flag are known before the first screen.
     save_ = std::make_unique<SaveManager>(*state_, platform);
     ads_ = std::make_unique<AdManager>(*state_, platform, std::move(ad_settings));
-    sound_cues_ = std::make_unique<SoundCues>(*state_, *economy_, platform.sound);
+    // A device without sounds is asked for none: a tool's frames stay what they were.
+    if (&platform.sound != &silent_sound())
+        sound_cues_ =
+            std::make_unique<SoundCues>(*state_, *economy_, platform.scheduler, platform.sound);
 }
 
 // Members go in reverse order of declaration: the services before the state their

@@ -45,9 +45,11 @@ class Game {
     CompetitorAI& competitors() { return *competitors_; }
     Services& services() { return services_; }
     Log& log() { return *services_.log; }
-    // Only a game made with a platform has these; nullptr otherwise.
+    // Only a game made with a platform has these (the sound cues only with a platform that names
+    // a sound of its own); nullptr otherwise.
     SaveManager* save() { return save_.get(); }
     AdManager* ads() { return ads_.get(); }
+    SoundCues* sound_cues() { return sound_cues_.get(); }
 
   private:
     NullLog null_log_;

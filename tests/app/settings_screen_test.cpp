@@ -45,6 +45,11 @@ class RecordingSound final : public dvl::Sound {
     std::vector<dvl::SoundCue> cues;
 };
 
+// The till of a day, with a profit or a loss.
+bool is_till(dvl::SoundCue cue) {
+    return cue == dvl::SoundCue::TILL || cue == dvl::SoundCue::TILL_LOSS;
+}
+
 QByteArray read_all(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -275,7 +280,7 @@ class SettingsScreenTest : public QObject {
         open_settings();
         QVERIFY(game_->economy().simulate_day().has_value());
         QVERIFY(!sound_.cues.empty());
-        QCOMPARE(sound_.cues.front(), dvl::SoundCue::TILL);
+        QVERIFY(is_till(sound_.cues.front()));
         QVERIFY(game_->economy().next_day().ok);
         QCoreApplication::processEvents();
         tap("Switch_sound");
@@ -286,7 +291,8 @@ class SettingsScreenTest : public QObject {
         QCoreApplication::processEvents();
         tap("Switch_sound");
         QVERIFY(game_->economy().simulate_day().has_value());
-        QCOMPARE(sound_.cues.front(), dvl::SoundCue::TILL);
+        QVERIFY(!sound_.cues.empty());
+        QVERIFY(is_till(sound_.cues.front()));
     }
 
     // One tutorial at most, however often its button is pressed; its end builds the page again.

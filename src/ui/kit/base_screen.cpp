@@ -13,6 +13,7 @@
 #include "game/action_result.h"
 #include "game/game_state.h"
 #include "services/game.h"
+#include "services/sound_cues.h"
 #include "ui/kit/screen_shell.h"
 #include "ui/kit/touch_scroll_container.h"
 #include "ui/kit/tutorial_overlay.h"
@@ -167,6 +168,10 @@ void BaseScreen::on_notification(const QString& text, const QString& tone) {
 }
 
 void BaseScreen::act(const ActionResult& result, const QString& fallback, const QString& tone) {
+    // Only what the player tried is heard refused; the game's own bad news has sounds of its own.
+    if (!result.ok) {
+        if (dvl::SoundCues* cues = game_.sound_cues()) cues->player_cue(dvl::SoundCue::REFUSAL);
+    }
     const QString text = result.message.empty() ? fallback : QString::fromStdString(result.message);
     const QString shown_tone = tone.isEmpty() ? QString(result.ok ? "good" : "bad") : tone;
     const bool said = std::any_of(heard_.begin(), heard_.end(), [&](const auto& heard) {

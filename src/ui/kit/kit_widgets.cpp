@@ -1,5 +1,8 @@
 #include "ui/kit/kit_widgets.h"
 
+#include "services/game.h"
+#include "services/sound_cues.h"
+#include "ui/kit/base_screen.h"
 #include "ui/kit/text_cache.h"
 
 #include <QEnterEvent>
@@ -111,6 +114,24 @@ KitButton::KitButton(const QString& text, const ButtonLook& look, QWidget* paren
     : QPushButton(text, parent), look_(&look) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    // Connected before any screen's own handler, so the tap is heard before what it leads to.
+    connect(this, &QPushButton::clicked, this, [this] { _sound_tap(); });
+}
+
+bool KitButton::is_main_variant(const QString& variant) {
+    return variant == "PrimaryButton" || variant == "AccentButton" || variant == "DangerButton";
+}
+
+void KitButton::_sound_tap() {
+    if (!is_main_variant(variant_)) return;
+    // The sound belongs to the game of the screen the button stands on, a sheet's included.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* screen = qobject_cast<BaseScreen*>(w)) {
+            if (dvl::SoundCues* cues = screen->game().sound_cues())
+                cues->player_cue(dvl::SoundCue::TAP);
+            return;
+        }
+    }
 }
 
 void KitButton::set_look(const ButtonLook& look) {

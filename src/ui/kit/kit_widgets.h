@@ -60,6 +60,9 @@ class KitButton : public QPushButton {
     // The variant name the look came from ("PrimaryButton", …).
     QString variant() const { return variant_; }
     void set_variant(const QString& v) { variant_ = v; }
+    // The big action buttons (primary, accent, danger), whose touch is heard as a light tap
+    // while the game's sound is on.
+    static bool is_main_variant(const QString& variant);
     // The state look that would be painted now.
     const ButtonState& current_state() const;
     // Icon buttons show their glyph whole; text buttons end in "…" when the text does not fit.
@@ -82,6 +85,7 @@ class KitButton : public QPushButton {
 
   private:
     void measure() const;
+    void _sound_tap();
 
     const ButtonLook* look_;
     QString variant_;

@@ -12,6 +12,7 @@
 
 #include "core/econ.h"
 #include "game/game_state.h"
+#include "game/goals.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
 #include "ui/kit/touch_scroll_container.h"
@@ -355,23 +356,9 @@ void StoreScreen::_refresh_block(Block<Model>& block, Model model, const Fill& f
 // --- The goal ladder ---
 
 StoreScreen::Goal StoreScreen::_goal_state(const dvl::GameData& d) {
-    const double shelves = static_cast<double>(d.shelves.size());
-    const double staff = static_cast<double>(d.staff.size());
-    const double branches = static_cast<double>(d.branches.size());
-    if (d.level < 2 && d.money < 1500.0)
-        return {"Первая прибыль", d.money, 1500.0, "money", "Шаг 1 из 7"};
-    if (shelves < 4) return {"Расширить зал", shelves, 4.0, "count", "Шаг 2 из 7"};
-    if (staff < 2) return {"Собрать команду", staff, 2.0, "count", "Шаг 3 из 7"};
-    if (d.level < 4)
-        return {"Дорасти до уровня 4", d.xp, Econ::xp_for_level(4), "xp", "Шаг 4 из 7"};
-    if (branches < 1) return {"Первый филиал", branches, 1.0, "count", "Шаг 5 из 7"};
-    if (branches < Econ::BRANCH_MAX_EXTRA)
-        return {"Сеть магазинов", branches, double(Econ::BRANCH_MAX_EXTRA), "count", "Шаг 6 из 7"};
-    if (d.player_market_share < 0.3)
-        return {"Лидер района", d.player_market_share * 100.0, 30.0, "percent", "Шаг 7 из 7"};
-    if (d.level < Econ::MAX_LEVEL)
-        return {"Своя империя", d.xp, Econ::xp_for_level(Econ::MAX_LEVEL), "xp", "Финал"};
-    return {"Империя построена", 1.0, 1.0, "count", "Готово"};
+    const dvl::Goal goal = dvl::current_goal(d);
+    return {QString::fromStdString(goal.title), goal.current, goal.target,
+            QString::fromStdString(goal.kind), QString::fromStdString(goal.steps)};
 }
 
 // --- The footer's action ---

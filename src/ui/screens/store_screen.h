@@ -42,7 +42,7 @@ class StoreScreen : public BaseScreen {
         QString kind;  // "money", "count", "xp" or "percent"
         QString steps;
     };
-    // The first goal of the ladder whose condition holds for this game.
+    // The core's goal of the ladder for this game, in the card's texts.
     static Goal _goal_state(const dvl::GameData& data);
     // What the goal card reads: "1 000 ₽ из 1 500 ₽", "950 / 1 750 XP", … and the percent.
     static QString _goal_progress(const Goal& goal);
