@@ -200,6 +200,10 @@ TEST(SoundCues, AGoalIsHeardWhenReachedAndNotWhenAGameIsLoaded) {
 
 TEST(SoundCues, ThePlayersOwnCuesFollowTheSwitchToo) {
     SoundRig rig;
+    // Fewer animations is no quieter game.
+    SettingsRecord still = rig.game.state().data().settings;
+    still.reduced_motion = true;
+    rig.game.state().set_settings(still);
     rig.game.sound_cues()->player_cue(SoundCue::TAP);
     rig.game.sound_cues()->player_cue(SoundCue::REFUSAL);
     EXPECT_EQ(rig.heard(), (Cues{SoundCue::TAP, SoundCue::REFUSAL}));
