@@ -153,15 +153,23 @@ RULES = [
     (r"BM_LoadTenYearGameFromDisk", "saves", "load: read, parse and put in place", FRAME_60HZ_MS),
 ]
 
+TAB_SWITCH_MISS = (
+    "The tab's page is built whole and the store's freed in the same step; the suppliers and "
+    "competitors pages are the heaviest (the suppliers screen alone takes most of the 3 ms). "
+    "Meeting the goal with room would take building the cards below the first screenful after "
+    "the first frame, or keeping the pages of the tabs once built.")
+
 # What a miss means and what it would take, shown under a line that misses.
 EXPLAIN = {
     "BM_StoreViewNewSize": "Once per resize or theme switch, not per frame: the plan's still "
     "layer (shelves, slots, counter) and its stamps are drawn anew at the new size. Keeping it "
     "under 1 ms would take drawing the still layer in parts across the first frames, or keeping "
     "stamps per size.",
-    "BM_SettingsSwitch": "The press writes the interface settings file (and flushes it to the disk) "
-    "before the page is built again; the page itself costs what a refresh does. Meeting 2 ms "
-    "would take handing the settings file to the save writer's thread as the saves are.",
+    "BM_SettingsSwitch": "The press writes the interface settings file on the interface "
+    "thread (the wall time over the CPU time is that write); handing the file to the save "
+    "writer's thread, as the saves are, would take it off the frame.",
+    "BM_TabSwitch": TAB_SWITCH_MISS,
+    "BM_TabSwitchFromStore": TAB_SWITCH_MISS,
 }
 
 

@@ -60,7 +60,8 @@ void BM_TabSwitchFromStore(benchmark::State& state) {
         if (!back) break;
     }
 }
-// The store itself (0) is the tap on the tab already shown.
-BENCHMARK(BM_TabSwitchFromStore)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+// The store itself (0) is the tap on the tab already shown; the suppliers (1) are timed with the
+// way back in store_screen_bench.cpp.
+BENCHMARK(BM_TabSwitchFromStore)->DenseRange(2, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
