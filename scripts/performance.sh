@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need in the release preset, runs them and writes
 # docs/PERFORMANCE.md from what they print: run it again and the file takes the new numbers.
-# It runs unattended, in about eight minutes; the programs it times are pinned to one core.
+# It runs unattended, in about five minutes; the programs it times are pinned to one core.
 #
 #   scripts/performance.sh
 #
@@ -17,6 +17,14 @@ cpu=${PERF_CPU:-$(($(nproc) - 1))}
 jobs=${JOBS:-6}
 out=$build/performance
 started=$(date +%s)
+
+# Each tool with the Debian package it comes in.
+for need in valgrind:valgrind xvfb-run:xvfb taskset:util-linux /usr/bin/time:time python3:python3; do
+  if ! command -v "${need%%:*}" >/dev/null 2>&1; then
+    echo "performance.sh: needs ${need%%:*} (Debian package ${need#*:})" >&2
+    exit 1
+  fi
+done
 
 if [[ ! -f $build/build.ninja ]]; then cmake --preset release; fi
 cmake --build --preset release -j "$jobs" --target dvl_bench dvl_ui_bench dvl_idle_bench \

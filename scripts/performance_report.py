@@ -353,6 +353,22 @@ def main():
         "--benchmark_report_aggregates_only=true` for medians. The interface benchmarks run on the "
         "offscreen platform (`QT_QPA_PLATFORM=offscreen`).",
         "",
+        "## Goals",
+        "",
+        f"The interface's goals are the ones its benchmarks state in their headers: a screen built, "
+        f"shown and painted under {SCREEN_MS:g} ms, a refresh after an action under {REFRESH_MS:g} ms "
+        f"(a quantity step in the order form under {QUANTITY_STEP_MS:g} ms), a tab switch under "
+        f"{TAB_MS:g} ms, one frame of a drawn view under {FRAME_MS:g} ms (a frame of the splash's "
+        f"animation, which paints the window, under {SPLASH_FRAME_MS:g} ms), idle CPU under "
+        f"{IDLE_PCT:g} % of a core while nothing moves. The rest are held to what the game needs: "
+        f"the core plays thousands of days a second for a bot, so a day under {DAY_MS:g} ms and ten "
+        f"years of autoplay under {TEN_YEARS_MS / 1000:g} s; the game saves after every change, so "
+        f"the interface thread's part of a save and a load fit in one 60 Hz frame "
+        f"({FRAME_60HZ_MS:.1f} ms) and the writer's part in the second before the next save may "
+        f"come; the moving store, {FRAME_MS:g} ms a frame at 60 frames a second, under "
+        f"{ANIMATED_PCT:g} % of a core; the game's cold start and peak memory at most "
+        f"{RATIO:g} times a bare Qt window's.",
+        "",
         "## Misses",
         "",
     ]
