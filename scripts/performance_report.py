@@ -154,10 +154,13 @@ RULES = [
 ]
 
 TAB_SWITCH_MISS = (
-    "The tab's page is built whole and the store's freed in the same step; the suppliers and "
-    "competitors pages are the heaviest (the suppliers screen alone takes most of the 3 ms). "
-    "Meeting the goal with room would take building the cards below the first screenful after "
-    "the first frame, or keeping the pages of the tabs once built.")
+    "A switch builds the tab's page whole, frees the page it leaves and paints the window in one "
+    "step; the suppliers and competitors pages are the heaviest (the suppliers screen alone takes "
+    "most of the 3 ms). Under callgrind, a round trip between the store and the suppliers spends "
+    "about two fifths in the window's paint, a quarter in freeing the page left and the rest in "
+    "building, showing and laying out the new one. What it would take: freeing the page left "
+    "after the new page's first frame (it is hidden at once), or keeping each tab's page once "
+    "built and refreshing it on return.")
 
 # What a miss means and what it would take, shown under a line that misses.
 EXPLAIN = {
