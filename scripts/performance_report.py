@@ -177,8 +177,9 @@ EXPLAIN = {
 
 
 def load_medians(path):
-    """Medians by run name, and the errors of the benchmarks that failed."""
-    medians, errors = {}, {}
+    """Medians by run name (each with the spread of its repetitions, `cv`, where there were
+    several), and the errors of the benchmarks that failed."""
+    medians, errors, spread = {}, {}, {}
     if not path.exists():
         return medians, errors
     data = json.loads(path.read_text())
@@ -186,9 +187,14 @@ def load_medians(path):
         if b.get("error_occurred"):
             errors[b["run_name"]] = b.get("error_message", "failed")
         elif b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median":
-            medians[b["run_name"]] = b
+            medians[b["run_name"]] = dict(b)
+        elif b.get("run_type") == "aggregate" and b.get("aggregate_name") == "cv":
+            spread[b["run_name"]] = b.get("real_time")
         elif b.get("run_type") == "iteration" and b.get("repetitions", 1) == 1:
-            medians.setdefault(b["run_name"], b)
+            medians.setdefault(b["run_name"], dict(b))
+    for name, cv in spread.items():
+        if name in medians:
+            medians[name]["cv"] = cv
     return medians, errors
 
 
@@ -267,9 +273,11 @@ def main():
     rows = {key: [] for key, _, _ in SECTIONS}
     misses = []
 
-    def add(section, what, value_text, cpu_text, goal_text, result, cmd, name=None, order=0):
-        rows[section].append((order, len(rows[section]), what, value_text, cpu_text, goal_text,
-                              result, cmd))
+    def add(section, what, value_text, cpu_text, goal_text, result, cmd, name=None, order=0,
+            cv=None):
+        spread = "" if cv is None else f"{100 * cv:.0f} %"
+        rows[section].append((order, len(rows[section]), what, value_text, spread, cpu_text,
+                              goal_text, result, cmd))
         if result == "**miss**":
             misses.append((what, value_text, goal_text, name))
 
@@ -294,10 +302,11 @@ def main():
                     cpu_text = fmt_ms(cpu)
                     cmd = command(program, name)
                 add(section, what, fmt_ms(real), cpu_text, "< " + fmt_ms(goal), verdict(real, goal),
-                    cmd, name, order)
+                    cmd, name, order, b.get("cv"))
                 break
             else:
-                add("other", name, fmt_ms(real), fmt_ms(cpu), "—", "—", command(program, name))
+                add("other", name, fmt_ms(real), fmt_ms(cpu), "—", "—", command(program, name),
+                    cv=b.get("cv"))
 
     start_line = (run / "first_frame.txt").read_text().strip() if (run / "first_frame.txt").exists() else ""
     m = re.search(r"median of (\d+): bare Qt window ([\d.]+) ms, game ([\d.]+) ms, ratio ([\d.]+)", start_line)
@@ -347,7 +356,8 @@ def main():
         f"at the start and {meta.get('load_after', '?')} at the end. The timed benchmarks ran "
         f"pinned to core {meta.get('cpu', '?')} (`taskset`), each "
         f"{meta.get('repetitions', '?')} times; every figure is the median of the repetitions, wall "
-        f"time first (what the player waits for, and what is held to the goal), CPU time beside it. "
+        f"time first (what the player waits for, and what is held to the goal), then its spread "
+        f"(the repetitions' coefficient of variation) and the CPU time. "
         f"The whole run took {meta.get('minutes', '?')} minutes. Times on a loaded machine are "
         f"noisy; the instruction counts are not.",
         "",
@@ -377,9 +387,13 @@ def main():
     ]
     if not misses and not failed:
         lines.append("None: every line meets its goal.")
+    # One paragraph for the misses that share a reason, in the order they first come.
+    groups = {}
     for what, value, goal, name in misses:
         why = EXPLAIN.get((name or "").split("/")[0], "")
-        lines.append(f"- {what}: {value} against {goal}." + (f" {why}" if why else ""))
+        groups.setdefault(why, []).append(f"{what}: {value} against {goal}")
+    for why, items in groups.items():
+        lines.append("- " + "; ".join(items) + "." + (f" {why}" if why else ""))
     for name, error, program in failed:
         lines.append(f"- {name} did not run: {error} (`{program}`).")
     lines.append("")
@@ -389,9 +403,10 @@ def main():
             continue
         lines += [f"## {title}", "", about[0].upper() + about[1:] + ".", ""]
         second = "instructions per day" if key == "day" else "CPU"
-        lines += [f"| what | median | {second} | goal | result | command |", "|---|---|---|---|---|---|"]
-        for _, _, what, value, cpu, goal, result, cmd in sorted(rows[key]):
-            lines.append(f"| {what} | {value} | {cpu} | {goal} | {result} | {cmd} |")
+        lines += [f"| what | median | spread | {second} | goal | result | command |",
+                  "|---|---|---|---|---|---|---|"]
+        for _, _, what, value, spread, cpu, goal, result, cmd in sorted(rows[key]):
+            lines.append(f"| {what} | {value} | {spread} | {cpu} | {goal} | {result} | {cmd} |")
         lines.append("")
     steps = meta.get("steps", {})
     if steps:
