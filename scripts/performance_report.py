@@ -55,9 +55,10 @@ SECTIONS = [
     ("saves", "Save and load of a real ten-year game",
      "the game of ten years of the console's autoplay (seed 20240611)"),
     ("start", "Cold start and peak memory against a bare Qt window",
-     "both started the same way on one virtual display (xvfb), turn about; medians"),
-    ("idle", "Idle CPU", "the process's CPU time over 10 s of wall time, the window untouched, "
-     "as a share of one core"),
+     "both started the same way on one virtual display (xvfb), turn about; the medians of the "
+     "runs the command names, as ratios to the bare window"),
+    ("idle", "Idle CPU", "the process's CPU time over one stretch of 10 s of wall time, the "
+     "window untouched, as a share of one core (one stretch each, so no spread)"),
     ("other", "Other benchmarks", "benchmarks this report holds to no goal yet"),
 ]
 
