@@ -222,12 +222,22 @@ void BM_SaveTenYearGameWriterThread(benchmark::State& st) {
 }
 BENCHMARK(BM_SaveTenYearGameWriterThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LoadGameFromDisk(benchmark::State& st) {
-    SaveFiles files(grow_long_game, false);
+void load_from_disk(benchmark::State& st, Grow grow) {
+    SaveFiles files(grow, false);
     files.saves->save_game();
     for (auto _ : st) benchmark::DoNotOptimize(files.saves->load_game());
+    st.counters["save_bytes"] = static_cast<double>(fs::file_size(files.saves->save_path()));
+}
+void BM_LoadGameFromDisk(benchmark::State& st) {
+    load_from_disk(st, grow_long_game);
 }
 BENCHMARK(BM_LoadGameFromDisk)->Unit(benchmark::kMillisecond);
+// What the main menu's continue waits for on the save of a real ten-year game: reading the
+// file, parsing it and putting the game in place.
+void BM_LoadTenYearGameFromDisk(benchmark::State& st) {
+    load_from_disk(st, ten_year_game);
+}
+BENCHMARK(BM_LoadTenYearGameFromDisk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dvl

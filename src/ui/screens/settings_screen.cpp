@@ -4,6 +4,7 @@
 #include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 #include <vector>
 
 #include "game/action_result.h"
@@ -144,8 +145,29 @@ SettingsModel SettingsScreen::_describe() const {
 
 void SettingsScreen::refresh() {
     if (leaving_ || !content()) return;
-    if (_describe() == model_) return;
+    const SettingsModel now = _describe();
+    if (now == model_) return;
+    // A pressed switch changes nothing but its own row, which already shows it: the rows take
+    // the game's values and the rest of the page stays as it is.
+    SettingsModel same_switches = now;
+    same_switches.sound = model_.sound;
+    same_switches.haptics = model_.haptics;
+    same_switches.reduced_motion = model_.reduced_motion;
+    if (same_switches == model_) {
+        model_ = now;
+        _show_switches();
+        return;
+    }
     rebuild();
+}
+
+void SettingsScreen::_show_switches() {
+    const std::pair<const char*, bool> rows[] = {{"Switch_sound", model_.sound},
+                                                 {"Switch_haptics", model_.haptics},
+                                                 {"Switch_reduced_motion", model_.reduced_motion}};
+    for (const auto& [name, on] : rows) {
+        if (auto* row = findChild<SwitchRow*>(name)) row->setChecked(on);
+    }
 }
 
 void SettingsScreen::build_content(QVBoxLayout* content) {

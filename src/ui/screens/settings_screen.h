@@ -74,6 +74,8 @@ class SettingsScreen final : public BaseScreen {
     QWidget* _theme_card(const QString& mode);
     void _build_themes(QVBoxLayout* content);
     void _build_switches(QVBoxLayout* content);
+    // The switch rows set to the model, in place.
+    void _show_switches();
     void _build_save_card(QVBoxLayout* content);
     void _build_ads_card(QVBoxLayout* content);
     // The parents', about and reset cards, which never change while the screen is up.
