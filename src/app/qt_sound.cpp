@@ -1,0 +1,185 @@
+#include "app/qt_sound.h"
+
+#include "app/qt_sound_output.h"
+
+#include <QAudioFormat>
+#include <QMediaDevices>
+#include <QMetaObject>
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+
+namespace dvl::app {
+
+namespace {
+
+// Enough for a cue to start within a frame or two of its request, and for the stream to ride
+// out a busy moment of the machine without a gap.
+constexpr int BUFFER_MS = 40;
+// A burst of requests before the output has opened plays at most this many cues.
+constexpr std::size_t MAX_WAITING = SoundMixer::VOICES;
+
+QString why_sink_failed(QAudio::Error error) {
+    switch (error) {
+        case QAudio::OpenError:
+            return "the audio output would not open";
+        case QAudio::IOError:
+            return "the audio output stopped taking sound";
+        case QAudio::UnderrunError:
+            return "the audio output ran dry";
+        case QAudio::FatalError:
+            return "the audio output failed";
+        case QAudio::NoError:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+SoundOutput::~SoundOutput() {
+    // The stream reads from this device; it goes first.
+    if (sink_) sink_->stop();
+    sink_.reset();
+}
+
+void SoundOutput::open(QtSound::Output which, const Opened& opened) {
+    bank_ = std::make_unique<SoundBank>();
+    mixer_ = std::make_unique<SoundMixer>(*bank_);
+    const QAudioDevice device =
+        which == QtSound::Output::DEFAULT ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
+    if (device.isNull()) {
+        opened("no audio output on this machine");
+        return;
+    }
+    QAudioFormat format;
+    format.setSampleRate(SoundBank::sample_rate());
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format)) {
+        opened("the audio output takes no 16-bit mono sound at 44.1 kHz");
+        return;
+    }
+    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    sink_->setBufferSize(format.bytesForDuration(BUFFER_MS * 1000));
+    QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this, opened] {
+        if (sink_->state() != QAudio::StoppedState || sink_->error() == QAudio::NoError) return;
+        // Gone for good (unplugged, the sound server ended): the game plays on without sound.
+        awake_ = false;
+        opened(why_sink_failed(sink_->error()));
+    });
+    sink_->start(this);
+    if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
+        const QString why = why_sink_failed(sink_->error());
+        sink_.reset();
+        opened(why.isEmpty() ? QString("the audio output would not open") : why);
+        return;
+    }
+    buffer_ms_ = static_cast<double>(format.durationForBytes(sink_->bufferSize())) / 1000.0;
+    awake_ = true;
+    opened({});
+}
+
+void SoundOutput::wake() {
+    if (!sink_ || awake_) return;
+    silent_samples_ = 0;
+    awake_ = true;
+    sink_->resume();
+}
+
+void SoundOutput::_sleep() {
+    sleep_posted_ = false;
+    if (!sink_ || !awake_) return;
+    // Said asleep before the last look at the mixer: a cue asked for after this look sees the
+    // stream asleep and wakes it, and one asked for before it keeps the stream awake.
+    awake_ = false;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!mixer_->idle()) {
+        awake_ = true;
+        return;
+    }
+    sink_->suspend();
+}
+
+qint64 SoundOutput::readData(char* data, qint64 max_size) {
+    const auto samples = static_cast<std::size_t>(std::max<qint64>(0, max_size) / 2);
+    bool heard = false;
+    for (std::size_t done = 0; done < samples; done += chunk_.size()) {
+        const std::size_t n = std::min(chunk_.size(), samples - done);
+        heard = mixer_->mix(std::span(chunk_).first(n)) || heard;
+        std::memcpy(data + done * 2, chunk_.data(), n * 2);
+    }
+    silent_samples_ = heard ? 0 : silent_samples_ + static_cast<std::int64_t>(samples);
+    if (!sleep_posted_ &&
+        silent_samples_ > std::int64_t{SoundBank::sample_rate()} * SLEEP_AFTER_MS / 1000) {
+        // Not from inside the stream's own read.
+        sleep_posted_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { _sleep(); }, Qt::QueuedConnection);
+    }
+    return static_cast<qint64>(samples * 2);
+}
+
+QtSound::QtSound(Log& log, Output output) : log_(log), which_(output) {
+    thread_.setObjectName("sound");
+}
+
+QtSound::~QtSound() {
+    if (!output_) return;
+    thread_.quit();
+    thread_.wait();
+}
+
+void QtSound::warm_up() {
+    if (output_) return;
+    output_ = new SoundOutput;
+    output_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, output_, &QObject::deleteLater);
+    thread_.start();
+    SoundOutput* output = output_;
+    QMetaObject::invokeMethod(
+        output_,
+        [this, output, which = which_] {
+            output->open(which, [this](const QString& failure) {
+                // Back on the interface's thread, which owns the log and the waiting cues.
+                QMetaObject::invokeMethod(
+                    &context_, [this, failure] { _opened(failure); }, Qt::QueuedConnection);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void QtSound::_opened(const QString& failure) {
+    if (silent_) return;
+    if (!failure.isEmpty()) {
+        silent_ = true;
+        ready_ = false;
+        waiting_.clear();
+        log_.warn(("[Sound] " + failure + "; the game plays on without sound").toStdString());
+        return;
+    }
+    ready_ = true;
+    for (SoundCue cue : std::exchange(waiting_, {})) output_->mixer().start(cue);
+}
+
+void QtSound::play(SoundCue cue) {
+    if (silent_) return;
+    if (!ready_) {
+        warm_up();
+        if (waiting_.size() < MAX_WAITING) waiting_.push_back(cue);
+        return;
+    }
+    output_->mixer().start(cue);
+    // Pairs with the fence in the output's sleep: either it sees this cue, or this sees it
+    // asleep.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!output_->awake()) {
+        SoundOutput* output = output_;
+        QMetaObject::invokeMethod(
+            output_, [output] { output->wake(); }, Qt::QueuedConnection);
+    }
+}
+
+}  // namespace dvl::app
