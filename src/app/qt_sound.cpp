@@ -6,7 +6,7 @@
 #include <QMediaDevices>
 #include <QMetaObject>
 #include <algorithm>
-#include <cstring>
+#include <chrono>
 #include <span>
 #include <utility>
 
@@ -39,9 +39,8 @@ QString why_sink_failed(QAudio::Error error) {
 }  // namespace
 
 SoundOutput::~SoundOutput() {
-    // The stream reads from this device; it goes first.
+    feed_.stop();
     if (sink_) sink_->stop();
-    sink_.reset();
 }
 
 void SoundOutput::open(QtSound::Output which, const Opened& opened) {
@@ -61,24 +60,30 @@ void SoundOutput::open(QtSound::Output which, const Opened& opened) {
         opened("the audio output takes no 16-bit mono sound at 44.1 kHz");
         return;
     }
-    QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     sink_ = std::make_unique<QAudioSink>(device, format);
     sink_->setBufferSize(format.bytesForDuration(BUFFER_MS * 1000));
-    QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this, opened] {
-        if (sink_->state() != QAudio::StoppedState || sink_->error() == QAudio::NoError) return;
-        // Gone for good (unplugged, the sound server ended): the game plays on without sound.
-        awake_ = false;
-        opened(why_sink_failed(sink_->error()));
-    });
-    sink_->start(this);
-    if (sink_->error() != QAudio::NoError || sink_->state() == QAudio::StoppedState) {
+    stream_ = sink_->start();
+    if (stream_ == nullptr || sink_->error() != QAudio::NoError) {
         const QString why = why_sink_failed(sink_->error());
         sink_.reset();
+        stream_ = nullptr;
         opened(why.isEmpty() ? QString("the audio output would not open") : why);
         return;
     }
+    QObject::connect(sink_.get(), &QAudioSink::stateChanged, this, [this, opened] {
+        if (sink_->state() != QAudio::StoppedState || sink_->error() == QAudio::NoError) return;
+        // Gone for good (unplugged, the sound server ended): the game plays on without sound.
+        feed_.stop();
+        awake_ = false;
+        opened(why_sink_failed(sink_->error()));
+    });
     buffer_ms_ = static_cast<double>(format.durationForBytes(sink_->bufferSize())) / 1000.0;
+    feed_.setTimerType(Qt::PreciseTimer);
+    feed_.setInterval(FEED_MS);
+    QObject::connect(&feed_, &QTimer::timeout, this, [this] { _feed(); });
     awake_ = true;
+    feed_.start();
+    _feed();
     opened({});
 }
 
@@ -87,11 +92,31 @@ void SoundOutput::wake() {
     silent_samples_ = 0;
     awake_ = true;
     sink_->resume();
+    feed_.start();
+    _feed();
+}
+
+void SoundOutput::_feed() {
+    const std::uint64_t taken = mixer_->taken();
+    const auto samples = static_cast<std::size_t>(std::max<qint64>(0, sink_->bytesFree()) / 2);
+    bool heard = false;
+    for (std::size_t done = 0; done < samples; done += chunk_.size()) {
+        const std::size_t n = std::min(chunk_.size(), samples - done);
+        heard = mixer_->mix(std::span(chunk_).first(n)) || heard;
+        stream_->write(reinterpret_cast<const char*>(chunk_.data()), static_cast<qint64>(n * 2));
+    }
+    if (mixer_->taken() != taken) {
+        taken_at_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    }
+    silent_samples_ = heard ? 0 : silent_samples_ + static_cast<std::int64_t>(samples);
+    if (silent_samples_ > std::int64_t{SoundBank::sample_rate()} * SLEEP_AFTER_MS / 1000) {
+        _sleep();
+    }
 }
 
 void SoundOutput::_sleep() {
-    sleep_posted_ = false;
-    if (!sink_ || !awake_) return;
     // Said asleep before the last look at the mixer: a cue asked for after this look sees the
     // stream asleep and wakes it, and one asked for before it keeps the stream awake.
     awake_ = false;
@@ -100,26 +125,8 @@ void SoundOutput::_sleep() {
         awake_ = true;
         return;
     }
+    feed_.stop();
     sink_->suspend();
-}
-
-qint64 SoundOutput::readData(char* data, qint64 max_size) {
-    const auto samples = static_cast<std::size_t>(std::max<qint64>(0, max_size) / 2);
-    bool heard = false;
-    for (std::size_t done = 0; done < samples; done += chunk_.size()) {
-        const std::size_t n = std::min(chunk_.size(), samples - done);
-        heard = mixer_->mix(std::span(chunk_).first(n)) || heard;
-        std::memcpy(data + done * 2, chunk_.data(), n * 2);
-    }
-    silent_samples_ = heard ? 0 : silent_samples_ + static_cast<std::int64_t>(samples);
-    if (!sleep_posted_ &&
-        silent_samples_ > std::int64_t{SoundBank::sample_rate()} * SLEEP_AFTER_MS / 1000) {
-        // Not from inside the stream's own read.
-        sleep_posted_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { _sleep(); }, Qt::QueuedConnection);
-    }
-    return static_cast<qint64>(samples * 2);
 }
 
 QtSound::QtSound(Log& log, Output output) : log_(log), which_(output) {
