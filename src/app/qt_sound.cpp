@@ -97,18 +97,19 @@ void SoundOutput::wake() {
 }
 
 void SoundOutput::_feed() {
-    const std::uint64_t taken = mixer_->taken();
+    std::uint64_t taken = mixer_->taken();
     const auto samples = static_cast<std::size_t>(std::max<qint64>(0, sink_->bytesFree()) / 2);
     bool heard = false;
     for (std::size_t done = 0; done < samples; done += chunk_.size()) {
         const std::size_t n = std::min(chunk_.size(), samples - done);
         heard = mixer_->mix(std::span(chunk_).first(n)) || heard;
+        if (mixer_->taken() != taken) {
+            taken = mixer_->taken();
+            taken_at_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        }
         stream_->write(reinterpret_cast<const char*>(chunk_.data()), static_cast<qint64>(n * 2));
-    }
-    if (mixer_->taken() != taken) {
-        taken_at_ns_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
     }
     silent_samples_ = heard ? 0 : silent_samples_ + static_cast<std::int64_t>(samples);
     if (silent_samples_ > std::int64_t{SoundBank::sample_rate()} * SLEEP_AFTER_MS / 1000) {
