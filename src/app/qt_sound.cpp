@@ -74,6 +74,7 @@ void SoundOutput::open(QtSound::Output which, const Opened& opened) {
         if (sink_->state() != QAudio::StoppedState || sink_->error() == QAudio::NoError) return;
         // Gone for good (unplugged, the sound server ended): the game plays on without sound.
         feed_.stop();
+        broken_ = true;
         awake_ = false;
         opened(why_sink_failed(sink_->error()));
     });
@@ -88,7 +89,7 @@ void SoundOutput::open(QtSound::Output which, const Opened& opened) {
 }
 
 void SoundOutput::wake() {
-    if (!sink_ || awake_) return;
+    if (!sink_ || broken_ || awake_) return;
     silent_samples_ = 0;
     awake_ = true;
     sink_->resume();
@@ -145,7 +146,8 @@ void QtSound::warm_up() {
     output_ = new SoundOutput;
     output_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, output_, &QObject::deleteLater);
-    thread_.start();
+    // Above the interface, so that a busy frame does not leave the stream to run dry.
+    thread_.start(QThread::HighPriority);
     SoundOutput* output = output_;
     QMetaObject::invokeMethod(
         output_,
@@ -169,7 +171,7 @@ void QtSound::_opened(const QString& failure) {
         return;
     }
     ready_ = true;
-    for (SoundCue cue : std::exchange(waiting_, {})) output_->mixer().start(cue);
+    for (SoundCue cue : std::exchange(waiting_, {})) _start(cue);
 }
 
 void QtSound::play(SoundCue cue) {
@@ -179,6 +181,10 @@ void QtSound::play(SoundCue cue) {
         if (waiting_.size() < MAX_WAITING) waiting_.push_back(cue);
         return;
     }
+    _start(cue);
+}
+
+void QtSound::_start(SoundCue cue) {
     output_->mixer().start(cue);
     // Pairs with the fence in the output's sleep: either it sees this cue, or this sees it
     // asleep.

@@ -46,6 +46,8 @@ class QtSound final : public Sound {
 
   private:
     void _opened(const QString& failure);
+    // Hands the cue to the mixer and wakes the stream if it sleeps.
+    void _start(SoundCue cue);
 
     Log& log_;
     Output which_;

@@ -64,6 +64,7 @@ class SoundOutput final : public QObject {
     std::atomic<double> buffer_ms_{0.0};
     std::atomic<std::int64_t> taken_at_ns_{0};
     std::int64_t silent_samples_ = 0;
+    bool broken_ = false;
 };
 
 }  // namespace dvl::app

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace dvl {
@@ -106,6 +108,26 @@ TEST(SoundMixer, VoicesComeFreeAndABurstNeverCutsOneOff) {
     for (std::size_t i = 0; i < tap; ++i) {
         ASSERT_EQ(out[i], saturated(int(SoundMixer::VOICES) * at(SoundCue::TAP, i))) << i;
     }
+}
+
+// The interface asks on its thread while the audio side pulls on another: every request the
+// ring took is taken up by the mixer, none twice, and the mixer ends idle.
+TEST(SoundMixer, RequestsFromAnotherThreadAreAllTakenUp) {
+    SoundMixer mixer(bank());
+    std::atomic<bool> asked_all{false};
+    std::thread interface([&] {
+        for (int i = 0; i < 2000; ++i) {
+            mixer.start(i % 2 == 0 ? SoundCue::TAP : SoundCue::REFUSAL);
+            if (i % 16 == 0) std::this_thread::yield();
+        }
+        asked_all = true;
+    });
+    std::vector<std::int16_t> period(64);
+    while (!asked_all || mixer.taken() != mixer.requested() || !mixer.idle()) mixer.mix(period);
+    interface.join();
+    EXPECT_GT(mixer.requested(), 0u);
+    EXPECT_EQ(mixer.taken(), mixer.requested());
+    EXPECT_FALSE(mixer.mix(period));
 }
 
 }  // namespace
