@@ -1,6 +1,6 @@
 // The game's cues through Qt Multimedia: without an audio output the game plays on silently
-// and says so once; with one (where the machine has it) the cues reach the stream, which goes
-// to sleep in silence and wakes for the next cue.
+// and says so once; with one the cues reach the stream, which goes to sleep in silence and
+// wakes for the next cue.
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
@@ -36,14 +36,21 @@ class QtSoundTest : public QObject {
         QVERIFY(sound.output() == nullptr);
     }
 
-    // On whatever the machine has: the cues asked for before the output opened and after it
-    // all reach the mixer, the stream sleeps once they have played, and a cue wakes it again.
-    // Without an output (a build machine) it is the silent case above, through the real lookup.
+    // On whatever the machine has: the real lookup of the output never hangs, and a machine
+    // without one (a build machine) is the silent case above. Where there is an output the
+    // cues are played only when asked (DVL_TEST_SOUND_OUTPUT=1), so that a test run makes no
+    // noise: those asked for before the output opened and after it all reach the mixer, the
+    // stream sleeps once they have played, and a cue wakes it again.
     void the_default_output_plays_every_cue_or_runs_on_silently() {
         MemoryLog log;
         QtSound sound(log);
-        sound.play(SoundCue::DELIVERY);
-        sound.play(SoundCue::TAP);
+        const bool audible = qEnvironmentVariableIntValue("DVL_TEST_SOUND_OUTPUT") == 1;
+        if (audible) {
+            sound.play(SoundCue::DELIVERY);
+            sound.play(SoundCue::TAP);
+        } else {
+            sound.warm_up();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(sound.ready() || sound.silent(), 10000);
         if (sound.silent()) {
             QCOMPARE(log.warnings.size(), std::size_t{1});
@@ -51,6 +58,7 @@ class QtSoundTest : public QObject {
         }
         const auto* output = sound.output();
         QVERIFY(output->buffer_ms() > 0.0);
+        if (!audible) QSKIP("an output is here: DVL_TEST_SOUND_OUTPUT=1 plays the cues on it");
         QTRY_COMPARE(output->mixer().taken(), std::uint64_t{2});
         QTRY_VERIFY_WITH_TIMEOUT(!output->awake(), 10000);
         sound.play(SoundCue::GOAL);
