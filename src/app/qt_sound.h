@@ -18,8 +18,8 @@ class SoundOutput;
 //
 // play() hands the cue to the mixer and, when the stream sleeps, wakes it: it never waits for
 // the device. The stream lives on a thread of its own, so a long frame of the interface does
-// not starve it, and goes to sleep after a little silence, so an idle game keeps no stream
-// pulling silence. A machine without an audio output, or whose output refuses the stream,
+// not starve it, and goes to sleep after a little silence, so an idle game feeds no stream
+// with silence. A machine without an audio output, or whose output refuses the stream,
 // runs on silently, and the log says so once.
 //
 // Used from the thread that made it (the interface's), which is also where its log lines go.
