@@ -53,13 +53,21 @@ bool wait_for(Done done) {
     return true;
 }
 
-// A sound with its output open, or nothing (and the benchmark skipped) without one.
+// A sound with its output open and its stream flowing (a sound server may take a moment to
+// start taking a new stream), or nothing, and the benchmark skipped, without one.
 const SoundOutput* opened(benchmark::State& state, QtSound& sound) {
-    sound.warm_up();
+    sound.play(SoundCue::TAP);
     wait_for([&] { return sound.ready() || sound.silent(); });
-    if (sound.ready()) return sound.output();
-    state.SkipWithError("no audio output here: nothing to measure");
-    return nullptr;
+    if (!sound.ready()) {
+        state.SkipWithError("no audio output here: nothing to measure");
+        return nullptr;
+    }
+    const SoundOutput* output = sound.output();
+    if (!wait_for([&] { return output->mixer().taken() == 1 && output->mixer().idle(); })) {
+        state.SkipWithError("the stream never took its first cue");
+        return nullptr;
+    }
+    return output;
 }
 
 void BM_CueLatency(benchmark::State& state) {
@@ -68,10 +76,14 @@ void BM_CueLatency(benchmark::State& state) {
     QtSound sound(log);
     const SoundOutput* output = opened(state, sound);
     if (output == nullptr) return;
+    int spread = 0;
     for (auto _ : state) {
         // Between two cues: the last one played out, and for the sleeping case, the stream
-        // asleep.
+        // asleep. Then a pause of 0 to 9 ms, so that the requests fall at every point of the
+        // feed's period rather than just after a top-up.
         wait_for([&] { return output->mixer().idle() && (!asleep || !output->awake()); });
+        const std::int64_t pause_until = now_ns() + (spread++ % 10) * 1'000'000;
+        wait_for([&] { return now_ns() >= pause_until; });
         const std::uint64_t taken = output->mixer().taken();
         const std::int64_t asked = now_ns();
         sound.play(SoundCue::TAP);
@@ -98,7 +110,8 @@ void BM_FrameWithCues(benchmark::State& state) {
     const bool playing = state.range(0) != 0;
     dvl::NullLog log;
     QtSound sound(log);
-    if (opened(state, sound) == nullptr) return;
+    const SoundOutput* output = opened(state, sound);
+    if (output == nullptr) return;
     dvl::Game game;
     game.state().new_game(20240611);
     dvl::SettingsRecord settings = game.state().data().settings;
@@ -109,11 +122,14 @@ void BM_FrameWithCues(benchmark::State& state) {
     constexpr SoundCue CUES[] = {SoundCue::TILL, SoundCue::DELIVERY, SoundCue::EVENT,
                                  SoundCue::LEVEL_UP, SoundCue::GOAL};
     std::size_t next = 0;
+    double voices = 0.0;
     for (auto _ : state) {
         if (playing) sound.play(CUES[next++ % std::size(CUES)]);
         shown.paint();
+        voices += static_cast<double>(output->mixer().sounding());
     }
-    state.counters["voices"] = static_cast<double>(sound.output()->mixer().sounding());
+    // How many voices sounded on average while the frames were painted.
+    state.counters["voices"] = benchmark::Counter(voices, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameWithCues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
