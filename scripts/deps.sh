@@ -9,6 +9,8 @@ packages=(
     qt6-base-dev libgl-dev
     # Qt SVG draws the scalable icon in its test against the painted one.
     qt6-svg-dev
+    # Qt Multimedia plays the game's cues.
+    qt6-multimedia-dev
     # The package: dpkg-shlibdeps names the libraries it depends on, and the desktop entry is
     # checked by the freedesktop validator.
     dpkg-dev desktop-file-utils

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/app_window.h"
@@ -12,6 +13,7 @@
 #include "app/scene_registry.h"
 #include "app/start_options.h"
 #include "app_version.h"
+#include "game/game_state.h"
 #include "services/game.h"
 #include "ui/kit/app_icon.h"
 #include "ui/kit/font_set.h"
@@ -23,6 +25,8 @@ namespace {
 // A phone's screen in logical pixels; the window opens at this size and may be resized.
 constexpr int PHONE_WIDTH = 412;
 constexpr int PHONE_HEIGHT = 915;
+// Long enough for the splash's first frames; well before a player's first tap.
+constexpr int SOUND_WARM_UP_MS = 300;
 
 }  // namespace
 
@@ -54,7 +58,7 @@ int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& 
 
     // The game and its services exist before the first screen: the save service reads the
     // interface settings as it starts, so the first screen already has the player's theme.
-    QtPlatform device;
+    QtPlatform device({}, QtPlatform::Sounds::DEVICE);
     Game game(device.platform());
 
     // The game in memory is a blank new one until the player continues or starts a game in
@@ -72,6 +76,12 @@ int run_game(int argc, char** argv, const std::function<void(QWidget& window)>& 
     SaveKeeper keeper(game, window);
     window.replace_scene(START_SCENE);
     window.show();
+    // The sounds are made and the audio stream opened on a thread of their own once the first
+    // frames are up, so that neither waits for the other and the first cue finds them ready. A
+    // player who keeps the sound off opens no stream; turning it on makes them at the first cue.
+    QTimer::singleShot(SOUND_WARM_UP_MS, &window, [&device, &game] {
+        if (game.state().data().settings.sound) device.sound().warm_up();
+    });
     if (shown) shown(window);
     return QApplication::exec();
 }

@@ -80,9 +80,15 @@ std::filesystem::path app_data_dir() {
     return std::filesystem::path(QFile::encodeName(dir).toStdString());
 }
 
-QtPlatform::QtPlatform(std::filesystem::path data_dir)
-    : platform_{clock_,        scheduler_,
-                log_,          data_dir.empty() ? app_data_dir() : std::move(data_dir),
-                debug_build(), /*ad_sdk=*/nullptr} {}
+QtPlatform::QtPlatform(std::filesystem::path data_dir, Sounds sounds)
+    : platform_{clock_,
+                scheduler_,
+                log_,
+                data_dir.empty() ? app_data_dir() : std::move(data_dir),
+                debug_build(),
+                /*ad_sdk=*/nullptr,
+                posix_file_store(),
+                /*save_in_background=*/true,
+                sounds == Sounds::DEVICE ? static_cast<Sound&>(sound_) : silent_sound()} {}
 
 }  // namespace dvl::app

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/qt_sound.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/platform.h"
@@ -63,19 +64,25 @@ bool debug_build();
 // live as long as this.
 class QtPlatform {
   public:
+    // Whether the game's cues reach the machine's audio output. The application plays them;
+    // tests and tools keep quiet unless they ask, so that a test run makes no noise.
+    enum class Sounds { SILENT, DEVICE };
+
     // data_dir empty: app_data_dir().
-    explicit QtPlatform(std::filesystem::path data_dir = {});
+    explicit QtPlatform(std::filesystem::path data_dir = {}, Sounds sounds = Sounds::SILENT);
     QtPlatform(const QtPlatform&) = delete;
     QtPlatform& operator=(const QtPlatform&) = delete;
 
     Platform& platform() { return platform_; }
     QtClock& clock() { return clock_; }
     QtScheduler& scheduler() { return scheduler_; }
+    QtSound& sound() { return sound_; }
 
   private:
     QtClock clock_;
     QtScheduler scheduler_;
     QtLog log_;
+    QtSound sound_{log_};
     Platform platform_;
 };
 

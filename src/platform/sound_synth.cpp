@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 namespace dvl {
@@ -148,10 +149,36 @@ Recipe recipe(SoundCue cue) {
     return {0.1, -1.0, {}};
 }
 
-// Adds one note: each partial is a phasor turned a step per sample, so a note costs a few
-// multiplications a sample and no call to sin; the partials turn side by side, which lets the
-// processor work on all of them at once. A glide recomputes the steps every block.
-void add_note(std::vector<double>& out, const Note& note) {
+// The curve 0.5 - 0.5 cos(pi t) for t = 0, 1/n, 2/n ..., turned as a phasor rather than
+// computed with cos at every step: the fades and releases of every note use it.
+class RaisedCosine {
+  public:
+    explicit RaisedCosine(std::size_t n)
+        : step_cos_(std::cos(PI / static_cast<double>(std::max<std::size_t>(1, n)))),
+          step_sin_(std::sin(PI / static_cast<double>(std::max<std::size_t>(1, n)))) {}
+    double next() {
+        const double value = 0.5 - 0.5 * cos_;
+        const double c = cos_ * step_cos_ - sin_ * step_sin_;
+        sin_ = cos_ * step_sin_ + sin_ * step_cos_;
+        cos_ = c;
+        return value;
+    }
+
+  private:
+    double step_cos_, step_sin_;
+    double cos_ = 1.0, sin_ = 0.0;
+};
+
+// Four floats that the compiler turns together: the width of the vector unit that every x86-64
+// and ARM64 processor has.
+typedef float Four __attribute__((vector_size(4 * sizeof(float))));
+
+// Adds one note. Each partial is a phasor turned a step per sample, so a note costs a few
+// multiplications a sample and no call to sin. The phasor is kept as eight copies, eight
+// samples apart in phase, that all turn by eight steps at once: no copy waits on another, so
+// the processor works on all eight side by side. They are set straight from one phasor kept in
+// double precision every block, which is also where a glide recomputes its steps.
+void add_note(std::vector<double>& out, std::vector<float>& partials_sum, const Note& note) {
     const auto first = static_cast<std::size_t>(note.start * RATE);
     if (first >= out.size()) return;
     const std::size_t count =
@@ -160,60 +187,110 @@ void add_note(std::vector<double>& out, const Note& note) {
     const std::size_t release =
         std::min<std::size_t>(count, static_cast<std::size_t>(0.008 * RATE));
     const double glide_to = note.glide_to > 0 ? note.glide_to : note.frequency;
-    constexpr std::size_t MAX_PARTIALS = 4;
+    const bool glides = glide_to != note.frequency;
+    constexpr std::size_t LANES = 8;  // two vectors of four, to keep the unit busy
     constexpr std::size_t BLOCK = 64;
-    // Single precision is plenty for a phasor set straight every block, and turns four
-    // partials in one step of the vector unit.
-    double ratio[MAX_PARTIALS] = {};
-    float level[MAX_PARTIALS] = {}, fall[MAX_PARTIALS] = {};
-    float cosine[MAX_PARTIALS] = {}, sine[MAX_PARTIALS] = {};
-    float step_cos[MAX_PARTIALS] = {}, step_sin[MAX_PARTIALS] = {};
-    std::size_t partials = 0;
+    static_assert(BLOCK % LANES == 0);
+    // The partials' sum, padded to whole blocks so that the last one needs no special case.
+    partials_sum.assign((count + BLOCK - 1) / BLOCK * BLOCK, 0.0f);
+    std::size_t sounded = 0;  // where the last partial died away
+
     for (const Partial& partial : note.timbre) {
         // Partials near the top of the band would fold back as harsh tones.
-        if (partials == MAX_PARTIALS ||
-            std::max(note.frequency, glide_to) * partial.ratio >= RATE * 0.45) {
-            continue;
+        if (std::max(note.frequency, glide_to) * partial.ratio >= RATE * 0.45) continue;
+        const double fall = std::exp(-partial.decay_speed / (note.decay * RATE));
+        double level = note.gain * partial.gain;
+        // The phase starts at zero, and so does the sound.
+        double phase_cos = 1.0, phase_sin = 0.0;
+        double power_cos[LANES + 1] = {}, power_sin[LANES + 1] = {};
+        float fall_power[LANES] = {};
+        for (std::size_t k = 0; k < LANES; ++k) {
+            fall_power[k] = static_cast<float>(std::pow(fall, static_cast<double>(k)));
         }
-        ratio[partials] = partial.ratio;
-        level[partials] = static_cast<float>(note.gain * partial.gain);
-        fall[partials] = static_cast<float>(std::exp(-partial.decay_speed / (note.decay * RATE)));
-        cosine[partials] = 1.0f;  // the phase starts at zero, and so does the sound
-        ++partials;
+        const auto fall_lanes = static_cast<float>(std::pow(fall, double{LANES}));
+        const double fall_block = std::pow(fall, double{BLOCK});
+        const auto set_steps = [&](double hz) {
+            const double w = 2.0 * PI * hz * partial.ratio / RATE;
+            power_cos[0] = 1.0;
+            power_sin[0] = 0.0;
+            power_cos[1] = std::cos(w);
+            power_sin[1] = std::sin(w);
+            for (std::size_t k = 2; k <= LANES; ++k) {
+                power_cos[k] = power_cos[k - 1] * power_cos[1] - power_sin[k - 1] * power_sin[1];
+                power_sin[k] = power_cos[k - 1] * power_sin[1] + power_sin[k - 1] * power_cos[1];
+            }
+        };
+        if (!glides) set_steps(note.frequency);
+
+        std::size_t block = 0;
+        for (; block < count; block += BLOCK) {
+            // A partial that has died below a hundred-thousandth of the note ends there: what
+            // it would still add is under the last bit of the 16-bit sample.
+            if (level < 1e-5 * note.gain) break;
+            if (glides) {
+                const double t = static_cast<double>(block) / static_cast<double>(count);
+                set_steps(note.frequency * std::pow(glide_to / note.frequency, t));
+            }
+            float start_cos[LANES], start_sin[LANES], start_level[LANES];
+            for (std::size_t k = 0; k < LANES; ++k) {
+                start_cos[k] =
+                    static_cast<float>(phase_cos * power_cos[k] - phase_sin * power_sin[k]);
+                start_sin[k] =
+                    static_cast<float>(phase_cos * power_sin[k] + phase_sin * power_cos[k]);
+                start_level[k] = static_cast<float>(level) * fall_power[k];
+            }
+            Four cos_a, cos_b, sin_a, sin_b, level_a, level_b;
+            std::memcpy(&cos_a, start_cos, sizeof cos_a);
+            std::memcpy(&cos_b, start_cos + 4, sizeof cos_b);
+            std::memcpy(&sin_a, start_sin, sizeof sin_a);
+            std::memcpy(&sin_b, start_sin + 4, sizeof sin_b);
+            std::memcpy(&level_a, start_level, sizeof level_a);
+            std::memcpy(&level_b, start_level + 4, sizeof level_b);
+            const auto turn_cos = static_cast<float>(power_cos[LANES]);
+            const auto turn_sin = static_cast<float>(power_sin[LANES]);
+            float* sum = partials_sum.data() + block;
+            for (std::size_t j = 0; j < BLOCK; j += LANES) {
+                Four here_a, here_b;
+                std::memcpy(&here_a, sum + j, sizeof here_a);
+                std::memcpy(&here_b, sum + j + 4, sizeof here_b);
+                here_a += level_a * sin_a;
+                here_b += level_b * sin_b;
+                std::memcpy(sum + j, &here_a, sizeof here_a);
+                std::memcpy(sum + j + 4, &here_b, sizeof here_b);
+                const Four next_a = cos_a * turn_cos - sin_a * turn_sin;
+                const Four next_b = cos_b * turn_cos - sin_b * turn_sin;
+                sin_a = cos_a * turn_sin + sin_a * turn_cos;
+                sin_b = cos_b * turn_sin + sin_b * turn_cos;
+                cos_a = next_a;
+                cos_b = next_b;
+                level_a *= fall_lanes;
+                level_b *= fall_lanes;
+            }
+            // The next block starts from the first copy, set back on the unit circle against
+            // rounding.
+            const double c0 = cos_a[0], s0 = sin_a[0];
+            const double norm = 1.0 / std::sqrt(c0 * c0 + s0 * s0);
+            phase_cos = c0 * norm;
+            phase_sin = s0 * norm;
+            level *= fall_block;
+        }
+        sounded = std::max(sounded, std::min(count, block));
     }
-    for (std::size_t block = 0; block < count; block += BLOCK) {
-        // A note that has died below a hundred-thousandth of its level ends there: what it
-        // would still add is under the last bit of the 16-bit sample.
-        if (*std::max_element(level, level + MAX_PARTIALS) < 1e-5f * note.gain) break;
-        const double t = static_cast<double>(block) / static_cast<double>(count);
-        const double hz = note.frequency * std::pow(glide_to / note.frequency, t);
-        for (std::size_t p = 0; p < partials; ++p) {
-            step_cos[p] = static_cast<float>(std::cos(2.0 * PI * hz * ratio[p] / RATE));
-            step_sin[p] = static_cast<float>(std::sin(2.0 * PI * hz * ratio[p] / RATE));
-            // Keeps the phasor on the unit circle against rounding.
-            const float norm = 1.0f / std::sqrt(cosine[p] * cosine[p] + sine[p] * sine[p]);
-            cosine[p] *= norm;
-            sine[p] *= norm;
-        }
-        const std::size_t end = std::min(count, block + BLOCK);
-        for (std::size_t i = block; i < end; ++i) {
-            // Added in pairs, so that the partials do not wait on one another.
-            const float sum = (level[0] * sine[0] + level[1] * sine[1]) +
-                              (level[2] * sine[2] + level[3] * sine[3]);
-#pragma GCC unroll 4
-            for (std::size_t p = 0; p < MAX_PARTIALS; ++p) {
-                const float next_cos = cosine[p] * step_cos[p] - sine[p] * step_sin[p];
-                sine[p] = cosine[p] * step_sin[p] + sine[p] * step_cos[p];
-                cosine[p] = next_cos;
-                level[p] *= fall[p];
-            }
-            double shape = std::min(1.0, static_cast<double>(i) * rise);
-            if (i + release > count) {
-                const double left = static_cast<double>(count - i) / static_cast<double>(release);
-                shape *= 0.5 - 0.5 * std::cos(PI * left);
-            }
-            out[first + i] += shape * sum;
-        }
+
+    // The note's shape over its partials: the rise, and a short fall at its end.
+    const std::size_t release_start = count - release;
+    const std::size_t held = std::min(sounded, release_start);
+    const std::size_t attack_end = std::min(held, static_cast<std::size_t>(1.0 / rise) + 1);
+    for (std::size_t i = 0; i < attack_end; ++i) {
+        out[first + i] += std::min(1.0, static_cast<double>(i) * rise) * partials_sum[i];
+    }
+    for (std::size_t i = attack_end; i < held; ++i) out[first + i] += partials_sum[i];
+    // From the end back, where the fall is zero, to the full level a release before it.
+    RaisedCosine fall_off(release);
+    fall_off.next();
+    for (std::size_t i = count; i-- > release_start;) {
+        const double shape = fall_off.next() * std::min(1.0, static_cast<double>(i) * rise);
+        if (i < sounded) out[first + i] += shape * partials_sum[i];
     }
 }
 
@@ -242,33 +319,60 @@ void add_noise(std::vector<double>& out, const Noise& noise, std::uint32_t seed)
     }
 }
 
+// Two doubles at a time, for the passes over a whole cue: a sum or a maximum kept in one
+// register waits on itself at every sample.
+typedef double Two __attribute__((vector_size(2 * sizeof(double))));
+
+double sum_of(const std::vector<double>& x) {
+    Two a{}, b{};
+    std::size_t i = 0;
+    for (; i + 4 <= x.size(); i += 4) {
+        Two p, q;
+        std::memcpy(&p, x.data() + i, sizeof p);
+        std::memcpy(&q, x.data() + i + 2, sizeof q);
+        a += p;
+        b += q;
+    }
+    double sum = (a[0] + a[1]) + (b[0] + b[1]);
+    for (; i < x.size(); ++i) sum += x[i];
+    return sum;
+}
+
+double peak_of(const std::vector<double>& x) {
+    Two high{}, low{};
+    std::size_t i = 0;
+    for (; i + 2 <= x.size(); i += 2) {
+        Two q;
+        std::memcpy(&q, x.data() + i, sizeof q);
+        high = q > high ? q : high;
+        low = q < low ? q : low;
+    }
+    double peak = std::max({high[0], high[1], -low[0], -low[1]});
+    for (; i < x.size(); ++i) peak = std::max(peak, std::abs(x[i]));
+    return peak;
+}
+
 }  // namespace
 
 std::vector<std::int16_t> synthesise_cue(SoundCue cue) {
     const Recipe r = recipe(cue);
     std::vector<double> mix(static_cast<std::size_t>(r.seconds * RATE), 0.0);
-    for (const Note& note : r.notes) add_note(mix, note);
+    std::vector<float> partials_sum;
+    for (const Note& note : r.notes) add_note(mix, partials_sum, note);
     std::uint32_t seed = 0x9E3779B9u + static_cast<std::uint32_t>(cue);
     for (const Noise& noise : r.noises) add_noise(mix, noise, seed++);
 
     // No offset: what the partials and the noise leave is taken out before the edges are faded.
-    double sum = 0.0;
-    for (double x : mix) sum += x;
-    const double mean = mix.empty() ? 0.0 : sum / static_cast<double>(mix.size());
+    const double mean = mix.empty() ? 0.0 : sum_of(mix) / static_cast<double>(mix.size());
     for (double& x : mix) x -= mean;
     // Both ends come to silence along a raised cosine: 2 ms in, 15 ms out.
     const std::size_t fade_in = std::min(mix.size(), static_cast<std::size_t>(0.002 * RATE));
     const std::size_t fade_out = std::min(mix.size(), static_cast<std::size_t>(0.015 * RATE));
-    for (std::size_t i = 0; i < fade_in; ++i) {
-        mix[i] *= 0.5 - 0.5 * std::cos(PI * static_cast<double>(i) / static_cast<double>(fade_in));
-    }
-    for (std::size_t i = 0; i < fade_out; ++i) {
-        const double left = static_cast<double>(i) / static_cast<double>(fade_out);
-        mix[mix.size() - 1 - i] *= 0.5 - 0.5 * std::cos(PI * left);
-    }
+    RaisedCosine fade_up(fade_in), fade_down(fade_out);
+    for (std::size_t i = 0; i < fade_in; ++i) mix[i] *= fade_up.next();
+    for (std::size_t i = 0; i < fade_out; ++i) mix[mix.size() - 1 - i] *= fade_down.next();
 
-    double peak = 0.0;
-    for (double x : mix) peak = std::max(peak, std::abs(x));
+    const double peak = peak_of(mix);
     const double scale = peak > 0.0 ? std::pow(10.0, r.peak_db / 20.0) * 32767.0 / peak : 0.0;
     std::vector<std::int16_t> pcm(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i) {
