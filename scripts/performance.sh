@@ -62,7 +62,7 @@ pin=(taskset -c "$cpu")
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 step "the day, the autoplay, the saves" "${pin[@]}" "$build/bench/dvl_bench" "${gbench[@]}" \
-  --benchmark_filter='^BM_(SimulateDay_|Autoplay_TenYears|SaveTenYearGame(OnInterface|Writer)Thread|LoadTenYearGameFromDisk)' \
+  --benchmark_filter='^BM_(SimulateDay_|Autoplay_TenYears|SaveTenYearGame(OnInterface|Writer)Thread|LoadTenYearGameFromDisk|SynthesiseEveryCue)' \
   --benchmark_out="$out/core.json"
 
 # Instructions are steady where times are not: a short run of each store's day under
@@ -75,8 +75,34 @@ for store in NewGame Typical LateGame Long; do
 done
 
 step "the screens" env QT_QPA_PLATFORM=offscreen "${pin[@]}" "$build/bench/dvl_ui_bench" \
-  "${gbench[@]}" --benchmark_filter='-^BM_(Kit|PlainPage|StoreRefreshOnly)' \
+  "${gbench[@]}" --benchmark_filter='-^BM_(Kit|PlainPage|StoreRefreshOnly|CueLatency|FrameWithCues)' \
   --benchmark_out="$out/ui.json"
+
+# The sounds need an audio output. Where the machine has the PulseAudio server but no device
+# (a build machine), one with a null output is started for this step alone; without either the
+# step's benchmarks say there is nothing to measure, and the report says so.
+sound_env=()
+if command -v pulseaudio >/dev/null 2>&1; then
+  snd=$out/pulse
+  mkdir -p "$snd"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no -L module-null-sink \
+    -L "module-native-protocol-unix socket=$snd/native auth-anonymous=1" >"$snd/log" 2>&1 &
+  pulse_pid=$!
+  trap 'kill "$pulse_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    [[ -S $snd/native ]] && break
+    sleep 0.1
+  done
+  sound_env=(PULSE_SERVER="unix:$snd/native")
+fi
+# The mixer has a thread of its own, as it has a core of its own on a phone: two cores here.
+step "the sounds" env QT_QPA_PLATFORM=offscreen "${sound_env[@]}" taskset -c "$((cpu > 0 ? cpu - 1 : 1)),$cpu" \
+  "$build/bench/dvl_ui_bench" "${gbench[@]}" --benchmark_filter='^BM_(CueLatency|FrameWithCues)' \
+  --benchmark_out="$out/sound.json"
+if [[ -n ${pulse_pid:-} ]]; then
+  kill "$pulse_pid" 2>/dev/null || true
+  wait "$pulse_pid" 2>/dev/null || true
+fi
 
 step "cold start" bash -c "bench/ui/first_frame.sh 21 $build > $out/first_frame.txt"
 step "peak memory" bash -c "bench/ui/peak_memory.sh 5 $build > $out/peak_memory.txt"

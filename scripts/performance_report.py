@@ -16,6 +16,7 @@ from pathlib import Path
 UI = "build/release/bench/dvl_ui_bench"
 CORE = "build/release/bench/dvl_bench"
 IDLE = "xvfb-run -a build/release/bench/dvl_idle_bench"
+SOUND = "PULSE_SERVER=… build/release/bench/dvl_ui_bench"
 
 # The goals, as the engineering guide and each benchmark's own header give them.
 SCREEN_MS = 4.0
@@ -37,6 +38,12 @@ RATIO = 2.0
 IDLE_PCT = 1.0
 # The store's plan moving: its frame goal (1 ms) at 60 frames a second.
 ANIMATED_PCT = 6.0
+# Every cue synthesised at start-up.
+SYNTH_MS = 5.0
+# A cue asked for is in the stream before the next frame of a 60 Hz display.
+CUE_MS = FRAME_60HZ_MS
+# A frame with every voice of the mixer busy may be this much slower than one without (noise).
+CUE_FRAME_SLACK = 1.10
 
 # name pattern -> (section, description, goal in ms or None); descriptions may use the
 # pattern's groups.
@@ -59,6 +66,10 @@ SECTIONS = [
      "runs the command names, as ratios to the bare window"),
     ("idle", "Idle CPU", "the process's CPU time over one stretch of 10 s of wall time, the "
      "window untouched, as a share of one core (one stretch each, so no spread)"),
+    ("sound", "The sounds", "the cues synthesised at start-up; on an audio output (a sound "
+     "server's null output where the machine has the server but no device), a cue's way from "
+     "play() to the stream, and a frame of the store window with no cue playing and with every "
+     "voice of the mixer busy (these two on two cores, since the mixer has a thread of its own)"),
     ("other", "Other benchmarks", "benchmarks this report holds to no goal yet"),
 ]
 
@@ -152,6 +163,15 @@ RULES = [
     (r"BM_SaveTenYearGameWriterThread/real_time", "saves",
      "save: the writer thread's part (backup, main file, flushes to the disk)", WRITER_MS),
     (r"BM_LoadTenYearGameFromDisk", "saves", "load: read, parse and put in place", FRAME_60HZ_MS),
+    # The sounds.
+    (r"BM_SynthesiseEveryCue", "sound", "every cue synthesised into its buffer", SYNTH_MS),
+    (r"BM_CueLatency/0.*", "sound", "a cue from play() to the stream, the stream awake (then "
+     "its buffer of {buffer_ms} ms)", CUE_MS),
+    (r"BM_CueLatency/1.*", "sound", "a cue from play() to the stream, waking the stream (then "
+     "its buffer of {buffer_ms} ms)", CUE_MS),
+    (r"BM_FrameWithCues/0", "sound", "store window frame, no cue playing", FRAME_MS),
+    (r"BM_FrameWithCues/1", "sound", "store window frame, every voice busy and a cue asked for "
+     "each frame (goal: the frame without cues, +10 % for noise)", None),
 ]
 
 TAB_SWITCH_MISS = (
@@ -228,6 +248,8 @@ def describe(rule, match, b):
     if "{developed}" in text:
         text = text.replace("{developed}", ", developed" if groups[0] == "1" else ", new game")
     text = text.replace("{label}", b.get("label", "?"))
+    if "{buffer_ms}" in text:
+        text = text.replace("{buffer_ms}", f"{b.get('buffer_ms', 0):.0f}")
     for i, g in enumerate(groups, 1):
         text = text.replace("{%d}" % i, g)
     return text
@@ -283,9 +305,20 @@ def main():
             misses.append((what, value_text, goal_text, name))
 
     failed = []
-    for file, program in (("core.json", CORE), ("ui.json", UI)):
+    frame_without_cues = None
+    for file, program in (("core.json", CORE), ("ui.json", UI), ("sound.json", SOUND)):
         medians, errors = load_medians(run / file)
-        failed += [(n, e, program) for n, e in errors.items()]
+        for n, e in errors.items():
+            # A machine without an audio output has nothing to measure: said, not missed.
+            if "no audio output" in e:
+                rule = next((r for r in RULES if re.fullmatch(r[0], n)), None)
+                what = (describe(rule, re.fullmatch(rule[0], n), {}).replace(" of 0 ms", "")
+                        if rule else n)
+                add("sound", what, "not measured", "", "—", "—", command(program, n) + f": {e}")
+            else:
+                failed.append((n, e, program))
+        if "BM_FrameWithCues/0" in medians:
+            frame_without_cues = to_ms(medians["BM_FrameWithCues/0"], "real_time")
         for name, b in medians.items():
             real, cpu = to_ms(b, "real_time"), to_ms(b, "cpu_time")
             for order, rule in enumerate(RULES):
@@ -293,6 +326,8 @@ def main():
                 if not m:
                     continue
                 section, goal = rule[1], rule[3]
+                if name == "BM_FrameWithCues/1" and frame_without_cues is not None:
+                    goal = frame_without_cues * CUE_FRAME_SLACK
                 what = describe(rule, m, b)
                 if section == "day":
                     per_day = callgrind_per_day(run / f"callgrind.{name[len('BM_SimulateDay_'):]}.out")
@@ -302,7 +337,8 @@ def main():
                 else:
                     cpu_text = fmt_ms(cpu)
                     cmd = command(program, name)
-                add(section, what, fmt_ms(real), cpu_text, "< " + fmt_ms(goal), verdict(real, goal),
+                add(section, what, fmt_ms(real), cpu_text, "—" if goal is None else "< " + fmt_ms(goal),
+                    verdict(real, goal),
                     cmd, name, order, b.get("cv"))
                 break
             else:
