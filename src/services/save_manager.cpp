@@ -208,6 +208,7 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
             autosave);
     }
     job.settings_text = encode(clean_settings(state_.data(CORE).settings));
+    job.settings_serial = ++settings_taken_;
     if (autosave) {
         // Remembered at once, so that the day is not saved twice while its save is on the way.
         job.autosave = SaveJob::Autosave{job.day, autosave_day_};
@@ -250,7 +251,15 @@ void SaveManager::_keep_main(SaveJob& job) {
     }
 }
 
+std::optional<std::string> SaveManager::_write_settings(SaveJob& job) {
+    // Settings taken before the ones already written are older than what the file holds.
+    if (job.settings_serial <= settings_written_) return std::nullopt;
+    settings_written_ = job.settings_serial;
+    return write_if_changed(platform_.files, job.dir, SETTINGS_FILE, job.settings_text);
+}
+
 std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
+    if (job.settings_only) return _write_settings(job);
     FileStore& files = platform_.files;
     // The backup holds the main save as it was before this one, and only ever a main save
     // that loads. It is written as the main file is, so a crash leaves either backup whole; a
@@ -259,7 +268,7 @@ std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
     if (auto error = files.write(job.dir, job.name, job.text)) return error;
     if (job.name == SAVE_FILE) last_main_text_ = std::move(job.text);
     // The settings go with every save; a failure there does not undo the save.
-    if (auto error = write_if_changed(files, job.dir, SETTINGS_FILE, job.settings_text)) {
+    if (auto error = _write_settings(job)) {
         job.notes.push_back(settings_failure(*error));
     }
     return std::nullopt;
@@ -267,6 +276,10 @@ std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
 
 void SaveManager::_log_outcome(const SaveOutcome& outcome) {
     const SaveJob& job = outcome.job;
+    if (job.settings_only) {
+        if (outcome.error) platform_.log.warn(settings_failure(*outcome.error));
+        return;
+    }
     for (const std::string& note : job.notes) platform_.log.warn(note);
     if (outcome.error) {
         platform_.log.warn(fmt::format("{}{}", TAG, *outcome.error));
@@ -278,6 +291,11 @@ void SaveManager::_log_outcome(const SaveOutcome& outcome) {
 
 bool SaveManager::_finish(const SaveOutcome& outcome) {
     const SaveJob& job = outcome.job;
+    // The settings alone are no save of the game: only the log hears how they went.
+    if (job.settings_only) {
+        _log_outcome(outcome);
+        return !outcome.error;
+    }
     if (outcome.error) {
         if (job.autosave && autosave_day_ == job.autosave->day) {
             autosave_day_ = job.autosave->before;
@@ -432,13 +450,21 @@ SaveMeta SaveManager::get_save_meta() const {
 }
 
 bool SaveManager::save_ui_settings() {
-    // Every save writes the settings too, on the writer's thread.
-    _wait_for_writer();
-    const std::optional<std::string> error =
-        write_if_changed(platform_.files, platform_.data_dir, SETTINGS_FILE,
-                         encode(clean_settings(state_.data(CORE).settings)));
-    if (error) platform_.log.warn(settings_failure(*error));
-    return !error;
+    SaveJob job;
+    job.dir = platform_.data_dir;
+    job.name = SETTINGS_FILE;
+    job.settings_text = encode(clean_settings(state_.data(CORE).settings));
+    job.settings_serial = ++settings_taken_;
+    job.settings_only = true;
+    // A switch or the tutorial's end is a tap: the file and its flush to the disk go on the
+    // writer's thread like every save, in turn with them, and no frame waits for the disk.
+    if (background_) {
+        writer_->submit(std::move(job));
+        return true;
+    }
+    SaveOutcome outcome{std::move(job), std::nullopt, 0};
+    outcome.error = _write_files(outcome.job);
+    return _finish(outcome);
 }
 
 void SaveManager::load_ui_settings() {
