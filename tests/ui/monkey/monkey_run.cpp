@@ -94,6 +94,9 @@ class Run {
             longest_what_.clear();
             app_.reset_longest();
             apply(e);
+            if (options_.verbose)
+                std::fprintf(stderr, "monkey:   now on %s\n",
+                             qPrintable(window_ ? window_->current_path() : QString()));
             note_where();
             if (!fault_) check_frame(e);
             if (!fault_) check_game();
@@ -132,6 +135,13 @@ class Run {
             in_play_ = true;
             new_game_ = true;
         });
+        // The player may write the game in memory over the save before choosing one (the
+        // settings ask first): then that is what the disk must hold.
+        if (SaveManager* save = game_->save()) {
+            saved_ = save->saved_successfully.connect([this] {
+                if (!in_play_) last_played_ = game_->state().data();
+            });
+        }
         window_->replace_scene(app::START_SCENE);
         window_->show();
         if (!QTest::qWaitForWindowExposed(window_.get())) fail("invariant", "the window never showed");
@@ -145,6 +155,7 @@ class Run {
         window_->close();
         loaded_ = {};
         started_ = {};
+        saved_ = {};
         keeper_.reset();
         window_.reset();
         settle();
@@ -195,6 +206,8 @@ class Run {
         input();
         settle();
         const double ms = ms_since(t);
+        if (options_.verbose && ms > options_.frame_limit_ms / 5)
+            std::fprintf(stderr, "monkey:   a %s took %.1f ms\n", what, ms);
         if (ms > longest_frame_) {
             longest_frame_ = ms;
             longest_what_ = what;
@@ -259,6 +272,11 @@ class Run {
     }
 
     void tap_at(QPoint at) {
+        if (options_.verbose) {
+            QWidget* under = window_->childAt(at);
+            std::fprintf(stderr, "monkey:   tap at %d,%d on a %s\n", at.x(), at.y(),
+                         under ? under->metaObject()->className() : "window");
+        }
         frame("press", [&] { QTest::mousePress(handle(), Qt::LeftButton, {}, at); });
         frame("release", [&] { QTest::mouseRelease(handle(), Qt::LeftButton, {}, at); });
     }
@@ -391,6 +409,8 @@ class Run {
         SettingsRecord settings = state.data().settings;
         settings.theme = settings.theme == ui::UiTheme::LIGHT ? ui::UiTheme::DARK : ui::UiTheme::LIGHT;
         const QString path = window_->current_path();
+        // The splash is over before a player can reach the settings.
+        if (path == app::START_SCENE) return;
         frame("theme", [&] {
             state.set_settings(settings);
             if (SaveManager* save = game_->save()) save->save_ui_settings();
@@ -494,6 +514,7 @@ class Run {
     std::unique_ptr<app::SaveKeeper> keeper_;
     Connection loaded_;
     Connection started_;
+    Connection saved_;
 
     bool in_play_ = false;
     bool new_game_ = false;
@@ -546,10 +567,13 @@ std::optional<Fault> run_monkey(TimedApplication& app, const std::vector<Event>&
                                 const RunOptions& options) {
     g_verbose = options.verbose;
     qInstallMessageHandler(on_message);
-    Run run(app, options);
-    std::optional<Fault> fault = run.play(events);
+    std::optional<Fault> fault;
+    {
+        Run run(app, options);
+        fault = run.play(events);
+        if (options.summary) run.print_summary();
+    }
     qInstallMessageHandler(nullptr);
-    if (options.summary) run.print_summary();
     return fault;
 }
 
