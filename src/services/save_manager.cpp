@@ -219,6 +219,12 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
     if (job.name == SAVE_FILE) throttle_.written();
 
     if (background_) {
+        if (job.name == SAVE_FILE) {
+            const GameData& data = state_.data(CORE);
+            main_on_its_way_ = SaveMeta{true,       data.day,        data.money,  data.level,
+                                        data.reputation, data.store_name, job.saved_at};
+            main_serial_on_its_way_ = job.settings_serial;
+        }
         writer_->submit(std::move(job));
         return true;
     }
@@ -296,6 +302,10 @@ bool SaveManager::_finish(const SaveOutcome& outcome) {
         _log_outcome(outcome);
         return !outcome.error;
     }
+    // From now on the files answer: they hold this save, or (when it failed) the one before.
+    if (job.name == SAVE_FILE && job.settings_serial == main_serial_on_its_way_) {
+        main_on_its_way_.reset();
+    }
     if (outcome.error) {
         if (job.autosave && autosave_day_ == job.autosave->day) {
             autosave_day_ = job.autosave->before;
@@ -369,6 +379,7 @@ bool SaveManager::save_now() {
 }
 
 bool SaveManager::has_save() const {
+    if (main_on_its_way_) return true;
     _wait_for_writer();
     const FileStore& files = platform_.files;
     return files.kind(platform_.data_dir, SAVE_FILE) != FileStore::Kind::NONE ||
@@ -422,6 +433,7 @@ bool SaveManager::load_data(const json& data) {
 }
 
 SaveMeta SaveManager::get_save_meta() const {
+    if (main_on_its_way_) return *main_on_its_way_;
     _wait_for_writer();
     // The file a load would take, so the menus never offer a game that cannot be continued.
     json data = _read_save(SAVE_FILE);
@@ -484,6 +496,7 @@ void SaveManager::delete_save() {
         platform_.files.remove(platform_.data_dir, std::string(name) + std::string(TEMP_SUFFIX));
     }
     last_main_text_.clear();
+    main_on_its_way_.reset();
     autosave_day_ = -1;
     throttle_.forget();
     // With the files gone, the game in memory is no longer the one on the disk: it is not

@@ -107,6 +107,7 @@ class SaveManager {
     // Saves the changes not yet written, at once: for the application going away or to the
     // background. True when nothing waited or the save was accepted.
     bool save_now();
+    // Both answer at once while a save of the main file is on its way: with that save.
     bool has_save() const;
     // The main save, or the backup when the main one is unreadable.
     bool load_game();
@@ -181,6 +182,11 @@ class SaveManager {
     uint64_t game_ = 0;
     // Counts the settings taken for the disk, on the main thread.
     uint64_t settings_taken_ = 0;
+    // What the newest save of the main file on its way to the disk holds (its settings_serial
+    // names it), until its outcome is in: the menus ask has_save and get_save_meta as they are
+    // built, and that save is the answer, without waiting for the disk's flush.
+    std::optional<SaveMeta> main_on_its_way_;
+    uint64_t main_serial_on_its_way_ = 0;
 
     // What the writer knows of the files. Its thread alone touches these while it writes; the
     // main thread only after waiting for it.
