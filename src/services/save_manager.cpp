@@ -379,8 +379,9 @@ bool SaveManager::save_now() {
 }
 
 bool SaveManager::has_save() const {
+    // Only a save of the main file changes the answer (its backup goes with it, in one rename
+    // each): with none on its way, the files answer as they are, whatever the writer is doing.
     if (main_on_its_way_) return true;
-    _wait_for_writer();
     const FileStore& files = platform_.files;
     return files.kind(platform_.data_dir, SAVE_FILE) != FileStore::Kind::NONE ||
            files.kind(platform_.data_dir, BACKUP_FILE) != FileStore::Kind::NONE;
@@ -434,7 +435,6 @@ bool SaveManager::load_data(const json& data) {
 
 SaveMeta SaveManager::get_save_meta() const {
     if (main_on_its_way_) return *main_on_its_way_;
-    _wait_for_writer();
     // The file a load would take, so the menus never offer a game that cannot be continued.
     json data = _read_save(SAVE_FILE);
     if (data.empty()) data = _read_save(BACKUP_FILE);

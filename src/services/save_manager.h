@@ -107,7 +107,8 @@ class SaveManager {
     // Saves the changes not yet written, at once: for the application going away or to the
     // background. True when nothing waited or the save was accepted.
     bool save_now();
-    // Both answer at once while a save of the main file is on its way: with that save.
+    // Neither waits for the writer: while a save of the main file is on its way, that save is
+    // the answer; otherwise the files are, as they stand.
     bool has_save() const;
     // The main save, or the backup when the main one is unreadable.
     bool load_game();
