@@ -4,7 +4,7 @@
 // of its events that still fails the same way, replayed each time on a clean data directory, and
 // printed with the command that plays it again.
 //
-//   dvl_monkey [--seeds 1,2,3] [--events N] [--keep 0,5,17] [--frame-ms X] [--no-shrink]
+//   dvl_monkey [--seeds 1,2,3] [--events N] [--keep 0,5,17] [--forgive 9] [--frame-ms X] [--no-shrink]
 //              [--summary] [--verbose]
 #include <fmt/format.h>
 #include <sys/wait.h>
@@ -37,11 +37,14 @@ constexpr double FRAME_FACTOR = 8.0;
 constexpr double FRAME_FACTOR = 1.0;
 #endif
 constexpr double FRAME_LIMIT_MS = 50.0;
+constexpr std::size_t MAX_FORGIVEN = 3;
 
 struct Options {
     std::vector<uint64_t> seeds{1};
     int events = 400;
     std::optional<std::vector<int>> keep;
+    // Events whose slow frame did not come again on a replay; not failed on their frame.
+    std::vector<int> forgiven;
     double frame_ms = FRAME_LIMIT_MS * FRAME_FACTOR;
     bool shrink = true;
     bool verbose = false;
@@ -109,6 +112,8 @@ std::optional<Options> parse(int argc, char** argv) {
             o.events = std::stoi(value());
         } else if (arg == "--keep") {
             o.keep = parse_indices(value());
+        } else if (arg == "--forgive") {
+            o.forgiven = parse_indices(value());
         } else if (arg == "--frame-ms") {
             o.frame_ms = std::stod(value());
         } else if (arg == "--no-shrink") {
@@ -151,6 +156,7 @@ int run_child(int argc, char** argv, const Options& o) {
     run.seed = o.seeds.front();
     run.keep = o.keep ? *o.keep : all_indices(o.events);
     run.frame_limit_ms = o.frame_ms;
+    run.forgiven = o.forgiven;
     run.verbose = o.verbose;
     run.summary = o.summary;
     const std::optional<Fault> fault = dvl::monkey::run_monkey(app, events, run);
@@ -180,10 +186,12 @@ std::string self_path() {
     return buf;
 }
 
-Outcome run_in_child(const Options& o, uint64_t seed, const std::vector<int>* keep, bool echo) {
+Outcome run_in_child(const Options& o, uint64_t seed, const std::vector<int>* keep, bool echo,
+                     const std::vector<int>& forgiven = {}) {
     std::string command = fmt::format("'{}' --child --seeds {} --events {} --frame-ms {}",
                                       self_path(), seed, o.events, o.frame_ms);
     if (keep) command += " --keep '" + format_indices(*keep) + "'";
+    if (!forgiven.empty()) command += " --forgive '" + format_indices(forgiven) + "'";
     if (o.verbose) command += " --verbose";
     // The first run of a seed says what it reached; the replays of a shrink need not.
     if (echo) command += " --summary";
@@ -247,10 +255,10 @@ std::string signature(const Outcome& r) {
 
 // Delta debugging (ddmin): the shortest subset found that still fails with the same signature.
 std::vector<int> shrink(const Options& o, uint64_t seed, std::vector<int> failing,
-                        const std::string& want, int& replays) {
+                        const std::string& want, const std::vector<int>& forgiven, int& replays) {
     auto fails = [&](const std::vector<int>& subset) {
         ++replays;
-        const Outcome r = run_in_child(o, seed, &subset, false);
+        const Outcome r = run_in_child(o, seed, &subset, false, forgiven);
         return r.failed && signature(r) == want;
     };
     std::size_t n = 2;
@@ -294,7 +302,25 @@ int run_parent(const Options& o) {
     for (const uint64_t seed : o.seeds) {
         const auto t0 = std::chrono::steady_clock::now();
         const std::vector<int> keep = o.keep ? *o.keep : all_indices(o.events);
-        const Outcome first = run_in_child(o, seed, o.keep ? &keep : nullptr, true);
+        std::vector<int> forgiven;
+        Outcome first = run_in_child(o, seed, o.keep ? &keep : nullptr, true);
+        // A frame is timed on the wall clock, which a busy machine (a build beside the run, a
+        // disk flushing for someone else) stretches now and then. A slow frame of ours comes
+        // again when the same events are played again; one that does not is told and then
+        // forgiven, the run played again whole, a few times at most.
+        while (first.failed && first.kind == "frame" && forgiven.size() < MAX_FORGIVEN) {
+            std::vector<int> upto = keep;
+            upto.erase(std::remove_if(upto.begin(), upto.end(),
+                                      [&](int i) { return i > first.event; }),
+                       upto.end());
+            const Outcome again = run_in_child(o, seed, &upto, false, forgiven);
+            if (again.failed && again.kind == "frame") break;
+            std::printf("monkey: seed %llu: %s at event %d did not come again when played "
+                        "again: forgiven, the run played again\n",
+                        static_cast<unsigned long long>(seed), first.detail.c_str(), first.event);
+            forgiven.push_back(first.event);
+            first = run_in_child(o, seed, o.keep ? &keep : nullptr, true, forgiven);
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!first.failed) {
@@ -317,13 +343,15 @@ int run_parent(const Options& o) {
                        kept.end());
         }
         int replays = 0;
-        if (o.shrink) kept = shrink(o, seed, kept, signature(first), replays);
+        if (o.shrink) kept = shrink(o, seed, kept, signature(first), forgiven, replays);
         const std::vector<Event> events = dvl::monkey::make_events(seed, o.events);
+        const std::string forgive =
+            forgiven.empty() ? std::string() : " --forgive " + format_indices(forgiven);
         std::printf("monkey: seed %llu: %s list of %zu events (%d replays); play it again with\n"
-                    "  dvl_monkey --seeds %llu --events %d --keep %s\n",
+                    "  dvl_monkey --seeds %llu --events %d --keep %s%s\n",
                     static_cast<unsigned long long>(seed), o.shrink ? "shortest failing" : "failing",
                     kept.size(), replays, static_cast<unsigned long long>(seed), o.events,
-                    format_indices(kept).c_str());
+                    format_indices(kept).c_str(), forgive.c_str());
         for (int i : kept)
             std::printf("  #%d %s\n", i, describe(events[static_cast<std::size_t>(i)]).c_str());
         std::fflush(stdout);

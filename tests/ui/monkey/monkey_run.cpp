@@ -463,6 +463,8 @@ class Run {
 
     void check_frame(const Event& e) {
         if (e.kind == Kind::RESTART) return;
+        const std::vector<int>& forgiven = options_.forgiven;
+        if (std::find(forgiven.begin(), forgiven.end(), g_event) != forgiven.end()) return;
         const double limit = options_.frame_limit_ms;
         if (longest_frame_ > limit) {
             fail("frame", fmt::format("a {} took {:.1f} ms (limit {:.0f}) on {}", longest_what_,

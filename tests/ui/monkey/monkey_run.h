@@ -45,6 +45,8 @@ struct RunOptions {
     std::vector<int> keep;
     // A frame longer than this fails the run.
     double frame_limit_ms = 50.0;
+    // Events whose slow frame is not a fault (it did not come again when the list was replayed).
+    std::vector<int> forgiven;
     // Prints each event as it is played.
     bool verbose = false;
     // Prints what the run reached and its slowest frame at the end.
