@@ -18,7 +18,7 @@ cmake --preset ui-asan >/dev/null
 cmake --build build/ui-asan --target dvl_monkey -j "${MONKEY_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 if [[ "${1:-}" != "--long" ]]; then
-    exec "$monkey" --seeds 1,2,3 --events 300 "$@"
+    exec "$monkey" --seeds 1,2,3 --events 700 "$@"
 fi
 
 IFS=, read -r -a seeds <<<"${MONKEY_SEEDS:-101,102,103,104,105}"
