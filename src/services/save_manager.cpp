@@ -221,8 +221,9 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
     if (background_) {
         if (job.name == SAVE_FILE) {
             const GameData& data = state_.data(CORE);
-            main_on_its_way_ = SaveMeta{true,       data.day,        data.money,  data.level,
-                                        data.reputation, data.store_name, job.saved_at};
+            main_on_its_way_ = SaveMeta{true,        data.day,        data.money,
+                                        data.level,  data.reputation, data.store_name,
+                                        job.saved_at};
             main_serial_on_its_way_ = job.settings_serial;
         }
         writer_->submit(std::move(job));

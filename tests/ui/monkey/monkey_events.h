@@ -36,18 +36,30 @@ struct Event {
 
 inline const char* kind_name(Kind k) {
     switch (k) {
-        case Kind::TAP_TARGET: return "tap-target";
-        case Kind::TAP_POINT: return "tap-point";
-        case Kind::DRAG: return "drag";
-        case Kind::WHEEL: return "wheel";
-        case Kind::BACK: return "back";
-        case Kind::KEY: return "key";
-        case Kind::TYPE: return "type";
-        case Kind::WAIT: return "wait";
-        case Kind::LONG_WAIT: return "long-wait";
-        case Kind::THEME: return "theme";
-        case Kind::RESIZE: return "resize";
-        case Kind::RESTART: return "restart";
+        case Kind::TAP_TARGET:
+            return "tap-target";
+        case Kind::TAP_POINT:
+            return "tap-point";
+        case Kind::DRAG:
+            return "drag";
+        case Kind::WHEEL:
+            return "wheel";
+        case Kind::BACK:
+            return "back";
+        case Kind::KEY:
+            return "key";
+        case Kind::TYPE:
+            return "type";
+        case Kind::WAIT:
+            return "wait";
+        case Kind::LONG_WAIT:
+            return "long-wait";
+        case Kind::THEME:
+            return "theme";
+        case Kind::RESIZE:
+            return "resize";
+        case Kind::RESTART:
+            return "restart";
     }
     return "?";
 }
@@ -60,8 +72,8 @@ struct Weight {
     int per_mille;
 };
 inline constexpr Weight WEIGHTS[] = {
-    {Kind::TAP_TARGET, 470}, {Kind::TAP_POINT, 70}, {Kind::DRAG, 90}, {Kind::WHEEL, 60},
-    {Kind::BACK, 60},        {Kind::KEY, 40},       {Kind::TYPE, 20}, {Kind::WAIT, 120},
+    {Kind::TAP_TARGET, 470}, {Kind::TAP_POINT, 70}, {Kind::DRAG, 90},   {Kind::WHEEL, 60},
+    {Kind::BACK, 60},        {Kind::KEY, 40},       {Kind::TYPE, 20},   {Kind::WAIT, 120},
     {Kind::LONG_WAIT, 4},    {Kind::THEME, 20},     {Kind::RESIZE, 36}, {Kind::RESTART, 10},
 };
 

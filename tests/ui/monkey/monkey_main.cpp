@@ -4,7 +4,8 @@
 // of its events that still fails the same way, replayed each time on a clean data directory, and
 // printed with the command that plays it again.
 //
-//   dvl_monkey [--seeds 1,2,3] [--events N] [--keep 0,5,17] [--forgive 9] [--frame-ms X] [--no-shrink]
+//   dvl_monkey [--seeds 1,2,3] [--events N] [--keep 0,5,17] [--forgive 9] [--frame-ms X]
+//   [--no-shrink]
 //              [--summary] [--verbose]
 #include <fmt/format.h>
 #include <sys/wait.h>
@@ -59,8 +60,8 @@ std::vector<std::string> split(const std::string& text) {
     std::size_t from = 0;
     while (from <= text.size()) {
         const std::size_t comma = text.find(',', from);
-        const std::string part = text.substr(from, comma == std::string::npos ? std::string::npos
-                                                                               : comma - from);
+        const std::string part =
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         if (!part.empty()) parts.push_back(part);
         if (comma == std::string::npos) break;
         from = comma + 1;
@@ -90,8 +91,9 @@ std::string format_indices(const std::vector<int>& idx) {
         std::size_t j = i;
         while (j + 1 < idx.size() && idx[j + 1] == idx[j] + 1) ++j;
         if (!out.empty()) out += ',';
-        out += j > i + 1 ? fmt::format("{}-{}", idx[i], idx[j])
-                         : j == i + 1 ? fmt::format("{},{}", idx[i], idx[j]) : std::to_string(idx[i]);
+        out += j > i + 1    ? fmt::format("{}-{}", idx[i], idx[j])
+               : j == i + 1 ? fmt::format("{},{}", idx[i], idx[j])
+                            : std::to_string(idx[i]);
         i = j + 1;
     }
     return out;
@@ -235,9 +237,10 @@ Outcome run_in_child(const Options& o, uint64_t seed, const std::vector<int>* ke
     if (out.kind.empty()) {
         out.kind = "crash";
         out.detail = WIFSIGNALED(status) ? fmt::format("killed by signal {}", WTERMSIG(status))
-                                         : fmt::format("exit code {} (a sanitizer report or a "
-                                                       "crash; see its output)",
-                                                       WEXITSTATUS(status));
+                                         : fmt::format(
+                                               "exit code {} (a sanitizer report or a "
+                                               "crash; see its output)",
+                                               WEXITSTATUS(status));
     }
     for (const std::string& t : tail) out.tail += t;
     return out;
@@ -310,14 +313,15 @@ int run_parent(const Options& o) {
         // forgiven, the run played again whole, a few times at most.
         while (first.failed && first.kind == "frame" && forgiven.size() < MAX_FORGIVEN) {
             std::vector<int> upto = keep;
-            upto.erase(std::remove_if(upto.begin(), upto.end(),
-                                      [&](int i) { return i > first.event; }),
-                       upto.end());
+            upto.erase(
+                std::remove_if(upto.begin(), upto.end(), [&](int i) { return i > first.event; }),
+                upto.end());
             const Outcome again = run_in_child(o, seed, &upto, false, forgiven);
             if (again.failed && again.kind == "frame") break;
-            std::printf("monkey: seed %llu: %s at event %d did not come again when played "
-                        "again: forgiven, the run played again\n",
-                        static_cast<unsigned long long>(seed), first.detail.c_str(), first.event);
+            std::printf(
+                "monkey: seed %llu: %s at event %d did not come again when played "
+                "again: forgiven, the run played again\n",
+                static_cast<unsigned long long>(seed), first.detail.c_str(), first.event);
             forgiven.push_back(first.event);
             first = run_in_child(o, seed, o.keep ? &keep : nullptr, true, forgiven);
         }
@@ -331,35 +335,36 @@ int run_parent(const Options& o) {
         }
         ++failures;
         std::printf("monkey: seed %llu FAILED after %.0f s: %s at event %d: %s\n",
-                    static_cast<unsigned long long>(seed), seconds, first.kind.c_str(),
-                    first.event, first.detail.c_str());
+                    static_cast<unsigned long long>(seed), seconds, first.kind.c_str(), first.event,
+                    first.detail.c_str());
         if (first.kind == "crash") std::printf("%s", first.tail.c_str());
         std::fflush(stdout);
         std::vector<int> kept = keep;
         if (first.event >= 0) {
             // Nothing after the event that failed was played.
-            kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                      [&](int i) { return i > first.event; }),
-                       kept.end());
+            kept.erase(
+                std::remove_if(kept.begin(), kept.end(), [&](int i) { return i > first.event; }),
+                kept.end());
         }
         int replays = 0;
         if (o.shrink) kept = shrink(o, seed, kept, signature(first), forgiven, replays);
         const std::vector<Event> events = dvl::monkey::make_events(seed, o.events);
         const std::string forgive =
             forgiven.empty() ? std::string() : " --forgive " + format_indices(forgiven);
-        std::printf("monkey: seed %llu: %s list of %zu events (%d replays); play it again with\n"
-                    "  dvl_monkey --seeds %llu --events %d --keep %s%s\n",
-                    static_cast<unsigned long long>(seed), o.shrink ? "shortest failing" : "failing",
-                    kept.size(), replays, static_cast<unsigned long long>(seed), o.events,
-                    format_indices(kept).c_str(), forgive.c_str());
+        std::printf(
+            "monkey: seed %llu: %s list of %zu events (%d replays); play it again with\n"
+            "  dvl_monkey --seeds %llu --events %d --keep %s%s\n",
+            static_cast<unsigned long long>(seed), o.shrink ? "shortest failing" : "failing",
+            kept.size(), replays, static_cast<unsigned long long>(seed), o.events,
+            format_indices(kept).c_str(), forgive.c_str());
         for (int i : kept)
             std::printf("  #%d %s\n", i, describe(events[static_cast<std::size_t>(i)]).c_str());
         std::fflush(stdout);
     }
     const double total =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("monkey: %zu seeds, %d events each, %d failed, %.0f s\n", o.seeds.size(),
-                o.events, failures, total);
+    std::printf("monkey: %zu seeds, %d events each, %d failed, %.0f s\n", o.seeds.size(), o.events,
+                failures, total);
     return failures == 0 ? 0 : 1;
 }
 

@@ -144,7 +144,8 @@ class Run {
         }
         window_->replace_scene(app::START_SCENE);
         window_->show();
-        if (!QTest::qWaitForWindowExposed(window_.get())) fail("invariant", "the window never showed");
+        if (!QTest::qWaitForWindowExposed(window_.get()))
+            fail("invariant", "the window never showed");
         settle();
         before_ = state.data();
     }
@@ -182,10 +183,10 @@ class Run {
         const GameData& loaded = probe.state().data();
         if (last_played_ && (loaded.day != last_played_->day ||
                              std::abs(loaded.money - last_played_->money) > 0.005)) {
-            fail("invariant", fmt::format("the save on the disk holds day {} and {:.2f} money, the "
-                                          "player closed the game on day {} with {:.2f}",
-                                          loaded.day, loaded.money, last_played_->day,
-                                          last_played_->money));
+            fail("invariant",
+                 fmt::format("the save on the disk holds day {} and {:.2f} money, the "
+                             "player closed the game on day {} with {:.2f}",
+                             loaded.day, loaded.money, last_played_->day, last_played_->money));
         }
     }
 
@@ -233,7 +234,8 @@ class Run {
             deeper = false;
             for (QObject* o : top->children()) {
                 auto* w = qobject_cast<QWidget*>(o);
-                const bool layer = qobject_cast<ui::Sheet*>(o) || qobject_cast<ui::TutorialOverlay*>(o);
+                const bool layer =
+                    qobject_cast<ui::Sheet*>(o) || qobject_cast<ui::TutorialOverlay*>(o);
                 if (layer && shown(w)) {
                     top = w;
                     deeper = true;
@@ -285,22 +287,30 @@ class Run {
 
     void apply(const Event& e) {
         switch (e.kind) {
-            case Kind::TAP_TARGET: return tap_target(e);
-            case Kind::TAP_POINT: return tap_at(point_in_window(e.a, e.b));
-            case Kind::DRAG: return drag(e);
-            case Kind::WHEEL: return wheel(e);
+            case Kind::TAP_TARGET:
+                return tap_target(e);
+            case Kind::TAP_POINT:
+                return tap_at(point_in_window(e.a, e.b));
+            case Kind::DRAG:
+                return drag(e);
+            case Kind::WHEEL:
+                return wheel(e);
             case Kind::BACK:
                 return frame("back", [&] {
                     QTest::keyClick(handle(), e.a % 5 == 0 ? Qt::Key_Back : Qt::Key_Escape);
                 });
-            case Kind::KEY: return key(e);
-            case Kind::TYPE: return type(e);
+            case Kind::KEY:
+                return key(e);
+            case Kind::TYPE:
+                return type(e);
             case Kind::WAIT: {
                 static constexpr int PAUSES[] = {0, 16, 50, 120, 300};
                 return QTest::qWait(PAUSES[e.a % std::size(PAUSES)]);
             }
-            case Kind::LONG_WAIT: return QTest::qWait(1500 + static_cast<int>(e.a % 2000));
-            case Kind::THEME: return theme();
+            case Kind::LONG_WAIT:
+                return QTest::qWait(1500 + static_cast<int>(e.a % 2000));
+            case Kind::THEME:
+                return theme();
             case Kind::RESIZE: {
                 size_ = {AppWindowMin::W + static_cast<int>(e.a % (1200 - AppWindowMin::W + 1)),
                          AppWindowMin::H + static_cast<int>(e.b % (1600 - AppWindowMin::H + 1))};
@@ -349,10 +359,10 @@ class Run {
             QWidget* w = window_.get();
             frame("touch press", [&] { QTest::touchEvent(w, touch_).press(0, from, w); });
             for (int i = 1; i <= steps; ++i)
-                frame("touch move", [&] {
-                    QTest::touchEvent(w, touch_).move(0, from + delta * i / steps, w);
-                });
-            frame("touch release", [&] { QTest::touchEvent(w, touch_).release(0, from + delta, w); });
+                frame("touch move",
+                      [&] { QTest::touchEvent(w, touch_).move(0, from + delta * i / steps, w); });
+            frame("touch release",
+                  [&] { QTest::touchEvent(w, touch_).release(0, from + delta, w); });
             return;
         }
         frame("press", [&] { QTest::mousePress(handle(), Qt::LeftButton, {}, from); });
@@ -376,16 +386,16 @@ class Run {
     }
 
     void key(const Event& e) {
-        static constexpr Qt::Key KEYS[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Return,
-                                           Qt::Key_Space, Qt::Key_Up,     Qt::Key_Down,
-                                           Qt::Key_Left, Qt::Key_Right,   Qt::Key_PageDown,
-                                           Qt::Key_Home};
+        static constexpr Qt::Key KEYS[] = {
+            Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Space,    Qt::Key_Up,
+            Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right,  Qt::Key_PageDown, Qt::Key_Home};
         const Qt::Key k = KEYS[e.a % std::size(KEYS)];
         frame("key", [&] { QTest::keyClick(handle(), k); });
     }
 
     void type(const Event& e) {
-        static const QString LETTERS = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя ABCxyz0123456789-_.,!?№%😀");
+        static const QString LETTERS =
+            QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя ABCxyz0123456789-_.,!?№%😀");
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!field) return;
         QString text;
@@ -407,7 +417,8 @@ class Run {
     void theme() {
         GameState& state = game_->state();
         SettingsRecord settings = state.data().settings;
-        settings.theme = settings.theme == ui::UiTheme::LIGHT ? ui::UiTheme::DARK : ui::UiTheme::LIGHT;
+        settings.theme =
+            settings.theme == ui::UiTheme::LIGHT ? ui::UiTheme::DARK : ui::UiTheme::LIGHT;
         const QString path = window_->current_path();
         // The splash is over before a player can reach the settings.
         if (path == app::START_SCENE) return;
@@ -448,7 +459,8 @@ class Run {
   public:
     void print_summary() const {
         std::string list;
-        for (const auto& [where, count] : reached_) list += fmt::format("\n    {} ×{}", where, count);
+        for (const auto& [where, count] : reached_)
+            list += fmt::format("\n    {} ×{}", where, count);
         std::printf("monkey: reached %zu screens and layers; slowest frame %.1f ms (%s):%s\n",
                     reached_.size(), slowest_, slowest_what_.c_str(), list.c_str());
         std::fflush(stdout);
@@ -467,9 +479,9 @@ class Run {
         if (std::find(forgiven.begin(), forgiven.end(), g_event) != forgiven.end()) return;
         const double limit = options_.frame_limit_ms;
         if (longest_frame_ > limit) {
-            fail("frame", fmt::format("a {} took {:.1f} ms (limit {:.0f}) on {}", longest_what_,
-                                      longest_frame_, limit,
-                                      window_->current_path().toStdString()));
+            fail("frame",
+                 fmt::format("a {} took {:.1f} ms (limit {:.0f}) on {}", longest_what_,
+                             longest_frame_, limit, window_->current_path().toStdString()));
         } else if (app_.longest_ms() > limit) {
             fail("frame", fmt::format("dispatching {} took {:.1f} ms (limit {:.0f}) on {}",
                                       app_.longest_what(), app_.longest_ms(), limit,
@@ -492,10 +504,9 @@ class Run {
         if (in_play_) {
             // A new game starts over; only the player starts one, from the menu or the reset.
             if (!new_game_ && last_day_ && now.day < *last_day_) {
-                fail("invariant", fmt::format("the day went back from {} to {}{}", *last_day_,
-                                              now.day,
-                                              just_loaded_ ? " when the saved game was continued"
-                                                           : ""));
+                fail("invariant",
+                     fmt::format("the day went back from {} to {}{}", *last_day_, now.day,
+                                 just_loaded_ ? " when the saved game was continued" : ""));
             }
             last_day_ = now.day;
         }
