@@ -208,6 +208,7 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
             autosave);
     }
     job.settings_text = encode(clean_settings(state_.data(CORE).settings));
+    job.settings_serial = ++settings_taken_;
     if (autosave) {
         // Remembered at once, so that the day is not saved twice while its save is on the way.
         job.autosave = SaveJob::Autosave{job.day, autosave_day_};
@@ -218,6 +219,13 @@ bool SaveManager::_save(const fs::path& path, bool autosave) {
     if (job.name == SAVE_FILE) throttle_.written();
 
     if (background_) {
+        if (job.name == SAVE_FILE) {
+            const GameData& data = state_.data(CORE);
+            main_on_its_way_ = SaveMeta{true,        data.day,        data.money,
+                                        data.level,  data.reputation, data.store_name,
+                                        job.saved_at};
+            main_serial_on_its_way_ = job.settings_serial;
+        }
         writer_->submit(std::move(job));
         return true;
     }
@@ -250,7 +258,15 @@ void SaveManager::_keep_main(SaveJob& job) {
     }
 }
 
+std::optional<std::string> SaveManager::_write_settings(SaveJob& job) {
+    // Settings taken before the ones already written are older than what the file holds.
+    if (job.settings_serial <= settings_written_) return std::nullopt;
+    settings_written_ = job.settings_serial;
+    return write_if_changed(platform_.files, job.dir, SETTINGS_FILE, job.settings_text);
+}
+
 std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
+    if (job.settings_only) return _write_settings(job);
     FileStore& files = platform_.files;
     // The backup holds the main save as it was before this one, and only ever a main save
     // that loads. It is written as the main file is, so a crash leaves either backup whole; a
@@ -259,7 +275,7 @@ std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
     if (auto error = files.write(job.dir, job.name, job.text)) return error;
     if (job.name == SAVE_FILE) last_main_text_ = std::move(job.text);
     // The settings go with every save; a failure there does not undo the save.
-    if (auto error = write_if_changed(files, job.dir, SETTINGS_FILE, job.settings_text)) {
+    if (auto error = _write_settings(job)) {
         job.notes.push_back(settings_failure(*error));
     }
     return std::nullopt;
@@ -267,6 +283,10 @@ std::optional<std::string> SaveManager::_write_files(SaveJob& job) {
 
 void SaveManager::_log_outcome(const SaveOutcome& outcome) {
     const SaveJob& job = outcome.job;
+    if (job.settings_only) {
+        if (outcome.error) platform_.log.warn(settings_failure(*outcome.error));
+        return;
+    }
     for (const std::string& note : job.notes) platform_.log.warn(note);
     if (outcome.error) {
         platform_.log.warn(fmt::format("{}{}", TAG, *outcome.error));
@@ -278,6 +298,15 @@ void SaveManager::_log_outcome(const SaveOutcome& outcome) {
 
 bool SaveManager::_finish(const SaveOutcome& outcome) {
     const SaveJob& job = outcome.job;
+    // The settings alone are no save of the game: only the log hears how they went.
+    if (job.settings_only) {
+        _log_outcome(outcome);
+        return !outcome.error;
+    }
+    // From now on the files answer: they hold this save, or (when it failed) the one before.
+    if (job.name == SAVE_FILE && job.settings_serial == main_serial_on_its_way_) {
+        main_on_its_way_.reset();
+    }
     if (outcome.error) {
         if (job.autosave && autosave_day_ == job.autosave->day) {
             autosave_day_ = job.autosave->before;
@@ -351,7 +380,9 @@ bool SaveManager::save_now() {
 }
 
 bool SaveManager::has_save() const {
-    _wait_for_writer();
+    // Only a save of the main file changes the answer (its backup goes with it, in one rename
+    // each): with none on its way, the files answer as they are, whatever the writer is doing.
+    if (main_on_its_way_) return true;
     const FileStore& files = platform_.files;
     return files.kind(platform_.data_dir, SAVE_FILE) != FileStore::Kind::NONE ||
            files.kind(platform_.data_dir, BACKUP_FILE) != FileStore::Kind::NONE;
@@ -404,7 +435,7 @@ bool SaveManager::load_data(const json& data) {
 }
 
 SaveMeta SaveManager::get_save_meta() const {
-    _wait_for_writer();
+    if (main_on_its_way_) return *main_on_its_way_;
     // The file a load would take, so the menus never offer a game that cannot be continued.
     json data = _read_save(SAVE_FILE);
     if (data.empty()) data = _read_save(BACKUP_FILE);
@@ -432,13 +463,21 @@ SaveMeta SaveManager::get_save_meta() const {
 }
 
 bool SaveManager::save_ui_settings() {
-    // Every save writes the settings too, on the writer's thread.
-    _wait_for_writer();
-    const std::optional<std::string> error =
-        write_if_changed(platform_.files, platform_.data_dir, SETTINGS_FILE,
-                         encode(clean_settings(state_.data(CORE).settings)));
-    if (error) platform_.log.warn(settings_failure(*error));
-    return !error;
+    SaveJob job;
+    job.dir = platform_.data_dir;
+    job.name = SETTINGS_FILE;
+    job.settings_text = encode(clean_settings(state_.data(CORE).settings));
+    job.settings_serial = ++settings_taken_;
+    job.settings_only = true;
+    // A switch or the tutorial's end is a tap: the file and its flush to the disk go on the
+    // writer's thread like every save, in turn with them, and no frame waits for the disk.
+    if (background_) {
+        writer_->submit(std::move(job));
+        return true;
+    }
+    SaveOutcome outcome{std::move(job), std::nullopt, 0};
+    outcome.error = _write_files(outcome.job);
+    return _finish(outcome);
 }
 
 void SaveManager::load_ui_settings() {
@@ -458,6 +497,7 @@ void SaveManager::delete_save() {
         platform_.files.remove(platform_.data_dir, std::string(name) + std::string(TEMP_SUFFIX));
     }
     last_main_text_.clear();
+    main_on_its_way_.reset();
     autosave_day_ = -1;
     throttle_.forget();
     // With the files gone, the game in memory is no longer the one on the disk: it is not

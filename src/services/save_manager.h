@@ -107,6 +107,8 @@ class SaveManager {
     // Saves the changes not yet written, at once: for the application going away or to the
     // background. True when nothing waited or the save was accepted.
     bool save_now();
+    // Neither waits for the writer: while a save of the main file is on its way, that save is
+    // the answer; otherwise the files are, as they stand.
     bool has_save() const;
     // The main save, or the backup when the main one is unreadable.
     bool load_game();
@@ -114,6 +116,9 @@ class SaveManager {
     // load_game does after reading.
     bool load_data(const nlohmann::json& data);
     SaveMeta get_save_meta() const;
+    // Writes the interface settings file: on the writer's thread when saves go there (the
+    // answer is then that it was asked for, and a failure reaches the log later), else within
+    // the call (the answer is whether it was written). Newer settings always win on the disk.
     bool save_ui_settings();
     void load_ui_settings();
     // The save, its backup and the temporary file; the interface settings stay. The changes of
@@ -148,6 +153,8 @@ class SaveManager {
     // The disk's part of a save, on the writer's thread (or in the call): the failure reason,
     // none when it was written.
     std::optional<std::string> _write_files(SaveJob& job);
+    // The settings file of a job, unless newer settings were written already.
+    std::optional<std::string> _write_settings(SaveJob& job);
     // What a written or failed save means for the game, on the main thread; true when written.
     bool _finish(const SaveOutcome& outcome);
     void _log_outcome(const SaveOutcome& outcome);
@@ -174,6 +181,13 @@ class SaveManager {
     // Counts the games of the session, so that a save finished after a new game or a load
     // does not touch the game now running.
     uint64_t game_ = 0;
+    // Counts the settings taken for the disk, on the main thread.
+    uint64_t settings_taken_ = 0;
+    // What the newest save of the main file on its way to the disk holds (its settings_serial
+    // names it), until its outcome is in: the menus ask has_save and get_save_meta as they are
+    // built, and that save is the answer, without waiting for the disk's flush.
+    std::optional<SaveMeta> main_on_its_way_;
+    uint64_t main_serial_on_its_way_ = 0;
 
     // What the writer knows of the files. Its thread alone touches these while it writes; the
     // main thread only after waiting for it.
@@ -181,6 +195,8 @@ class SaveManager {
     // The text of the main file as this service last wrote it: a main file that still holds
     // it is a whole save and need not be parsed again before it becomes the backup.
     std::string last_main_text_;
+    // The place of the newest settings written (SaveJob::settings_serial).
+    uint64_t settings_written_ = 0;
 
     // Spaces the saves of the changes once follow_changes() has been called.
     SaveThrottle throttle_;

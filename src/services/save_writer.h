@@ -20,8 +20,12 @@ struct SaveJob {
     // The file inside dir.
     std::filesystem::path name;
     std::string text;
-    // The interface settings as they were when the save was asked for.
+    // The interface settings as they were when the save was asked for, and their place in the
+    // order the main thread took them in: the disk never gets older settings after newer ones.
     std::string settings_text;
+    uint64_t settings_serial = 0;
+    // Only the settings file (name), with settings_text: the interface settings saved alone.
+    bool settings_only = false;
     double saved_at = 0.0;
     int day = 0;
     // Which game of the session the text holds; a new game or a load starts another.

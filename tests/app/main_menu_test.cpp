@@ -295,6 +295,7 @@ class MainMenuTest : public QObject {
         QCOMPARE(dvl::ui::UiTheme::current_mode().toStdString(), after);
         QCOMPARE(menu()->palette().color(QPalette::WindowText),
                  dvl::ui::UiTheme::color("text", QString::fromStdString(after)));
+        QVERIFY(game_->save()->flush());
         QVERIFY(read_all(dir_->filePath("dvorlavka_settings.json"))
                     .contains(QByteArray::fromStdString("\"" + after + "\"")));
         QTest::qWait(1200);

@@ -16,6 +16,7 @@
 #include "game/game_state.h"
 #include "services/economy_manager.h"
 #include "services/game.h"
+#include "services/save_manager.h"
 #include "ui/kit/base_screen.h"
 #include "ui/kit/kit_widgets.h"
 #include "ui/kit/ui_factory.h"
@@ -287,6 +288,7 @@ class SceneRouterTest : public QObject {
         QVERIFY(UiFactory::p("text") != dark_text);
         QVERIFY(!choose("ThemeCardLight")->isEnabled());
         QVERIFY(choose("ThemeCardDark")->isEnabled());
+        QVERIFY(game_->save()->flush());
         QFile file(dir_->filePath("dvorlavka_settings.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("\"light\""));

@@ -492,7 +492,9 @@ TEST_P(SaveManagerTest, AFailedAutosaveIsToldToThePlayerOncePerRunOfFailures) {
 TEST_P(SaveManagerTest, AFailedSettingsWriteIsLogged) {
     fs::create_directories(settings_file() / "inside");
     state.data(CORE).settings.theme = "light";
-    EXPECT_FALSE(saves().save_ui_settings());
+    // On the writer's thread the call only asks; the failure comes once the writer is done.
+    EXPECT_EQ(saves().save_ui_settings(), GetParam());
+    saves().flush();
     ASSERT_EQ(log.warnings.size(), 1U);
     EXPECT_EQ(log.warnings[0].rfind("[SaveManager] Настройки не записаны: ", 0), 0U)
         << log.warnings[0];
@@ -913,6 +915,7 @@ TEST_P(SaveManagerTest, InterfaceSettingsAreReadAtStartAndCopiedKeyByKey) {
 
     state.data(CORE).settings = SettingsRecord{"light", false, true, false, true};
     ASSERT_TRUE(saves().save_ui_settings());
+    saves().flush();
     EXPECT_EQ(read_json(settings_file()), (json{{"theme", "light"},
                                                 {"sound", false},
                                                 {"haptics", true},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -247,9 +248,6 @@ TEST_F(SaveWriterTest, WhatReadsOrChangesTheFilesWaitsForTheWriteOnItsWay) {
              EXPECT_TRUE(s.load_game());
              EXPECT_EQ(g.data(CORE).day, 9);
          }},
-        {"get_save_meta", [](SaveManager& s, GameState&) { EXPECT_EQ(s.get_save_meta().day, 9); }},
-        {"has_save", [](SaveManager& s, GameState&) { EXPECT_TRUE(s.has_save()); }},
-        {"save_ui_settings", [](SaveManager& s, GameState&) { EXPECT_TRUE(s.save_ui_settings()); }},
         {"delete_save",
          [](SaveManager& s, GameState&) {
              s.delete_save();
@@ -272,6 +270,87 @@ TEST_F(SaveWriterTest, WhatReadsOrChangesTheFilesWaitsForTheWriteOnItsWay) {
         saves->flush();
         EXPECT_EQ(saved, 1);
     }
+}
+
+// A switch in the settings, a theme or the tutorial's end is a tap: the settings file waits its
+// turn on the writer's thread behind the save being written, instead of the tap waiting for it.
+// Whatever order the jobs reach the disk in, the newest settings are the ones left there.
+TEST_F(SaveWriterTest, TheSettingsWaitTheirTurnOnTheWriterAndTheNewestWin) {
+    const fs::path settings_file = dir / SaveManager::SETTINGS_FILE;
+    files.hold_next_main_write();
+    save_day(9);
+    files.wait_until_held();
+    // Let go in any case, so that a call that waits for the disk still ends the test.
+    std::atomic<bool> returned{false};
+    std::atomic<bool> returned_while_held{false};
+    std::thread releaser([&] {
+        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(10ms);
+        returned_while_held = returned.load();
+        files.release();
+    });
+    // The save of day 10 waits; the settings come after it.
+    save_day(10);
+    state.data(CORE).settings.theme = "light";
+    EXPECT_TRUE(saves->save_ui_settings());
+    returned = true;
+    // Day 11 takes the place of day 10, ahead of the light settings, with newer ones.
+    state.data(CORE).settings.theme = "dark";
+    state.data(CORE).settings.sound = false;
+    save_day(11);
+    releaser.join();
+    EXPECT_TRUE(returned_while_held);
+    EXPECT_EQ(files.touched_while_held(), std::vector<std::string>{});
+
+    EXPECT_TRUE(saves->flush());
+    EXPECT_EQ(day_in(main_file()), 11);
+    const json stored = SaveManager::read_json_file(settings_file);
+    EXPECT_EQ(stored["theme"], "dark");
+    EXPECT_EQ(stored["sound"], false);
+    EXPECT_EQ(saved, 2);
+
+    // Alone, they reach the disk once the writer is done.
+    state.data(CORE).settings.theme = "light";
+    EXPECT_TRUE(saves->save_ui_settings());
+    saves->flush();
+    EXPECT_EQ(SaveManager::read_json_file(settings_file)["theme"], "light");
+    EXPECT_EQ(saved, 2);
+}
+
+// The menus ask whether there is a save and what it holds as they are built: while a save of the
+// main file is on its way they hear about that save at once, and once it failed, about the disk.
+TEST_F(SaveWriterTest, TheSaveOnItsWayAnswersTheMenusWithoutWaitingForTheDisk) {
+    save_day(4);
+    ASSERT_TRUE(saves->flush());
+    files.hold_next_main_write();
+    state.data(CORE).money = 1234.5;
+    save_day(9);
+    files.wait_until_held();
+    std::atomic<bool> returned{false};
+    std::atomic<bool> returned_while_held{false};
+    std::thread releaser([&] {
+        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(10ms);
+        returned_while_held = returned.load();
+        files.release();
+    });
+    const bool there = saves->has_save();
+    const SaveMeta meta = saves->get_save_meta();
+    returned = true;
+    releaser.join();
+    EXPECT_TRUE(returned_while_held);
+    EXPECT_TRUE(there);
+    EXPECT_EQ(meta.day, 9);
+    EXPECT_EQ(meta.money, 1234.5);
+    EXPECT_EQ(meta.saved_at, clock.unix_time());
+    ASSERT_TRUE(saves->flush());
+    EXPECT_EQ(saves->get_save_meta().day, 9);
+
+    // A save that cannot be written leaves the one before it as the answer.
+    fs::create_directory(fs::path(main_file()).concat(SaveManager::TEMP_SUFFIX));
+    save_day(10);
+    EXPECT_EQ(saves->get_save_meta().day, 10);
+    saves->flush();
+    EXPECT_EQ(saves->get_save_meta().day, 9);
+    EXPECT_EQ(failures.size(), 1U);
 }
 
 TEST_F(SaveWriterTest, GoingAwayFinishesTheSavesOnTheirWay) {

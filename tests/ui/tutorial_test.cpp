@@ -131,11 +131,14 @@ class TutorialTest : public QObject {
         tap(router->window, centre_of(button));
         QCOMPARE(finished.count(), 1);
         QVERIFY(game->state().data().settings.tutorial_seen);
+        // The file is written on the saves' own thread.
+        game->save()->flush();
         QCOMPARE(stored_settings().value("tutorial_seen", false), true);
         // A second finish neither emits nor writes again.
         QVERIFY(QFile::remove(settings_file()));
         if (t) t->finish();
         QCOMPARE(finished.count(), 1);
+        game->save()->flush();
         QVERIFY(!QFile::exists(settings_file()));
         end_frame();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
