@@ -24,6 +24,7 @@
 #include "app/scene_registry.h"
 #include "core/signal.h"
 #include "game/game_state.h"
+#include "platform/sound.h"
 #include "services/game.h"
 #include "services/save_manager.h"
 #include "support/state_checks.h"
@@ -55,6 +56,13 @@ void on_message(QtMsgType type, const QMessageLogContext&, const QString& text) 
     if (type == QtFatalMsg) std::abort();
     if (g_warning && !*g_warning) *g_warning = Fault{"warning", text.toStdString(), g_event};
 }
+
+// The cues the game asks for, counted: every moment's way to the sound runs, and nothing plays.
+class CountedSound final : public Sound {
+  public:
+    void play(SoundCue) override { ++heard; }
+    long heard = 0;
+};
 
 double ms_since(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -121,7 +129,15 @@ class Run {
 
     void start_app() {
         device_ = std::make_unique<app::QtPlatform>(dir_.path().toStdString());
-        game_ = std::make_unique<Game>(device_->platform());
+        // The game's moments ask for their cues as in the application, the taps and refusals
+        // included; playing them is the sound's own tests' business (a build machine has no
+        // output, and the one line it would log is no fault of the game).
+        const Platform& real = device_->platform();
+        platform_ = std::make_unique<Platform>(Platform{real.clock, real.scheduler, real.log,
+                                                        real.data_dir, real.debug_build,
+                                                        real.ad_sdk, real.files,
+                                                        real.save_in_background, cues_});
+        game_ = std::make_unique<Game>(*platform_);
         window_ = std::make_unique<app::AppWindow>(*game_, app::SceneRegistry::standard());
         window_->resize(size_);
         keeper_ = std::make_unique<app::SaveKeeper>(*game_, *window_);
@@ -161,6 +177,7 @@ class Run {
         window_.reset();
         settle();
         game_.reset();
+        platform_.reset();
         device_.reset();
         settle();
     }
@@ -461,8 +478,10 @@ class Run {
         std::string list;
         for (const auto& [where, count] : reached_)
             list += fmt::format("\n    {} ×{}", where, count);
-        std::printf("monkey: reached %zu screens and layers; slowest frame %.1f ms (%s):%s\n",
-                    reached_.size(), slowest_, slowest_what_.c_str(), list.c_str());
+        std::printf(
+            "monkey: reached %zu screens and layers; slowest frame %.1f ms (%s); %ld sound cues "
+            "asked for:%s\n",
+            reached_.size(), slowest_, slowest_what_.c_str(), cues_.heard, list.c_str());
         std::fflush(stdout);
     }
 
@@ -522,6 +541,8 @@ class Run {
     QSize size_{412, 915};
 
     std::unique_ptr<app::QtPlatform> device_;
+    CountedSound cues_;
+    std::unique_ptr<Platform> platform_;
     std::unique_ptr<Game> game_;
     std::unique_ptr<app::AppWindow> window_;
     std::unique_ptr<app::SaveKeeper> keeper_;
