@@ -83,7 +83,7 @@ step "the screens" env QT_QPA_PLATFORM=offscreen "${pin[@]}" "$build/bench/dvl_u
 # step's benchmarks say there is nothing to measure, and the report says so.
 sound_env=()
 if command -v pulseaudio >/dev/null 2>&1; then
-  snd=$out/pulse
+  snd=$PWD/$out/pulse
   mkdir -p "$snd"
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no -L module-null-sink \
     -L "module-native-protocol-unix socket=$snd/native auth-anonymous=1" >"$snd/log" 2>&1 &

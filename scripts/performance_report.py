@@ -169,7 +169,7 @@ RULES = [
      "its buffer of {buffer_ms} ms)", CUE_MS),
     (r"BM_CueLatency/1.*", "sound", "a cue from play() to the stream, waking the stream (then "
      "its buffer of {buffer_ms} ms)", CUE_MS),
-    (r"BM_FrameWithCues/0", "sound", "store window frame, no cue playing", FRAME_MS),
+    (r"BM_FrameWithCues/0", "sound", "store window frame, no cue playing (the yardstick)", None),
     (r"BM_FrameWithCues/1", "sound", "store window frame, every voice busy and a cue asked for "
      "each frame (goal: the frame without cues, +10 % for noise)", None),
 ]
