@@ -170,6 +170,9 @@ class Run {
         if (!window_) return;
         if (in_play_) last_played_ = game_->state().data();
         window_->close();
+        // A save the player asked for a moment ago may still be on the writer's thread: its
+        // answer must reach the bookkeeping above before the listeners go.
+        if (SaveManager* save = game_->save()) save->flush();
         loaded_ = {};
         started_ = {};
         saved_ = {};
