@@ -25,6 +25,7 @@
 #include "services/economy_manager.h"
 #include "services/game.h"
 #include "services/save_manager.h"
+#include "support/recording_sound.h"
 #include "ui/kit/painted_card.h"
 #include "ui/kit/sheet.h"
 #include "ui/kit/touch_scroll_container.h"
@@ -33,17 +34,12 @@
 #include "ui/screens/settings_models.h"
 #include "ui/screens/settings_screen.h"
 
+using dvl::test::RecordingSound;
 using dvl::ui::SettingsScreen;
 
 namespace {
 
 const QString SETTINGS = "scenes/settings";
-
-class RecordingSound final : public dvl::Sound {
-  public:
-    void play(dvl::SoundCue cue) override { cues.push_back(cue); }
-    std::vector<dvl::SoundCue> cues;
-};
 
 // The till of a day, with a profit or a loss.
 bool is_till(dvl::SoundCue cue) {

@@ -18,18 +18,14 @@
 #include "services/save_manager.h"
 #include "services/supplier_manager.h"
 #include "support/player_taps.h"
+#include "support/recording_sound.h"
 
 using namespace dvl::ui::test;
 using dvl::SoundCue;
-using Cues = std::vector<SoundCue>;
+using dvl::test::Cues;
+using dvl::test::RecordingSound;
 
 namespace {
-
-class RecordingSound final : public dvl::Sound {
-  public:
-    void play(SoundCue cue) override { cues.push_back(cue); }
-    Cues cues;
-};
 
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -69,9 +65,7 @@ class SoundMomentsTest : public QObject {
     // What was heard since the last call.
     Cues heard() {
         settle();
-        Cues cues = std::move(sound_.cues);
-        sound_.cues.clear();
-        return cues;
+        return sound_.take();
     }
     void tap_caption(const QString& text) {
         Target t;

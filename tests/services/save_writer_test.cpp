@@ -129,6 +129,32 @@ class HeldFiles final : public FileStore {
     mutable std::vector<std::string> touched_while_held_;
 };
 
+// Lets the held write go once the call under test has returned, or after 2 s in any case, so
+// that a call that waits for the disk still ends the test.
+class ReleaseAfterReturn {
+  public:
+    explicit ReleaseAfterReturn(HeldFiles& files)
+        : releaser_([this, &files] {
+              for (int i = 0; i < 200 && !returned_; ++i) std::this_thread::sleep_for(10ms);
+              returned_while_held_ = returned_.load();
+              files.release();
+          }) {}
+    ~ReleaseAfterReturn() {
+        if (releaser_.joinable()) releaser_.join();
+    }
+    void returned() { returned_ = true; }
+    // Whether the call returned while the write was still held, once the write was let go.
+    bool returned_while_held() {
+        releaser_.join();
+        return returned_while_held_;
+    }
+
+  private:
+    std::atomic<bool> returned_{false};
+    std::atomic<bool> returned_while_held_{false};
+    std::thread releaser_;
+};
+
 fs::path make_temp_dir() {
     std::string pattern = (fs::temp_directory_path() / "dvl_save_writer_XXXXXX").string();
     return fs::path(::mkdtemp(pattern.data()));
@@ -280,25 +306,17 @@ TEST_F(SaveWriterTest, TheSettingsWaitTheirTurnOnTheWriterAndTheNewestWin) {
     files.hold_next_main_write();
     save_day(9);
     files.wait_until_held();
-    // Let go in any case, so that a call that waits for the disk still ends the test.
-    std::atomic<bool> returned{false};
-    std::atomic<bool> returned_while_held{false};
-    std::thread releaser([&] {
-        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(10ms);
-        returned_while_held = returned.load();
-        files.release();
-    });
+    ReleaseAfterReturn releaser(files);
     // The save of day 10 waits; the settings come after it.
     save_day(10);
     state.data(CORE).settings.theme = "light";
     EXPECT_TRUE(saves->save_ui_settings());
-    returned = true;
+    releaser.returned();
     // Day 11 takes the place of day 10, ahead of the light settings, with newer ones.
     state.data(CORE).settings.theme = "dark";
     state.data(CORE).settings.sound = false;
     save_day(11);
-    releaser.join();
-    EXPECT_TRUE(returned_while_held);
+    EXPECT_TRUE(releaser.returned_while_held());
     EXPECT_EQ(files.touched_while_held(), std::vector<std::string>{});
 
     EXPECT_TRUE(saves->flush());
@@ -325,18 +343,11 @@ TEST_F(SaveWriterTest, TheSaveOnItsWayAnswersTheMenusWithoutWaitingForTheDisk) {
     state.data(CORE).money = 1234.5;
     save_day(9);
     files.wait_until_held();
-    std::atomic<bool> returned{false};
-    std::atomic<bool> returned_while_held{false};
-    std::thread releaser([&] {
-        for (int i = 0; i < 200 && !returned; ++i) std::this_thread::sleep_for(10ms);
-        returned_while_held = returned.load();
-        files.release();
-    });
+    ReleaseAfterReturn releaser(files);
     const bool there = saves->has_save();
     const SaveMeta meta = saves->get_save_meta();
-    returned = true;
-    releaser.join();
-    EXPECT_TRUE(returned_while_held);
+    releaser.returned();
+    EXPECT_TRUE(releaser.returned_while_held());
     EXPECT_TRUE(there);
     EXPECT_EQ(meta.day, 9);
     EXPECT_EQ(meta.money, 1234.5);

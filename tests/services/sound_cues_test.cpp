@@ -24,6 +24,7 @@
 #include "services/game.h"
 #include "services/save_manager.h"
 #include "services/supplier_manager.h"
+#include "support/recording_sound.h"
 
 namespace dvl {
 
@@ -34,13 +35,8 @@ void PrintTo(SoundCue cue, std::ostream* os) {
 
 namespace {
 
-using Cues = std::vector<SoundCue>;
-
-class RecordingSound final : public Sound {
-  public:
-    void play(SoundCue cue) override { cues.push_back(cue); }
-    Cues cues;
-};
+using test::Cues;
+using test::RecordingSound;
 
 struct SoundRig {
     ManualClock clock;
@@ -66,9 +62,7 @@ struct SoundRig {
     // What was heard since the last call, once the frame's deferred work has run.
     Cues heard() {
         scheduler.run_deferred();
-        Cues cues = std::move(sound.cues);
-        sound.cues.clear();
-        return cues;
+        return sound.take();
     }
     // Whatever a test set by hand is announced, and what it would be heard as is forgotten.
     void set_up() {
